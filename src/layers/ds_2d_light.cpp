@@ -302,7 +302,7 @@ void DS_2D_Light::DrawColourQuad(ColourQuad& quad) {
     if (device == nullptr) return;
     device->SetRenderState(RenderState::AlphaBlendEnable, true);
     SetStageArguments(*device, TextureArg::Diffuse);
-    DrawMesh(*device, quad);
+    if (!quad.invisible) DrawMesh(*device, quad);
     SetStageArguments(*device, TextureArg::Texture);
 }
 

@@ -26,7 +26,12 @@ public:
     platform::gfx::TexturePtr texture;
 };
 
-using ColourQuad = DS_SimpleMesh<DX_V::RHWC>;
+// A screen quad of vertex colours in back-buffer pixels.
+class ColourQuad : public DS_SimpleMesh<DX_V::RHWC> {
+public:
+    // Every vertex is fully transparent: blending it would change no pixel, so it is not drawn.
+    bool invisible = false;
+};
 
 class DS_2D_Light : public DS_ABRender {
 public:

@@ -85,6 +85,7 @@ void DS_SlideShow_Light::SwitchIfDue(float time) {
 // A clock that runs backwards could push the level outside 0..1; it is held there.
 void DS_SlideShow_Light::SetFade(float level) {
     fadeAlpha_ = static_cast<std::uint8_t>(static_cast<std::int32_t>(255.0f * std::clamp(level, 0.0f, 1.0f)));
+    fadeQuad_.invisible = fadeAlpha_ == 0;
     const auto vertices = fadeQuad_.LockVertices();
     if (vertices.empty()) return;
     for (auto& vertex : vertices) vertex.colour = static_cast<std::uint32_t>(fadeAlpha_) << 24;
@@ -107,6 +108,7 @@ void DS_SlideShow_Light::BuildFadeQuad() {
     vertices[2] = {right, bottom, 0.0f, 1.0f, colour};
     vertices[3] = {right, 0.0f, 0.0f, 1.0f, colour};
     fadeQuad_.UnlockVertices();
+    fadeQuad_.invisible = fadeAlpha_ == 0;
 }
 
 void DS_SlideShow_Light::Render() {

@@ -40,7 +40,7 @@ TEST(Inspect, TreeHoldsEveryRecordAndFieldWithItsOffset) {
               (std::vector<std::string>{"fadeIn", "fadeOut", "showTime", "spare", "name", "TestLayer", "generators"}));
     EXPECT_EQ(Child(slide, "spare").at("value"), 0xFFFFFFFD);
     const auto& generator = Child(slide, "generators").at("items").at(0);
-    EXPECT_EQ(FieldNames(generator), (std::vector<std::string>{"rate", "DS_ABObj_Constructor"}));
+    EXPECT_EQ(FieldNames(generator), (std::vector<std::string>{"rate", "readsBackground", "DS_ABObj_Constructor"}));
 
     const auto& resources = nodes[2];
     EXPECT_EQ(resources.at("class"), "DS_DocResManager");

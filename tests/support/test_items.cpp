@@ -16,6 +16,7 @@ void TestLayer::WalkFields(FieldWalk& walk) {
 
 void TestGenerator::WalkFields(FieldWalk& walk) {
     walk.Float("rate", rate);
+    walk.Bool("readsBackground", readsBackground);
     WalkConstructorLevel(walk);
 }
 

@@ -1,0 +1,56 @@
+#include "support/scene_fixtures.h"
+
+#include "platform/image/picture_writer.h"
+#include "support/test_items.h"
+
+std::vector<std::uint8_t> QuadrantPixels(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t colour = kQuadrantColours[(y * 2 >= height ? 2 : 0) + (x * 2 >= width ? 1 : 0)];
+            std::uint8_t* texel = &rgba[(std::size_t{y} * width + x) * 4];
+            texel[0] = static_cast<std::uint8_t>(colour >> 16);
+            texel[1] = static_cast<std::uint8_t>(colour >> 8);
+            texel[2] = static_cast<std::uint8_t>(colour);
+            texel[3] = 0xFF;
+        }
+    }
+    return rgba;
+}
+
+SceneDocument MakePictureDocument(const std::vector<SlideSpec>& specs) {
+    SceneDocument document;
+    document.slideShow = std::make_unique<DS_SlideShow_Light>();
+    document.resources = std::make_shared<DS_DocResManager>();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const SlideSpec& spec = specs[i];
+        const ds_string path = u"picture-" + FromUtf8(std::to_string(i)) + u".png";
+        ResourceFile picture;
+        picture.path = path;
+        picture.content = MakeByteBlock(platform::image::EncodePng(
+            spec.pictureWidth, spec.pictureHeight, QuadrantPixels(spec.pictureWidth, spec.pictureHeight)));
+        document.resources->AddPicture({path, 1}, {picture});
+
+        auto slide = std::make_shared<DS_SlideContainer>();
+        slide->fadeIn.StoredValue() = spec.fadeIn;
+        slide->fadeOut.StoredValue() = spec.fadeOut;
+        slide->showTime.StoredValue() = spec.showTime;
+        slide->name.StoredValue() = u"Slide " + FromUtf8(std::to_string(i));
+        slide->layer = std::make_shared<DS_2D_Light>();
+        slide->layer->imageLink.name = path;
+        slide->layer->imageLink.stamp = 1;
+        for (std::size_t r = 0; r < spec.readers.size(); ++r) {
+            auto generator = std::make_unique<TestGenerator>();
+            generator->name = u"object " + FromUtf8(std::to_string(r));
+            generator->readsBackground = spec.readers[r];
+            slide->generators.push_back(std::move(generator));
+        }
+        document.slideShow->slides.push_back(slide);
+    }
+    return document;
+}
+
+std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSpec>& slides) {
+    SceneDocument document = MakePictureDocument(slides);
+    return SaveSceneDocument(document);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Documents of picture slides for layer, slide-show and command-line tests, made with the writer.
+// Pictures are PNGs of four coloured quadrants: red top-left, green top-right, blue bottom-left,
+// white bottom-right.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scene/scene_document.h"
+
+struct SlideSpec {
+    std::uint32_t pictureWidth = 64;
+    std::uint32_t pictureHeight = 64;
+    std::uint32_t fadeIn = 1;    // seconds
+    std::uint32_t fadeOut = 1;   // seconds
+    std::uint32_t showTime = 10; // seconds
+    // One TestGenerator per entry, in order; true makes its object read the scene.
+    std::vector<bool> readers;
+};
+
+inline constexpr std::uint32_t kQuadrantColours[4] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu};
+
+// RGBA rows of the quadrant picture.
+std::vector<std::uint8_t> QuadrantPixels(std::uint32_t width, std::uint32_t height);
+
+SceneDocument MakePictureDocument(const std::vector<SlideSpec>& slides);
+std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSpec>& slides);
