@@ -50,7 +50,7 @@ TEST(CommandLine, ExitStatusTellsUsageErrorsFromBadDocuments) {
         {"inspect /dev/null", 1},
         {"inspect", 2},
         {"inspect --no-such-option x", 2},
-        {"no-such-command", 2},
+        {"--no-such-option", 2},
     };
     for (const auto& c : cases) EXPECT_EQ(Lumoraplay(c.arguments).status, c.status) << c.arguments;
 }

@@ -1,0 +1,201 @@
+// The player end to end: headless renders of documents the tests write, start-up failures, the
+// packed player and its quit signal. Renders are small and sampled by region, with a tolerance
+// for filtering at the edges between regions.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/files/file_io.h"
+#include "platform/image/image_decoder.h"
+#include "support/scene_fixtures.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+using test_support::TemporaryDirectory;
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;  // standard output and standard error
+};
+
+ProgramRun RunProgram(const std::string& program, const std::string& arguments) {
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + program + " " + arguments + " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> chunk;
+    while (const std::size_t got = fread(chunk.data(), 1, chunk.size(), pipe)) run.output.append(chunk.data(), got);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+ProgramRun Lumoraplay(const std::string& arguments) { return RunProgram(LUMORAPLAY_BINARY, arguments); }
+
+std::string WriteDocument(const TemporaryDirectory& directory, const std::vector<SlideSpec>& slides) {
+    const std::string path = directory / "scene.scene";
+    std::string error;
+    EXPECT_TRUE(platform::WriteWholeFile(path, PictureDocumentBytes(slides), error)) << error;
+    return path;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const platform::image::DecodedImage& image, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = &image.pixels[(std::size_t{y} * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+platform::image::DecodedImage ReadPng(const std::string& path) {
+    platform::image::DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(platform::image::DecodeImageFile(path, image, error)) << error;
+    return image;
+}
+
+void ExpectColour(Rgb actual, std::uint32_t rgb, int tolerance, const std::string& where) {
+    EXPECT_NEAR(actual.r, static_cast<int>((rgb >> 16) & 0xFF), tolerance) << where;
+    EXPECT_NEAR(actual.g, static_cast<int>((rgb >> 8) & 0xFF), tolerance) << where;
+    EXPECT_NEAR(actual.b, static_cast<int>(rgb & 0xFF), tolerance) << where;
+}
+
+// A 200 x 100 picture on a 160 x 120 frame: stretched, each quadrant fills a quarter of the frame.
+TEST(PlayerRender, PictureIsStretchedOverTheWholeFrame) {
+    TemporaryDirectory directory;
+    const std::string document = WriteDocument(directory, {{.pictureWidth = 200, .pictureHeight = 100}});
+    const std::string frame = directory / "frame.png";
+    const ProgramRun run = Lumoraplay("render " + document + " -o " + frame + " --size 160x120");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(frame), std::string::npos);
+    const auto image = ReadPng(frame);
+    ASSERT_EQ(image.width, 160u);
+    ASSERT_EQ(image.height, 120u);
+    const std::array<std::pair<std::uint32_t, std::uint32_t>, 4> quarters = {{{0, 0}, {80, 0}, {0, 60}, {80, 60}}};
+    for (std::size_t q = 0; q < 4; ++q) {
+        // Every pixel of the quarter but a 2-pixel seam along the inner edges.
+        for (std::uint32_t y = quarters[q].second + (q >= 2 ? 2 : 0); y < quarters[q].second + 58 + (q >= 2 ? 2 : 0); y += 7) {
+            for (std::uint32_t x = quarters[q].first + (q % 2 ? 2 : 0); x < quarters[q].first + 78 + (q % 2 ? 2 : 0); x += 7) {
+                ExpectColour(PixelAt(image, x, y), kQuadrantColours[q], 4,
+                             "quarter " + std::to_string(q) + " at " + std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+    }
+}
+
+// Two slides of fade-in 1, show time 1, fade-out 1 s. The first update (t = 0) starts slide 0 as
+// if it had faded in from t = -1: it is fully visible until t = 1, half faded out at 1.5, black
+// at 2; slide 1 then takes over black at 2.1, half faded in at 2.6, fully visible at 3.1.
+TEST(PlayerRender, TwoSlidesFadeThroughBlackAtTheirTimes) {
+    TemporaryDirectory directory;
+    const SlideSpec slide{.pictureWidth = 32, .pictureHeight = 32, .fadeIn = 1, .fadeOut = 1, .showTime = 1};
+    const std::string document = WriteDocument(directory, {slide, slide});
+    const ProgramRun run = Lumoraplay("render " + document + " -o " + (directory / "f%03d.png") +
+                               " --size 64x48 --fps 10 --frames 32");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const struct {
+        int frame;
+        double visible;  // 1 - fade level
+    } expected[] = {{5, 1.0}, {15, 0.5}, {20, 0.0}, {21, 0.0}, {26, 0.5}, {31, 1.0}};
+    for (const auto& e : expected) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.png", e.frame);
+        const auto image = ReadPng(directory / name);
+        ASSERT_EQ(image.width, 64u);
+        const Rgb white = PixelAt(image, 48, 36);  // inside the white quarter
+        EXPECT_NEAR(white.r, 255.0 * e.visible, 3.0) << "frame " << e.frame;
+        EXPECT_NEAR(white.g, 255.0 * e.visible, 3.0) << "frame " << e.frame;
+    }
+}
+
+TEST(PlayerStartup, DocumentsThatCannotPlayEndWithTheMessageAndStatusOne) {
+    TemporaryDirectory directory;
+    auto bytes = PictureDocumentBytes({{}});
+    std::string error;
+    const std::string truncated = directory / "truncated.scene";
+    ASSERT_TRUE(platform::WriteWholeFile(truncated, std::span(bytes).first(bytes.size() / 2), error));
+    // The layer's class name, renamed in place to one no registry knows.
+    const std::u16string from = u"DS_2D_Light";
+    auto unknown = bytes;
+    const auto* start = reinterpret_cast<const std::uint8_t*>(from.data());
+    const auto found = std::search(unknown.begin(), unknown.end(), start, start + from.size() * 2);
+    ASSERT_NE(found, unknown.end());
+    found[0] = 'X';
+    const std::string unknownLayer = directory / "unknown-layer.scene";
+    ASSERT_TRUE(platform::WriteWholeFile(unknownLayer, unknown, error));
+    const std::string noSlides = directory / "no-slides.scene";
+    ASSERT_TRUE(platform::WriteWholeFile(noSlides, PictureDocumentBytes({}), error));
+
+    const struct {
+        std::string program;
+        std::string arguments;
+        const char* reason;
+    } cases[] = {
+        {LUMORAPLAY_BARE_BINARY, "", "carries no scene document"},
+        {LUMORAPLAY_BINARY, "/nonexistent/scene.scene", "/nonexistent/scene.scene"},
+        {LUMORAPLAY_BINARY, truncated, "truncated at byte"},
+        {LUMORAPLAY_BINARY, "play " + unknownLayer, "XS_2D_Light"},
+        {LUMORAPLAY_BINARY, noSlides, "no slide"},
+        {LUMORAPLAY_BINARY, "render " + truncated + " -o " + (directory / "x.png"), "truncated at byte"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram(c.program, c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments << ": " << run.output;
+        EXPECT_NE(run.output.find("Cannot open file: Wrong file format."), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    }
+}
+
+TEST(PlayerStartup, CommandLineMistakesAreUsageErrors) {
+    for (const char* arguments : {"render x.scene", "render x.scene -o f.png --frames 3", "x.scene --window 0x10",
+                                  "play x.scene --window 10x10+5", "render x.scene -o f.png --fps 0",
+                                  "pack x.scene", "render x.scene -o f.png --size 10x10+1+1"}) {
+        const ProgramRun run = Lumoraplay(arguments);
+        EXPECT_EQ(run.status, 2) << arguments << ": " << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+}
+
+// A packed player plays its own document, in its own window size, until SIGTERM ends it cleanly.
+TEST(PackedPlayer, PlaysItsDocumentUntilTold) {
+    TemporaryDirectory directory;
+    const std::string document = WriteDocument(directory, {{}});
+    const std::string player = directory / "player";
+    const ProgramRun pack = Lumoraplay("pack " + document + " -o " + player + " --size 96x64");
+    ASSERT_EQ(pack.status, 0) << pack.output;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(player.c_str(), player.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, WNOHANG), 0) << "the player ended on its own";
+    kill(child, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) kill(child, SIGKILL);
+    ASSERT_EQ(ended, child) << "the player did not end after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+}
+
+}  // namespace
