@@ -1,0 +1,118 @@
+#include "host/audio_playlist.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "platform/files/file_io.h"
+
+namespace {
+
+using platform::audio::AudioPlayer;
+
+constexpr std::string_view kDirectoryPrefix = "lumoraplay-audio-";
+
+// C0 and C1 controls, and DEL.
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Text from a document may hold terminal controls: shown as '?'.
+std::string Printable(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c >= 0 && IsControl(static_cast<char16_t>(c)); }, '?');
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> EmbeddedAudioFileName(std::u16string_view storedPath) {
+    const std::size_t separator = storedPath.find_last_of(u"\\/");
+    const std::u16string_view name = separator == std::u16string_view::npos ? storedPath : storedPath.substr(separator + 1);
+    if (std::any_of(name.begin(), name.end(), IsControl)) return std::nullopt;
+    std::string utf8 = ToUtf8(name);
+    if (!platform::IsPlainFileName(utf8)) return std::nullopt;
+    return utf8;
+}
+
+AudioPlaylist::AudioPlaylist(const AudioOptions& options, std::ostream& diagnostics) : diagnostics_(diagnostics) {
+    if (options.silent) return;
+    std::string error;
+    player_ = AudioPlayer::Open(std::clamp(options.volumePercent, 0, 100) / 100.0, error);
+    if (!player_) Report("no music: " + error);
+}
+
+AudioPlaylist::~AudioPlaylist() {
+    player_.reset();  // the mixer lets go of the files before they are removed
+    directory_.reset();
+}
+
+void AudioPlaylist::StartMusic(std::vector<std::shared_ptr<DS_AudioFile>> items) {
+    items_ = std::move(items);
+    if (!player_) return;
+    for (const auto& item : items_) {
+        if (item) MaterialiseAudio(*item);
+    }
+    cursor_ = 0;
+    NextTrack();
+    SetVolume(platform::audio::kVolumeSilent);
+}
+
+bool AudioPlaylist::OnAudioMessage() {
+    if (TakeAudioEvent() != platform::audio::kPlaybackComplete) return false;
+    NextTrack();
+    return true;
+}
+
+void AudioPlaylist::MaterialiseAudio(DS_AudioFile& item) {
+    FileData& file = item.file;
+    if (!file.HasBytes()) return;
+    if (platform::FileExists(ToUtf8(file.path))) {
+        file.DropBytes();
+        return;
+    }
+    std::optional<std::string> written;
+    if (const auto name = EmbeddedAudioFileName(file.path)) {
+        written = WriteEmbedded(*name, file);
+    } else {
+        Report("the embedded audio file \"" + ToUtf8(file.path) + "\" has no usable file name; it stays silent");
+    }
+    file.path = written ? FromUtf8(*written) : ds_string();
+    file.DropBytes();
+}
+
+std::optional<std::string> AudioPlaylist::WriteEmbedded(std::string_view name, const FileData& file) {
+    std::string error;
+    if (!directory_) directory_ = platform::PrivateDirectory::Create(kDirectoryPrefix, error);
+    if (!directory_) {
+        Report("cannot make a directory for embedded audio: " + error);
+        return std::nullopt;
+    }
+    const std::string numbered = std::to_string(filesWritten_++) + "-" + std::string(name);
+    auto path = directory_->WriteNewFile(numbered, file.Bytes(), error);
+    if (!path) Report("cannot write embedded audio: " + error);
+    return path;
+}
+
+bool AudioPlaylist::PlayAudio(const DS_AudioFile* item) {
+    if (!player_) return false;
+    std::string error;
+    if (player_->Play(item ? ToUtf8(item->file.path) : std::string(), error)) return true;
+    Report("cannot play music: " + error);
+    return false;
+}
+
+void AudioPlaylist::NextTrack() {
+    if (cursor_ < items_.size()) {
+        const std::size_t index = cursor_++;
+        nowPlaying_ = PlayAudio(items_[index].get()) ? std::optional(index) : std::nullopt;
+    }
+    if (cursor_ == items_.size()) cursor_ = 0;
+}
+
+void AudioPlaylist::SetVolume(std::int32_t level) {
+    if (player_) player_->SetVolume(level);
+}
+
+std::optional<std::int32_t> AudioPlaylist::TakeAudioEvent() {
+    if (!player_) return std::nullopt;
+    return player_->TakeEvent();
+}
+
+void AudioPlaylist::Report(const std::string& problem) { diagnostics_ << "lumoraplay: " << Printable(problem) << '\n'; }
