@@ -42,6 +42,9 @@ void AddPlayOptions(CLI::App& command, PlayArguments& arguments) {
     command.add_flag("--fullscreen", arguments.options.fullscreen, "Cover the whole screen");
     command.add_option("--fps", arguments.options.framesPerSecond, "Frame-rate cap; 0 renders then sleeps 10 ms")
         ->check(CLI::Range(0.0, 1000.0));
+    command.add_flag("--silent", arguments.options.audio.silent, "Play no sound at all");
+    command.add_option("--volume", arguments.options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")
+        ->check(CLI::Range(0, 100));
 }
 
 PlayOptions Finish(PlayArguments& arguments) {

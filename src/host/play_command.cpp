@@ -23,6 +23,7 @@ PlayerSettings SettingsFor(const PlayOptions& options) {
         settings.y = options.window->y;
     }
     settings.fullscreen = options.fullscreen;
+    settings.audio = options.audio;
     return settings;
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "host/audio_playlist.h"
 #include "host/window_geometry.h"
 
 struct PlayOptions {
@@ -13,6 +14,7 @@ struct PlayOptions {
     std::optional<WindowGeometry> window;  // none: the carried size at (0, 0)
     bool fullscreen = false;
     double framesPerSecond = 0.0;  // a cap; 0 renders, then sleeps 10 ms, as fast as that allows
+    AudioOptions audio;
 };
 
 // 0 when the window was closed, 1 when the player could not start.

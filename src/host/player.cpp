@@ -1,5 +1,7 @@
 #include "host/player.h"
 
+#include <iostream>
+
 #include "document/texture_cache.h"
 #include "platform/app/time_base.h"
 #include "platform/gfx/current_device.h"
@@ -26,6 +28,7 @@ Player::Player(PlayerSettings settings) : settings_(settings) {
 
 // The scene goes before the device it holds resources of.
 Player::~Player() {
+    audio_.reset();
     document_ = {};
     InstallResourceManager(nullptr);
     InstallTextureCache(nullptr);
@@ -57,6 +60,7 @@ bool Player::StartGraphics(std::string& error) {
     device.windowed = !settings_.fullscreen;
     if (!framework_.CreateDevice(device, DeviceAcceptable, modify, error)) return false;
     MaskAlphaWrites(*framework_.Device());
+    if (settings_.audio) audio_ = std::make_unique<AudioPlaylist>(*settings_.audio, std::cerr);
     ready_ = true;
     return true;
 }
@@ -87,7 +91,17 @@ bool Player::DeviceAcceptable(const gfx::GfxDevice& device, gfx::Format, bool) {
 void Player::LoadScene(std::span<const std::uint8_t> bytes) {
     document_ = LoadSceneDocument(bytes);
     document_.slideShow->PrepareSlides();
+    if (audio_) audio_->StartMusic(document_.slideShow->audioItems);
     document_.slideShow->StartSlides();
+    if (audio_) audio_->SetVolume(platform::audio::kVolumeFull);
+}
+
+app::WindowEvents Player::PumpEvents() {
+    app::WindowEvents events = framework_.PumpEvents();
+    for (const std::int32_t code : events.appEvents) {
+        if (audio_ && code == platform::audio::kAudioAppEvent) audio_->OnAudioMessage();
+    }
+    return events;
 }
 
 void Player::ShowWindow() { framework_.ShowWindow(); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/audio_playlist.h"
 #include "platform/app/framework.h"
 #include "scene/scene_document.h"
 
@@ -25,6 +26,8 @@ struct PlayerSettings {
     bool headless = false;
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
     double fixedFramesPerSecond = 0.0;
+    // The background music; none plays no sound at all.
+    std::optional<AudioOptions> audio;
 };
 
 class Player {
@@ -36,15 +39,17 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // The texture cache, the window (hidden) and the device. False, saying why, when the window
-    // or an acceptable device cannot be made.
+    // The texture cache, the window (hidden), the device and the audio. False, saying why, when
+    // the window or an acceptable device cannot be made; without audio the player runs silent.
     bool StartGraphics(std::string& error);
-    // Reads the document, prepares and starts its slides. Raises DocumentError (or another
-    // exception) when the scene cannot be played.
+    // Reads the document, prepares its slides, starts the music (silent) and the slides, then
+    // turns the music up. Raises DocumentError (or another exception) when the scene cannot be
+    // played.
     void LoadScene(std::span<const std::uint8_t> bytes);
     void ShowWindow();
 
-    platform::app::WindowEvents PumpEvents() { return framework_.PumpEvents(); }
+    // Takes the window's events; each audio event message moves the music on.
+    platform::app::WindowEvents PumpEvents();
     // One frame: move, draw, present. False when nothing was shown.
     bool RenderFrame() { return framework_.Render3DEnvironment(); }
     // The last frame as opaque RGBA rows, top-down.
@@ -64,5 +69,6 @@ private:
     PlayerSettings settings_;
     platform::app::Framework framework_;
     SceneDocument document_;
+    std::unique_ptr<AudioPlaylist> audio_;
     bool ready_ = false;  // the callbacks stay inert until the graphics are up
 };

@@ -16,6 +16,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/image/image_decoder.h"
+#include "support/disk_audio.h"
 #include "support/scene_fixtures.h"
 #include "support/temporary_directory.h"
 
@@ -167,19 +168,45 @@ TEST(PlayerStartup, CommandLineMistakesAreUsageErrors) {
     }
 }
 
-// A packed player plays its own document, in its own window size, until SIGTERM ends it cleanly.
-TEST(PackedPlayer, PlaysItsDocumentUntilTold) {
+// The largest absolute 16-bit sample of a raw capture.
+int Peak(const std::vector<std::uint8_t>& raw) {
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(raw[i] | (raw[i + 1] << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+// A packed player plays its own document, in its own window size, with its music (captured by
+// SDL's disk audio driver), until SIGTERM ends it cleanly.
+TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
     TemporaryDirectory directory;
-    const std::string document = WriteDocument(directory, {{}});
+    SceneDocument scene = MakePictureDocument({{}});
+    auto music = std::make_shared<DS_AudioFile>();
+    music->file.path = u"C:\\Music\\tone.wav";
+    music->file.content = MakeByteBlock(test_support::SineWav(0.3));
+    scene.slideShow->audioItems.push_back(music);
+    const std::string document = directory / "scene.scene";
+    std::string error;
+    ASSERT_TRUE(platform::WriteWholeFile(document, SaveSceneDocument(scene), error)) << error;
+    InstallResourceManager(nullptr);
     const std::string player = directory / "player";
     const ProgramRun pack = Lumoraplay("pack " + document + " -o " + player + " --size 96x64");
     ASSERT_EQ(pack.status, 0) << pack.output;
 
+    // Started with no document, the player's render takes the window size it carries.
+    const ProgramRun render = RunProgram(player, "render " + document + " -o " + (directory / "carried.png"));
+    ASSERT_EQ(render.status, 0) << render.output;
+    EXPECT_EQ(ReadPng(directory / "carried.png").width, 96u);
+
+    const std::string captured = directory / "audio.raw";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", captured.c_str(), 1);
         execl(player.c_str(), player.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -196,6 +223,11 @@ TEST(PackedPlayer, PlaysItsDocumentUntilTold) {
     ASSERT_EQ(ended, child) << "the player did not end after SIGTERM";
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
+
+    std::vector<std::uint8_t> audio;
+    ASSERT_TRUE(platform::ReadWholeFile(captured, audio, error)) << error;
+    EXPECT_GT(audio.size(), 44100u);       // more than a quarter second of 16-bit stereo
+    EXPECT_GT(Peak(audio), 32767 / 4);     // the tone at full volume, not the silent start
 }
 
 }  // namespace
