@@ -6,12 +6,16 @@
 #include <memory>
 
 #include "document/iof_item.h"
+#include "generators/ds_abobj.h"
 
 class DS_ABObj_Constructor : public DS_IOF_Item {
 public:
     static constexpr std::int32_t kLevelVersion = 1;
 
     ds_string name;  // the generator's display name, "Rain" or "Lighting bolt 3"
+
+    // The renderable this generator's objects live in, working from its own copy of the generator.
+    virtual std::unique_ptr<DS_ABObj> CreateObject() = 0;
 
 protected:
     using DS_IOF_Item::DS_IOF_Item;
