@@ -97,15 +97,16 @@ void DS_SpriteArrayObj::WriteVertices(std::span<DX_V::PCT> vertices) {
     float uRight = mirrorH ? 0.0f : 1.0f;
     const float vTop = mirrorV ? 1.0f : 0.0f;
     const float vBottom = mirrorV ? 0.0f : 1.0f;
-    const float frames = static_cast<float>(std::max(generator.frameCount, 1u));
+    if (generator.animate) {
+        // One step per frame at most, so every sprite shows the same strip frame.
+        StepStrip(generator.lastTime);
+        const float frames = static_cast<float>(std::max(generator.frameCount, 1u));
+        uLeft = static_cast<float>(stripFrame_) / frames;
+        uRight = static_cast<float>(stripFrame_ + 1) / frames;
+    }
     const std::size_t written = std::min<std::size_t>(vertices.size() / 4, sprites_.size());
     for (std::size_t i = 0; i < written; ++i) {
         const SpriteState& s = sprites_[i];
-        if (generator.animate) {
-            StepStrip(generator.lastTime);
-            uLeft = static_cast<float>(stripFrame_) / frames;
-            uRight = static_cast<float>(stripFrame_ + 1) / frames;
-        }
         const Vector3 corner = s.position - s.halfWidth * s.right - s.halfHeight * s.up;
         const Vector3 across = 2.0f * s.halfWidth * s.right;
         const Vector3 down = 2.0f * s.halfHeight * s.up;
