@@ -89,14 +89,16 @@ void DS_BaseSpriteProp::PingPongPhase(SpriteState& sprite) {
 }
 
 platform::math::Vector3 DS_BaseSpriteProp::RandomPointInView() const {
-    const float x = RandomRange(XMin(), XMax());
-    const float y = RandomRange(YMin(), YMax());
+    const auto view = ViewBounds();
+    const float x = RandomRange(view.xMin, view.xMax);
+    const float y = RandomRange(view.yMin, view.yMax);
     return {x, y, 0.0f};
 }
 
 platform::math::Vector3 DS_BaseSpriteProp::RandomPointInsideView(const SpriteState& sprite) const {
-    const float x = RandomRange(XMin() + sprite.halfWidth, XMax() - sprite.halfWidth);
-    const float y = RandomRange(YMin() + sprite.halfHeight, YMax() - sprite.halfHeight);
+    const auto view = ViewBounds();
+    const float x = RandomRange(view.xMin + sprite.halfWidth, view.xMax - sprite.halfWidth);
+    const float y = RandomRange(view.yMin + sprite.halfHeight, view.yMax - sprite.halfHeight);
     return {x, y, 0.0f};
 }
 

@@ -134,8 +134,9 @@ void DS_FlowConstructor::UpdateSprite(SpriteState& sprite) {
 }
 
 void DS_FlowConstructor::KeepInView(SpriteState& sprite, Vector3 velocity) const {
-    const Span horizontal{XMin(), XMax()};
-    const Span vertical{YMin(), YMax()};
+    const auto view = ViewBounds();
+    const Span horizontal{view.xMin, view.xMax};
+    const Span vertical{view.yMin, view.yMax};
     const bool bouncesVertically = y0 > 0.0f || y1 < 1.0f;
     const bool bouncesHorizontally = x0 > 0.0f || x1 < 1.0f;
     KeepInSpan(sprite.position.y, sprite.bounce.y, sprite.position.x, velocity.y, sprite.halfHeight, vertical,

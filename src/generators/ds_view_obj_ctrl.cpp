@@ -53,27 +53,28 @@ void DS_ViewObjCtrl::Tick(float time) {
     lastTime = time;
 }
 
+DS_ViewObjCtrl::Bounds DS_ViewObjCtrl::ViewBounds() const {
+    const auto& placement = CurrentPicturePlacement();
+    const auto width = static_cast<float>(placement.pictureWidth);
+    const auto height = static_cast<float>(placement.pictureHeight);
+    return {x0 * width, x1 * width, y0 * height, y1 * height};
+}
+
 std::array<PlacementVertex, 4> DS_ViewObjCtrl::GetScreenQuad() const {
-    const float left = XMin();
-    const float right = XMax();
-    const float top = YMin();
-    const float bottom = YMax();
-    return {{{left, bottom, 1.0f, 0.0f, 1.0f},
-             {left, top, 1.0f, 0.0f, 0.0f},
-             {right, bottom, 1.0f, 1.0f, 1.0f},
-             {right, top, 1.0f, 1.0f, 0.0f}}};
+    const auto view = ViewBounds();
+    return {{{view.xMin, view.yMax, 1.0f, 0.0f, 1.0f},
+             {view.xMin, view.yMin, 1.0f, 0.0f, 0.0f},
+             {view.xMax, view.yMax, 1.0f, 1.0f, 1.0f},
+             {view.xMax, view.yMin, 1.0f, 1.0f, 0.0f}}};
 }
 
 void DS_ViewObjCtrl::SyncPixelRect() {
     // Each edge is computed from the normalised values as they stand before any edge fires.
-    const float left = XMin();
-    const float right = XMax();
-    const float top = YMin();
-    const float bottom = YMax();
-    viewRect.left.SetValue(TruncateToInt32(left));
-    viewRect.right.SetValue(TruncateToInt32(right));
-    viewRect.top.SetValue(TruncateToInt32(top));
-    viewRect.bottom.SetValue(TruncateToInt32(bottom));
+    const auto view = ViewBounds();
+    viewRect.left.SetValue(TruncateToInt32(view.xMin));
+    viewRect.right.SetValue(TruncateToInt32(view.xMax));
+    viewRect.top.SetValue(TruncateToInt32(view.yMin));
+    viewRect.bottom.SetValue(TruncateToInt32(view.yMax));
 }
 
 bool DS_ViewObjCtrl::HitTest(std::int32_t, std::int32_t) const { return false; }

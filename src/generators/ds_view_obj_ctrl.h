@@ -38,10 +38,14 @@ public:
     void Tick(float time);
 
     // The normalised rectangle in picture pixels, in floating point.
-    float XMin() const { return x0 * PictureWidth(); }
-    float XMax() const { return x1 * PictureWidth(); }
-    float YMin() const { return y0 * PictureHeight(); }
-    float YMax() const { return y1 * PictureHeight(); }
+    struct Bounds {
+        float xMin, xMax, yMin, yMax;
+    };
+    Bounds ViewBounds() const;
+    float XMin() const { return ViewBounds().xMin; }
+    float XMax() const { return ViewBounds().xMax; }
+    float YMin() const { return ViewBounds().yMin; }
+    float YMax() const { return ViewBounds().yMax; }
 
     // The view rectangle as a strip of 4 vertices (picture pixels, z 1): (left, bottom),
     // (left, top), (right, bottom), (right, top) with texture corners to match.
