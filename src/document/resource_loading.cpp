@@ -2,6 +2,7 @@
 
 #include "platform/gfx/current_device.h"
 #include "platform/image/texture_loader.h"
+#include "platform/resources/executable_resources.h"
 #include "platform/resources/resource_library.h"
 
 namespace {
@@ -100,3 +101,17 @@ std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureC
 }
 
 platform::gfx::TexturePtr TextureFromBytes(std::span<const std::uint8_t> bytes) { return PictureFromBytes(bytes).texture; }
+
+platform::gfx::TexturePtr ProgramTexture(std::int32_t number, TextureCache& cache) {
+    auto found = cache.programTextures.find(number);
+    if (found != cache.programTextures.end()) return found->second;
+    auto& cached = cache.programTextures[number];
+    auto* device = platform::gfx::CurrentDevice();
+    const auto& resources = platform::OwnExecutableResources();
+    if (device == nullptr || !resources.pack || number < 0) return cached;
+    const auto bytes = resources.pack->Find(platform::kTypeDds, static_cast<std::uint32_t>(number));
+    if (!bytes) return cached;
+    std::string error;
+    if (auto loaded = platform::image::CreatePaddedTextureFromMemory(*device, *bytes, error)) cached = loaded->texture;
+    return cached;
+}

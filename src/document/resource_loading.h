@@ -25,5 +25,9 @@ TextureInfo LoadPicture(const ResourceFile& file, TextureCache& cache);
 // bytes or, without bytes, from the X file at its path.
 std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureCache& cache);
 
+// A picture among the running program's own resources ("DDS" and its number), padded into a
+// power-of-two texture with a full level chain (cached); null when the program has none.
+platform::gfx::TexturePtr ProgramTexture(std::int32_t number, TextureCache& cache);
+
 // A texture straight from a picture file's bytes, uncached (the GUID-keyed masks).
 platform::gfx::TexturePtr TextureFromBytes(std::span<const std::uint8_t> bytes);

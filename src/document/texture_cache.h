@@ -25,6 +25,7 @@ struct TextureInfo {
 struct TextureCache {
     using Library = std::shared_ptr<const platform::ResourcePack>;
 
+    std::map<std::int32_t, platform::gfx::TexturePtr> programTextures;  // the executable's own pictures
     std::map<ds_string, TextureInfo> fileTextures;                                // pictures loaded from disk
     std::map<std::pair<const platform::ResourcePack*, std::int32_t>, TextureInfo> libraryTextures;
     std::map<std::pair<ds_string, std::int32_t>, TextureInfo> missingLibraryTextures;  // library absent

@@ -4,7 +4,6 @@
 // (DS_2D_Light) implements it; the layer family is created from documents by class name.
 
 #include <cstdint>
-#include <memory>
 
 #include "document/iof_item.h"
 #include "layers/ds_mesh.h"
@@ -35,6 +34,3 @@ public:
 protected:
     using DS_IOF_Item::DS_IOF_Item;
 };
-
-// Reads one layer record through the layer registry.
-std::unique_ptr<DS_ABRender> ReadLayerItem(FieldWalk& walk);

@@ -21,9 +21,12 @@ struct PicturePoint {
     float y = 0.0f;
 };
 
+// A picture rectangle as four corners in order: (left, bottom), (left, top), (right, bottom),
+// (right, top), with texture coordinates (0, 1) (0, 0) (1, 1) (1, 0).
+using PictureRectangle = std::array<PlacementVertex, 4>;
+
 struct PicturePlacement {
-    // Corners in order: (left, bottom), (left, top), (right, bottom), (right, top).
-    std::array<PlacementVertex, 4> rectangle{};
+    PictureRectangle rectangle{};
     float scaleX = 0.0f;  // back-buffer width over window width
     float scaleY = 0.0f;  // back-buffer height over window height
     std::uint32_t pictureWidth = 0;  // pixels

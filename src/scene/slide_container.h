@@ -1,15 +1,14 @@
 #pragma once
-// One slide: its timing, its name, its picture layer and the generators that animate it.
+// One slide: its timing, its name, its picture layer and the generators that animate it. Once
+// prepared, the generators are gone and their renderables play in their place.
 
 #include <memory>
 #include <vector>
 
 #include "document/iof_item.h"
 #include "generators/ds_abobj_constructor.h"
-#include "layers/ds_abrender.h"
+#include "layers/ds_2d_light.h"
 #include "params/media_param.h"
-
-class DS_ABObj;
 
 class DS_SlideContainer final : public DS_IOF_Item {
 public:
@@ -23,12 +22,24 @@ public:
     // records. Values go straight into the parameters; no observer is told.
     void WalkFields(FieldWalk& walk) override;
 
+    // The layer's device objects and a 1 x 1 fit, then one renderable per generator, in order;
+    // the generators are destroyed.
+    void Prepare();
+    // Makes this the slide on show: the layer fits the back buffer and sets its device states.
+    void Activate();
+    // The layer, then every renderable in list order.
+    void Update(float time);
+    // Picture, renderables (capturing the scene when one of them or the layer reads it), bars,
+    // then the fade quad over everything.
+    void Render(ColourQuad& fadeQuad);
+    void OnLostDevice();
+
     MediaParamT<std::uint32_t> fadeIn{1};    // seconds
     MediaParamT<std::uint32_t> fadeOut{1};   // seconds
     MediaParamT<std::uint32_t> showTime{10}; // seconds
     MediaParamT<std::int32_t> spare{0};      // kept and written back; nothing depends on it
     MediaParamTB<ds_string> name;
-    std::shared_ptr<DS_ABRender> layer;
+    std::shared_ptr<DS_2D_Light> layer;
     std::vector<std::shared_ptr<DS_ABObj>> renderables;  // made from the generators at preparation
     std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators;  // as read; emptied at preparation
 };

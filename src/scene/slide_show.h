@@ -1,7 +1,10 @@
 #pragma once
-// The scene: an ordered list of slides and the background music that plays over them.
+// The scene: an ordered list of slides and the background music that plays over them. The show
+// decides which slide is on screen, switches slides on their timers with a fade through black,
+// and passes the host's per-frame calls to the slide on show.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/iof_item.h"
@@ -18,6 +21,41 @@ public:
     // Slide count, the slide records, audio count, the audio records.
     void WalkFields(FieldWalk& walk) override;
 
+    // Prepares every slide in list order. Raises DocumentError when no slide has a layer to show.
+    void PrepareSlides();
+    // Every layer stretches its picture over the whole window.
+    void StartSlides();
+    // On the first call slide 0 goes on show, fully faded in; with two or more slides, switches
+    // when the current one's fade-in + show time + fade-out has passed and sets the fade level.
+    // Then the slide on show moves. `time` is in seconds on the host's clock.
+    void Update(float time);
+    void Render();
+    void OnLostDevice();
+    void OnResetDevice();
+
+    const DS_SlideContainer* CurrentSlide() const { return current_.get(); }
+    float SlideStartTime() const { return slideStartTime_; }
+    std::uint32_t NextSlideIndex() const { return nextSlideIndex_; }
+    // The alpha the fade quad carries: 0 fully visible, 255 black.
+    std::uint8_t FadeAlpha() const { return fadeAlpha_; }
+
     std::vector<std::shared_ptr<DS_SlideContainer>> slides;
     std::vector<std::shared_ptr<DS_AudioFile>> audioItems;
+
+private:
+    static bool Playable(const std::shared_ptr<DS_SlideContainer>& slide) { return slide && slide->layer; }
+    std::size_t PlayableCount() const;
+    // The first playable slide at or after `index`, wrapping round; none when there is none.
+    std::optional<std::size_t> PlayableFrom(std::size_t index) const;
+    void Show(std::size_t index, float startTime);
+    void SwitchIfDue(float time);
+    void SetFade(float level);
+    // A black screen quad over the whole back buffer, with the current fade alpha.
+    void BuildFadeQuad();
+
+    std::shared_ptr<DS_SlideContainer> current_;
+    float slideStartTime_ = 0.0f;     // seconds, when the current slide's cycle began
+    std::uint32_t nextSlideIndex_ = 1;
+    ColourQuad fadeQuad_;
+    std::uint8_t fadeAlpha_ = 0;
 };

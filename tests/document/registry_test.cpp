@@ -29,7 +29,7 @@ auto ReadThrough(const std::vector<std::uint8_t>& bytes, Read read) {
 
 TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
     EXPECT_EQ(ItemRegistry<DS_SlideContainer>::Instance().Names(), std::vector<ds_string>{u"DS_SlideContainer"});
-    EXPECT_EQ(ItemRegistry<DS_ABRender>::Instance().Names(), std::vector<ds_string>{u"TestLayer"});
+    EXPECT_EQ(ItemRegistry<DS_2D_Light>::Instance().Names(), (std::vector<ds_string>{u"DS_2D_Light", u"TestLayer"}));
     EXPECT_EQ(ItemRegistry<DS_ABObj_Constructor>::Instance().Names(), std::vector<ds_string>{u"TestGenerator"});
 }
 
@@ -70,11 +70,11 @@ TEST(ItemRegistry, NamesAreExactPerFamilyAndCaseSensitive) {
 }
 
 TEST(ItemRegistry, RegisteringANameAgainReplacesItsFactory) {
-    struct Other final : IOF_Virtual_ReaderII<DS_ABRender> {
-        std::unique_ptr<DS_ABRender> Create(FieldWalk&, std::int32_t) const override { return nullptr; }
+    struct Other final : IOF_Virtual_ReaderII<DS_2D_Light> {
+        std::unique_ptr<DS_2D_Light> Create(FieldWalk&, std::int32_t) const override { return nullptr; }
     };
     static const Other other;
-    auto& registry = ItemRegistry<DS_ABRender>::Instance();
+    auto& registry = ItemRegistry<DS_2D_Light>::Instance();
     const auto* original = registry.Find(u"TestLayer");
     registry.Register(u"TestLayer", &other);
     EXPECT_EQ(registry.Find(u"TestLayer"), &other);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const RegisterClass<TestLayer, DS_ABRender> kLayer{u"TestLayer"};
+const RegisterClass<TestLayer, DS_2D_Light> kLayer{u"TestLayer"};
 const RegisterClass<TestGenerator, DS_ABObj_Constructor> kGenerator{u"TestGenerator"};
 
 }  // namespace
@@ -17,4 +17,18 @@ void TestLayer::WalkFields(FieldWalk& walk) {
 void TestGenerator::WalkFields(FieldWalk& walk) {
     walk.Float("rate", rate);
     WalkConstructorLevel(walk);
+}
+
+std::unique_ptr<DS_ABObj> TestGenerator::CreateObject() {
+    return std::make_unique<TestRenderable>(ToUtf8(name), readsBackground);
+}
+
+std::vector<std::string>& TestRenderableLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+void TestRenderable::Render(DS_ABRender& layer) {
+    lastScene = layer.SceneTextureSlot();
+    TestRenderableLog().push_back(name_ + " render");
 }

@@ -3,29 +3,19 @@
 // each, registered like real classes, so that documents with slides can be read and written.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "generators/ds_abobj_constructor.h"
-#include "layers/ds_abrender.h"
+#include "layers/ds_2d_light.h"
 
-class TestLayer final : public DS_ABRender {
+// A layer variant with fields of its own in place of the picture link.
+class TestLayer final : public DS_2D_Light {
 public:
-    TestLayer() : DS_ABRender(2) {}
+    TestLayer() { SetRecordVersion(2); }
     ds_string ClassName() const override { return u"TestLayer"; }
     void WalkFields(FieldWalk& walk) override;
 
-    // The layer's drawing services are not needed by documents that are only read and written.
-    void DrawSelectionMarkers(DS_SimpleMesh<DX_V::PC>&, bool, bool) override {}
-    void DrawEffectQuad(DS_SimpleMesh<DX_V::PT>&, platform::effect::Effect&) override {}
-    void DrawMeshInstances(DS_InstancedMesh&) override {}
-    void DrawSpriteArray(DS_SpriteArrayT<DX_V::PCT>&) override {}
-    void DrawTwoSidedInstances(DS_InstancedMesh&) override {}
-    platform::gfx::TexturePtr& SceneTextureSlot() override { return scene; }
-    PictureQuad& GetPictureQuad() override { return quad; }
-    std::uint32_t PictureWidth() const override { return 0; }
-    std::uint32_t PictureHeight() const override { return 0; }
-
-    platform::gfx::TexturePtr scene;
-    PictureQuad quad;
     std::uint32_t tint = 0;
     ds_string pictureName;  // only in version 2 and later
 };
@@ -36,7 +26,29 @@ public:
     ds_string ClassName() const override { return u"TestGenerator"; }
     void WalkFields(FieldWalk& walk) override;
 
-    std::unique_ptr<DS_ABObj> CreateObject() override { return nullptr; }
+    // An object that counts what the slide asks of it.
+    std::unique_ptr<DS_ABObj> CreateObject() override;
 
     float rate = 0.5f;
+    bool readsBackground = false;  // what its objects answer to NeedsBackground
+};
+
+// What a TestGenerator's object did, in order: "update", "render" (with the scene texture the
+// layer offered, null or not), by the generator's name.
+std::vector<std::string>& TestRenderableLog();
+
+class TestRenderable final : public DS_ABObj {
+public:
+    TestRenderable(std::string name, bool readsBackground) : name_(std::move(name)), readsBackground_(readsBackground) {}
+    void Render(DS_ABRender& layer) override;
+    void RenderOutline(DS_ABRender&, std::int32_t) override {}
+    void Update(float) override { TestRenderableLog().push_back(name_ + " update"); }
+    void SyncToLayer() override {}
+    bool NeedsBackground() const override { return readsBackground_; }
+
+    platform::gfx::TexturePtr lastScene;  // what the layer offered at the last Render
+
+private:
+    std::string name_;
+    bool readsBackground_;
 };
