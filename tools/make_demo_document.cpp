@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint32_t kPictureWidth = 1600;
 constexpr std::uint32_t kPictureHeight = 1200;
 constexpr std::int64_t kAssetStamp = 1765584000;  // 2025-12-13, the stamp our generated files carry
+const ds_string kPicturePath = u"demo-landscape.jpg";
 
 std::shared_ptr<DS_AudioFile> DemoMusic() {
     auto music = std::make_shared<DS_AudioFile>();
@@ -24,10 +25,20 @@ std::shared_ptr<DS_AudioFile> DemoMusic() {
 std::shared_ptr<DS_DocResManager> DemoResources() {
     auto resources = std::make_shared<DS_DocResManager>();
     ResourceFile picture;
-    picture.path = u"demo-landscape.jpg";
+    picture.path = kPicturePath;
     picture.content = MakeByteBlock(platform::image::EncodeJpeg(kPictureWidth, kPictureHeight, LandscapePixels(kPictureWidth, kPictureHeight), 90));
     resources->AddPicture({picture.path, kAssetStamp}, {picture});
     return resources;
+}
+
+// The landscape under its fade timing; it plays for as long as the player runs.
+std::shared_ptr<DS_SlideContainer> LandscapeSlide() {
+    auto slide = std::make_shared<DS_SlideContainer>();
+    slide->name.StoredValue() = u"Lake at dusk";
+    slide->layer = std::make_shared<DS_2D_Light>();
+    slide->layer->imageLink.name = kPicturePath;
+    slide->layer->imageLink.stamp = kAssetStamp;
+    return slide;
 }
 
 }  // namespace
@@ -39,6 +50,7 @@ int main(int argc, char** argv) {
     }
     SceneDocument document;
     document.slideShow = std::make_unique<DS_SlideShow_Light>();
+    document.slideShow->slides.push_back(LandscapeSlide());
     document.slideShow->audioItems.push_back(DemoMusic());
     document.resources = DemoResources();
     const auto bytes = SaveSceneDocument(document);

@@ -1,4 +1,10 @@
 // lumoraplay: the player's command line.
+//
+//   lumoraplay                      plays the document this executable carries
+//   lumoraplay [play] DOCUMENT      plays a document file
+//   lumoraplay render DOCUMENT -o OUT.png
+//   lumoraplay inspect DOCUMENT
+//   lumoraplay pack DOCUMENT -o PLAYER
 
 #include <iostream>
 #include <string>
@@ -6,10 +12,48 @@
 #include <CLI/CLI.hpp>
 
 #include "host/inspect_command.h"
+#include "host/pack_command.h"
+#include "host/play_command.h"
+#include "host/render_command.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+
+// A CLI11 check that accepts "WxH" (and "WxH+X+Y" when `withPosition`).
+CLI::Validator GeometryCheck(bool withPosition) {
+    return CLI::Validator(
+        [withPosition](std::string& text) -> std::string {
+            if (ParseWindowGeometry(text, withPosition)) return {};
+            return withPosition ? "expected WIDTHxHEIGHT[+X+Y], sides 1 to 16383" : "expected WIDTHxHEIGHT, sides 1 to 16383";
+        },
+        withPosition ? "WxH[+X+Y]" : "WxH");
+}
+
+struct PlayArguments {
+    std::string document;
+    std::string window;
+    PlayOptions options;
+};
+
+void AddPlayOptions(CLI::App& command, PlayArguments& arguments) {
+    command.add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    command.add_option("--window", arguments.window, "Window size and position")->check(GeometryCheck(true));
+    command.add_flag("--fullscreen", arguments.options.fullscreen, "Cover the whole screen");
+    command.add_option("--fps", arguments.options.framesPerSecond, "Frame-rate cap; 0 renders then sleeps 10 ms")
+        ->check(CLI::Range(0.0, 1000.0));
+}
+
+PlayOptions Finish(PlayArguments& arguments) {
+    if (!arguments.document.empty()) arguments.options.document = arguments.document;
+    if (!arguments.window.empty()) arguments.options.window = ParseWindowGeometry(arguments.window, true);
+    return arguments.options;
+}
+
+std::optional<WindowGeometry> SizeOption(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return ParseWindowGeometry(text, false);
+}
 
 // Parses the command line; returns the exit status when it ends the program here.
 int Parse(CLI::App& app, int argc, char** argv) {
@@ -29,7 +73,26 @@ int Parse(CLI::App& app, int argc, char** argv) {
 int main(int argc, char** argv) {
     CLI::App app{"Lumoraplay: a player of animated scene documents.", "lumoraplay"};
     app.set_version_flag("--version", std::string("lumoraplay ") + LUMORAPLAY_VERSION);
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
+
+    PlayArguments topLevel;
+    AddPlayOptions(app, topLevel);
+
+    PlayArguments play;
+    auto* playCommand = app.add_subcommand("play", "Play a document in a window.");
+    AddPlayOptions(*playCommand, play);
+
+    RenderOptions render;
+    std::string renderSize;
+    auto* renderCommand = app.add_subcommand("render", "Draw a document headless into PNG files, frame by frame at fixed steps.");
+    renderCommand->add_option("DOCUMENT", render.document, "The scene document")->required();
+    renderCommand->add_option("-o,--output", render.output, "The PNG to write; with --frames above 1, a name with %04d")->required();
+    renderCommand->add_option("--size", renderSize, "Frame size (default: 1600x1200)")->check(GeometryCheck(false));
+    renderCommand->add_option("--at", render.at, "Seconds: the time of the first frame written")
+        ->check(CLI::Range(0.0, 86400.0));
+    renderCommand->add_option("--frames", render.frames, "How many frames to write")->check(CLI::Range(1, 100000));
+    renderCommand->add_option("--fps", render.framesPerSecond, "Frames per second of the fixed steps")
+        ->check(CLI::Range(0.001, 1000.0));
 
     std::string inspectPath;
     bool inspectJson = false;
@@ -37,8 +100,29 @@ int main(int argc, char** argv) {
     inspect->add_option("DOCUMENT", inspectPath, "The scene document")->required();
     inspect->add_flag("--json", inspectJson, "Print the tree as JSON");
 
+    PackOptions pack;
+    std::string packSize;
+    auto* packCommand = app.add_subcommand("pack", "Write a stand-alone player that carries a document.");
+    packCommand->add_option("DOCUMENT", pack.document, "The scene document")->required();
+    packCommand->add_option("-o,--output", pack.output, "The player to write")->required();
+    packCommand->add_option("--size", packSize, "Window size of the player (default: 1600x1200)")->check(GeometryCheck(false));
+
     if (const int status = Parse(app, argc, argv); status >= 0) return status;
 
     if (inspect->parsed()) return RunInspect(inspectPath, inspectJson, std::cout, std::cerr);
-    return kUsageError;
+    if (renderCommand->parsed()) {
+        render.size = SizeOption(renderSize);
+        if (render.frames > 1 && !SequenceFileName(render.output, 0)) {
+            std::cerr << "lumoraplay: --output needs one %d field (such as %04d) to write " << render.frames
+                      << " frames (see --help)\n";
+            return kUsageError;
+        }
+        return RunRender(render, std::cout, std::cerr);
+    }
+    if (packCommand->parsed()) {
+        pack.size = SizeOption(packSize);
+        return RunPack(pack, std::cerr);
+    }
+    if (playCommand->parsed()) return RunPlay(Finish(play), std::cerr);
+    return RunPlay(Finish(topLevel), std::cerr);
 }

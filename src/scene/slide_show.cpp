@@ -15,7 +15,7 @@ void DS_SlideShow_Light::WalkFields(FieldWalk& walk) {
 }
 
 void DS_SlideShow_Light::PrepareSlides() {
-    if (PlayableCount() == 0) {
+    if (!HasPlayableSlide()) {
         throw DocumentError(DocumentErrorKind::BadContent, 0, "the slide show has no slide with a picture layer");
     }
     for (auto& slide : slides) {

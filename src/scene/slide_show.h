@@ -23,6 +23,7 @@ public:
 
     // Prepares every slide in list order. Raises DocumentError when no slide has a layer to show.
     void PrepareSlides();
+    bool HasPlayableSlide() const { return PlayableCount() > 0; }
     // Every layer stretches its picture over the whole window.
     void StartSlides();
     // On the first call slide 0 goes on show, fully faded in; with two or more slides, switches

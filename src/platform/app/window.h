@@ -20,6 +20,7 @@ struct WindowSettings {
     std::uint32_t height = 0;
     bool headless = false;  // offscreen: nothing is ever shown (the first window decides for all)
     bool resizable = false;
+    bool fullscreen = false;  // covers the desktop; the drawable size is the screen's
 };
 
 // What happened since the last pump.

@@ -121,6 +121,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     RequestContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.fullscreen && !settings.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), settings.x, settings.y,
                                           static_cast<int>(settings.width), static_cast<int>(settings.height), flags);
     if (window == nullptr) {

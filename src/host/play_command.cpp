@@ -1,0 +1,71 @@
+#include "host/play_command.h"
+
+#include <chrono>
+#include <new>
+#include <thread>
+
+#include "host/document_source.h"
+#include "host/player.h"
+#include "host/startup_failure.h"
+#include "platform/app/quit_signals.h"
+
+namespace {
+
+constexpr auto kIdleSleep = std::chrono::milliseconds(10);
+
+PlayerSettings SettingsFor(const PlayOptions& options) {
+    PlayerSettings settings;
+    const platform::WindowSize carried = CarriedWindowSize();
+    settings.width = static_cast<std::uint32_t>(options.window ? options.window->width : carried.width);
+    settings.height = static_cast<std::uint32_t>(options.window ? options.window->height : carried.height);
+    if (options.window && options.window->hasPosition) {
+        settings.x = options.window->x;
+        settings.y = options.window->y;
+    }
+    settings.fullscreen = options.fullscreen;
+    return settings;
+}
+
+// Renders frames until the window closes or a quit signal arrives: after each frame, sleeps
+// 10 ms, or until the next frame's slot with a frame-rate cap.
+void RunFrameLoop(Player& player, double framesPerSecond) {
+    using Clock = std::chrono::steady_clock;
+    const auto period = framesPerSecond > 0.0 ? std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(1.0 / framesPerSecond))
+                                              : Clock::duration::zero();
+    auto nextFrame = Clock::now();
+    while (!platform::app::QuitSignalled()) {
+        if (player.PumpEvents().quit) return;
+        player.RenderFrame();
+        if (period == Clock::duration::zero()) {
+            std::this_thread::sleep_for(kIdleSleep);
+            continue;
+        }
+        nextFrame = std::max(nextFrame + period, Clock::now() - period);
+        std::this_thread::sleep_until(nextFrame);
+    }
+}
+
+}  // namespace
+
+int RunPlay(const PlayOptions& options, std::ostream& err) {
+    platform::app::InstallQuitSignals();
+    Player player(SettingsFor(options));
+    std::string error;
+    if (!player.StartGraphics(error)) {
+        err << "lumoraplay: " << error << '\n';
+        return 1;
+    }
+    try {
+        player.LoadScene(ReadDocumentBytes(options.document));
+    } catch (const std::bad_alloc&) {
+        ReportStartupFailure("out of memory", true, err);
+        return 1;
+    } catch (const std::exception& failure) {
+        ReportStartupFailure(failure.what(), true, err);
+        return 1;
+    }
+    player.ShowWindow();
+    RunFrameLoop(player, options.framesPerSecond);
+    return 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The player: one window with its graphics device, the scene document and its slide show, and
+// the frame callbacks that drive them. Start-up runs in a fixed order: the graphics first
+// (window hidden), then the scene; the window is shown last.
+//
+// Each frame: the slide show moves to the frame time, then the back buffer is cleared to opaque
+// black and the slide on show draws. Device loss and reset reach the slide show. The back
+// buffer's alpha channel is never written, so frames read back are opaque.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/app/framework.h"
+#include "scene/scene_document.h"
+
+struct PlayerSettings {
+    int x = 0;  // window position on the screen
+    int y = 0;
+    std::uint32_t width = 0;  // window and back buffer, pixels
+    std::uint32_t height = 0;
+    bool fullscreen = false;
+    bool headless = false;
+    // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
+    double fixedFramesPerSecond = 0.0;
+};
+
+class Player {
+public:
+    static constexpr const char* kWindowTitle = "TessaraManager";
+
+    explicit Player(PlayerSettings settings);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // The texture cache, the window (hidden) and the device. False, saying why, when the window
+    // or an acceptable device cannot be made.
+    bool StartGraphics(std::string& error);
+    // Reads the document, prepares and starts its slides. Raises DocumentError (or another
+    // exception) when the scene cannot be played.
+    void LoadScene(std::span<const std::uint8_t> bytes);
+    void ShowWindow();
+
+    platform::app::WindowEvents PumpEvents() { return framework_.PumpEvents(); }
+    // One frame: move, draw, present. False when nothing was shown.
+    bool RenderFrame() { return framework_.Render3DEnvironment(); }
+    // The last frame as opaque RGBA rows, top-down.
+    bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
+
+    DS_SlideShow_Light* SlideShow() { return document_.slideShow.get(); }
+    platform::app::Framework& Framework() { return framework_; }
+
+private:
+    void RegisterCallbacks();
+    static bool DeviceAcceptable(const platform::gfx::GfxDevice& device, platform::gfx::Format backBufferFormat,
+                                 bool windowed);
+    void FrameMove(double time);
+    void FrameRender(platform::gfx::GfxDevice& device);
+    void DeviceReset(platform::gfx::GfxDevice& device);
+
+    PlayerSettings settings_;
+    platform::app::Framework framework_;
+    SceneDocument document_;
+    bool ready_ = false;  // the callbacks stay inert until the graphics are up
+};

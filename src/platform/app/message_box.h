@@ -1,0 +1,13 @@
+#pragma once
+// A modal error message for the person at the screen. Shown only where someone can see it: with
+// a display and a real video driver, never on the offscreen driver or without a display, so a
+// headless run never waits for a click.
+
+#include <string>
+
+namespace platform::app {
+
+// True when the box was shown (and dismissed).
+bool ShowErrorMessage(const std::string& caption, const std::string& text);
+
+}  // namespace platform::app
