@@ -26,9 +26,9 @@ std::unique_ptr<DS_ABObj_Constructor> Rain() {
     auto rain = std::make_unique<DS_RainConstructor>();
     rain->name = u"Rain";
     SetView(*rain, 1600, 1200);
-    rain->count.StoredValue() = 140;
+    rain->count.StoredValue() = 180;
     rain->size.StoredValue() = 110;
-    rain->transparency.SetValue(55);
+    rain->transparency.SetValue(45);
     rain->colour.StoredValue() = 0x00F0E8E0;  // a cool white: blue above red
     rain->phaseSpeed = 6.0f;                  // drops flicker in and out, a few times a second
     rain->scaleMin = 0.45f;
