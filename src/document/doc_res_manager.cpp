@@ -99,15 +99,19 @@ void DS_DocResManager::LoadTables() {
     for (const auto& entry : pictures_) {
         const auto& files = fileStore_[entry.key];
         auto& set = textureSets_[entry.key];
-        set.textures.assign(files.size(), nullptr);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const auto info = LoadPicture(files[i], *cache_);
-            set.textures[i] = info.texture;
-            SetSize(set, info);
-        }
+        LoadPictures(set, files);
         if (files.size() > 1) set.frameTimes = FrameTimes(entry.key);
     }
     for (const auto& entry : guidFiles_) guidTextures_[entry.guid] = TextureFromBytes(entry.file.Bytes());
+}
+
+void DS_DocResManager::LoadPictures(TextureSet& set, const std::vector<ResourceFile>& files) {
+    set.textures.assign(files.size(), nullptr);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto info = LoadPicture(files[i], *cache_);
+        set.textures[i] = info.texture;
+        SetSize(set, info);
+    }
 }
 
 const TextureSet& DS_DocResManager::GetTextureSet(const DS_FileLink3& link) {
@@ -143,12 +147,7 @@ const TextureSet& DS_DocResManager::GetAnimatedTextureSet(const DS_FileLink3& li
         return set;  // a damaged frame archive counts as a missing resource
     }
     set.frameTimes = std::move(frameTimes);
-    set.textures.assign(frames.size(), nullptr);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const auto info = LoadPicture(frames[i], *cache_);
-        set.textures[i] = info.texture;
-        SetSize(set, info);
-    }
+    LoadPictures(set, frames);
     fileStore_[key] = std::move(frames);
     return set;
 }
@@ -234,6 +233,15 @@ const FileData* DS_DocResManager::GuidFileData(const Guid& guid) const {
     if (guid.IsNull()) return nullptr;
     const auto found = guidFileIndex_.find(guid);
     return found == guidFileIndex_.end() ? nullptr : &found->second;
+}
+
+const TextureSet& DS_DocResManager::AddFrameSequence(const ResourceKey& key, const std::vector<ResourceFile>& files,
+                                                     const std::vector<float>& times) {
+    auto& set = textureSets_[key];
+    if (!set.Empty()) return set;
+    LoadPictures(set, files);
+    if (files.size() > 1) set.frameTimes = times;
+    return set;
 }
 
 void DS_DocResManager::AddPicture(ResourceKey key, std::vector<ResourceFile> files) {

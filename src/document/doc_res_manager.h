@@ -79,6 +79,12 @@ public:
     void OnLostDevice();
     void OnResetDevice();
 
+    // Holds the pictures of `files` under `key` (with `times` when there is more than one) so that
+    // a link with that key resolves to them; for pictures that older generator records carry
+    // inline. A key that already holds pictures keeps them. The document's tables are unchanged.
+    const TextureSet& AddFrameSequence(const ResourceKey& key, const std::vector<ResourceFile>& files,
+                                       const std::vector<float>& times);
+
     // Adding files, for documents built by our own tools.
     void AddPicture(ResourceKey key, std::vector<ResourceFile> files);
     void AddFrameTimes(ResourceKey key, std::vector<float> times);
@@ -99,6 +105,8 @@ private:
     // Loads the pictures of table A into texture sets and the masks of table D.
     void LoadTables();
     static void SetSize(TextureSet& set, const TextureInfo& info);
+    // Replaces the set's textures by the files' pictures, in order; the size follows the last.
+    void LoadPictures(TextureSet& set, const std::vector<ResourceFile>& files);
     // The bytes an effect is made from: the last stored file's, or the library's of the same
     // number when those are not in our effect format.
     std::span<const std::uint8_t> EffectBytes(const ResourceKey& key, const std::vector<ResourceFile>& files);

@@ -1,10 +1,10 @@
 #include "generators/ds_abobj_constructor.h"
 
 #include "document/item_registry.h"
+#include "generators/generator_fields.h"
 
 void DS_ABObj_Constructor::WalkConstructorLevel(FieldWalk& walk) {
-    ds_string levelName = u"DS_ABObj_Constructor";
-    FieldWalk::Section section(walk, levelName, levelVersion_);
+    GeneratorLevel level(walk, u"DS_ABObj_Constructor", levelVersion_);
     walk.String("name", name);
 }
 

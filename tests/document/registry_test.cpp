@@ -30,7 +30,8 @@ auto ReadThrough(const std::vector<std::uint8_t>& bytes, Read read) {
 TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
     EXPECT_EQ(ItemRegistry<DS_SlideContainer>::Instance().Names(), std::vector<ds_string>{u"DS_SlideContainer"});
     EXPECT_EQ(ItemRegistry<DS_2D_Light>::Instance().Names(), (std::vector<ds_string>{u"DS_2D_Light", u"TestLayer"}));
-    EXPECT_EQ(ItemRegistry<DS_ABObj_Constructor>::Instance().Names(), std::vector<ds_string>{u"TestGenerator"});
+    EXPECT_EQ(ItemRegistry<DS_ABObj_Constructor>::Instance().Names(),
+              (std::vector<ds_string>{u"DS_FlowConstructor", u"DS_LightingConstructor", u"DS_RainConstructor", u"TestGenerator"}));
 }
 
 TEST(ItemRegistry, FactoryReceivesTheVersionOfTheRecordHead) {

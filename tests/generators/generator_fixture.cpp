@@ -1,0 +1,51 @@
+#include "generators/generator_fixture.h"
+
+#include "document/iof_reader.h"
+#include "document/iof_writer.h"
+#include "document/resource_buffer.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/gfx/current_device.h"
+
+namespace generator_test {
+
+void GeneratorTest::SetUp() {
+    std::string error;
+    device_ = platform::gfx::CreateDevice(platform::gfx::Backend::Null, {64, 64, nullptr}, error);
+    ASSERT_NE(device_, nullptr) << error;
+    platform::gfx::SetCurrentDevice(device_.get());
+    savedPlacement_ = CurrentPicturePlacement();
+    savedManager_ = CurrentResourceManager();
+    InstallResourceManager(nullptr);
+    UsePicture(kPictureWidth, kPictureHeight);
+    crt::srand(1);
+}
+
+void GeneratorTest::TearDown() {
+    InstallResourceManager(savedManager_);
+    CurrentPicturePlacement() = savedPlacement_;
+    platform::gfx::SetCurrentDevice(nullptr);
+}
+
+void GeneratorTest::UsePicture(std::uint32_t width, std::uint32_t height) {
+    auto& placement = CurrentPicturePlacement();
+    placement.pictureWidth = width;
+    placement.pictureHeight = height;
+}
+
+std::vector<std::uint8_t> RecordBytes(DS_IOF_Item& item) {
+    std::vector<std::uint8_t> bytes;
+    DS_IOF_W archive(bytes);
+    item.Save(archive);
+    return bytes;
+}
+
+std::unique_ptr<DS_ABObj_Constructor> ReadGenerator(std::span<const std::uint8_t> bytes, std::size_t* consumed) {
+    ResourceBuffer buffer(bytes);
+    DS_IOF_R<ResourceBuffer> archive(buffer);
+    FieldWalk walk(archive, FieldWalk::Direction::Read);
+    auto item = ReadGeneratorItem(walk);
+    if (consumed) *consumed = archive.Position();
+    return item;
+}
+
+}  // namespace generator_test

@@ -1,0 +1,59 @@
+#include "demo_generators.h"
+
+#include "generators/ds_lighting_constructor.h"
+#include "generators/ds_rain_constructor.h"
+
+namespace {
+
+constexpr std::int32_t kRainStreak = 17;    // shared library picture, 32 x 256
+constexpr std::int32_t kLightningBolt = 30; // shared library picture, 256 x 512
+const ds_string kLibrary = u"common_res.dll";
+
+// The view rectangle as pixels of the 1600 x 1200 picture and normalised to it.
+void SetView(DS_ViewObjCtrl& generator, std::int32_t right, std::int32_t bottom) {
+    generator.viewRect.right.StoredValue() = right;
+    generator.viewRect.bottom.StoredValue() = bottom;
+    generator.x1 = static_cast<float>(right) / 1600.0f;
+    generator.y1 = static_cast<float>(bottom) / 1200.0f;
+}
+
+void LinkImage(DS_ImageFileLink& link, std::int32_t number) {
+    link.name = kLibrary;
+    link.stamp = number;
+}
+
+std::unique_ptr<DS_ABObj_Constructor> Rain() {
+    auto rain = std::make_unique<DS_RainConstructor>();
+    rain->name = u"Rain";
+    SetView(*rain, 1600, 1200);
+    rain->count.StoredValue() = 180;
+    rain->size.StoredValue() = 110;
+    rain->transparency.SetValue(45);
+    rain->colour.StoredValue() = 0x00F0E8E0;  // a cool white: blue above red
+    rain->phaseSpeed = 6.0f;                  // drops flicker in and out, a few times a second
+    rain->scaleMin = 0.45f;
+    rain->scaleMax = 1.0f;
+    LinkImage(rain->image, kRainStreak);
+    return rain;
+}
+
+std::unique_ptr<DS_ABObj_Constructor> LightningBolt() {
+    auto bolt = std::make_unique<DS_LightingConstructor>();
+    bolt->name = u"Lightning bolt";
+    SetView(*bolt, 1600, 600);  // the sky, above the mountains
+    bolt->count.StoredValue() = 1;
+    bolt->size.StoredValue() = 520;
+    bolt->colour.StoredValue() = 0x00FF9090;  // bluish white
+    LinkImage(bolt->image, kLightningBolt);
+    LinkImage(bolt->overlay, kLightningBolt);
+    return bolt;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<DS_ABObj_Constructor>> DemoWeatherGenerators() {
+    std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators;
+    generators.push_back(Rain());
+    generators.push_back(LightningBolt());
+    return generators;
+}
