@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "demo_assets.h"
+#include "demo_generators.h"
 #include "platform/files/file_io.h"
 #include "platform/image/picture_writer.h"
 #include "scene/scene_document.h"
@@ -31,13 +32,15 @@ std::shared_ptr<DS_DocResManager> DemoResources() {
     return resources;
 }
 
-// The landscape under its fade timing; it plays for as long as the player runs.
+// The landscape with rain and a lightning bolt; the only slide, so it plays for as long as the
+// player runs.
 std::shared_ptr<DS_SlideContainer> LandscapeSlide() {
     auto slide = std::make_shared<DS_SlideContainer>();
     slide->name.StoredValue() = u"Lake at dusk";
     slide->layer = std::make_shared<DS_2D_Light>();
     slide->layer->imageLink.name = kPicturePath;
     slide->layer->imageLink.stamp = kAssetStamp;
+    slide->generators = DemoWeatherGenerators();
     return slide;
 }
 

@@ -101,10 +101,14 @@ struct DeviceCaps {
     std::uint32_t maxTextureSize = 0;  // pixels, each side
 };
 
+// The back buffer has no alpha channel, as a windowed desktop's format: blending reads its alpha
+// as 1 and alpha writes to it are lost.
+inline constexpr Format kBackBufferFormat = Format::X8R8G8B8;
+
 struct BackBufferDesc {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    Format format = Format::A8R8G8B8;
+    Format format = kBackBufferFormat;
 };
 
 // Counters since the device was made.

@@ -33,7 +33,7 @@ Surface* DeviceCommon::OwnSurface(const SurfacePtr& surface) const {
 
 BackBufferDesc DeviceCommon::GetBackBufferDesc() const {
     const SurfaceDesc desc = backBuffer_ ? backBuffer_->Desc() : SurfaceDesc{};
-    return {desc.width, desc.height, Format::A8R8G8B8};
+    return {desc.width, desc.height, kBackBufferFormat};
 }
 
 SurfacePtr DeviceCommon::GetRenderTarget(std::uint32_t index) {

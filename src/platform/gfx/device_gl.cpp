@@ -237,7 +237,7 @@ bool GlGfxDevice::FetchPixels(const Surface& surface, std::vector<std::uint8_t>&
 
 bool GlGfxDevice::RecreateBackBuffer(std::uint32_t width, std::uint32_t height) {
     // The back buffer is the device's own: managed, so it is not counted among default-pool resources.
-    const TextureParams params{width, height, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Managed};
+    const TextureParams params{width, height, 1, Usage::RenderTarget, kBackBufferFormat, Pool::Managed};
     auto texture = std::make_shared<GlTexture>(registry_, life_, params, false);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -312,6 +312,7 @@ void GlGfxDevice::ApplyTargets() {
     values_.fixup[2] = clipControl_ ? 1.0f : 2.0f;  // depth 0..1, or remapped to -1..1 without clip control
     values_.fixup[3] = clipControl_ ? 0.0f : -1.0f;
     ++Version(UniformGroup::Fixup);
+    state_.Invalidate(kDirtyColorMask);  // whether the target keeps alpha decides the mask
     targetsDirty_ = false;
 }
 
@@ -344,9 +345,12 @@ void GlGfxDevice::ApplyRasterStates(std::uint32_t dirty) {
         }
     }
     if ((dirty & kDirtyColorMask) != 0) {
+        // A target without alpha keeps none whatever the mask says; leaving its alpha bit set
+        // lets the driver write whole pixels instead of merging channels.
         const std::uint32_t mask = state_.Render(RenderState::ColorWriteEnable);
+        const bool targetHasAlpha = currentTarget_->Desc().format != Format::X8R8G8B8;
         glColorMask((mask & kColorWriteRed) != 0, (mask & kColorWriteGreen) != 0, (mask & kColorWriteBlue) != 0,
-                    (mask & kColorWriteAlpha) != 0);
+                    (mask & kColorWriteAlpha) != 0 || !targetHasAlpha);
     }
 }
 

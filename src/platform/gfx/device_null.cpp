@@ -103,7 +103,7 @@ bool NullGfxDevice::FetchPixels(const Surface& surface, std::vector<std::uint8_t
 }
 
 bool NullGfxDevice::RecreateBackBuffer(std::uint32_t width, std::uint32_t height) {
-    const TextureParams params{width, height, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Managed};
+    const TextureParams params{width, height, 1, Usage::RenderTarget, kBackBufferFormat, Pool::Managed};
     auto texture = std::make_shared<TextureBase>(registry_, params, true);
     InstallBackBuffer(Surface::BackBuffer(std::move(texture)), Surface::DepthStencil(registry_, width, height));
     return true;

@@ -10,7 +10,8 @@ namespace platform::gfx {
 GlFormat GlFormatOf(Format format) {
     switch (format) {
         case Format::X8R8G8B8:
-            return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}};
+            // Stored without alpha: as a target it reads back alpha 1 and ignores alpha writes.
+            return {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}};
         case Format::A8:
             return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}};
         case Format::L8:
