@@ -101,8 +101,8 @@ struct DeviceCaps {
     std::uint32_t maxTextureSize = 0;  // pixels, each side
 };
 
-// The back buffer has no alpha channel, as a windowed desktop's format: blending reads its alpha
-// as 1 and alpha writes to it are lost.
+// The back buffer's usual format has no alpha channel, as a windowed desktop's: blending reads its
+// alpha as 1 and alpha writes to it are lost.
 inline constexpr Format kBackBufferFormat = Format::X8R8G8B8;
 
 struct BackBufferDesc {
@@ -215,6 +215,7 @@ struct DeviceConfig {
     std::uint32_t height = 0;
     // OpenGL: the window whose context is current; may be null for offscreen-only use.
     PresentTarget* presentTarget = nullptr;
+    Format backBufferFormat = kBackBufferFormat;  // X8R8G8B8, or A8R8G8B8 to keep an alpha channel
 };
 
 // The one place a backend is chosen. The OpenGL device needs a current OpenGL 3.3 core context.

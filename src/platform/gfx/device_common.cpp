@@ -11,7 +11,8 @@ std::uint64_t VerticesFor(PrimitiveType type, std::uint32_t primitives) {
     return type == PrimitiveType::TriangleList ? std::uint64_t{primitives} * 3 : std::uint64_t{primitives} + 2;
 }
 
-DeviceCommon::DeviceCommon(std::uint32_t maxTextureSize) : maxTextureSize_(maxTextureSize) {}
+DeviceCommon::DeviceCommon(std::uint32_t maxTextureSize, Format backBufferFormat)
+    : maxTextureSize_(maxTextureSize), backBufferFormat_(backBufferFormat) {}
 
 bool DeviceCommon::CanCreateTexture(Format format, Usage usage) const {
     const TextureParams params{1, 1, 1, usage, format, HasUsage(usage, Usage::RenderTarget) ? Pool::Default : Pool::Managed};
@@ -33,7 +34,7 @@ Surface* DeviceCommon::OwnSurface(const SurfacePtr& surface) const {
 
 BackBufferDesc DeviceCommon::GetBackBufferDesc() const {
     const SurfaceDesc desc = backBuffer_ ? backBuffer_->Desc() : SurfaceDesc{};
-    return {desc.width, desc.height, kBackBufferFormat};
+    return {desc.width, desc.height, backBufferFormat_};
 }
 
 SurfacePtr DeviceCommon::GetRenderTarget(std::uint32_t index) {

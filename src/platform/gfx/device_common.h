@@ -68,7 +68,7 @@ protected:
         std::uint32_t primitives = 0;
     };
 
-    explicit DeviceCommon(std::uint32_t maxTextureSize);
+    DeviceCommon(std::uint32_t maxTextureSize, Format backBufferFormat);
 
     // Makes the back buffer and depth-stencil surfaces current (after construction or a reset).
     void InstallBackBuffer(std::shared_ptr<Surface> backBuffer, std::shared_ptr<Surface> depthStencil);
@@ -93,6 +93,7 @@ protected:
     DeviceState state_;
     DeviceStats stats_;
     std::uint32_t maxTextureSize_;
+    Format backBufferFormat_;
     bool inScene_ = false;
     std::shared_ptr<Surface> backBuffer_;
     std::shared_ptr<Surface> depthStencil_;

@@ -7,6 +7,10 @@
 namespace platform::gfx {
 
 std::unique_ptr<GfxDevice> CreateDevice(Backend backend, const DeviceConfig& config, std::string& error) {
+    if (config.backBufferFormat != Format::X8R8G8B8 && config.backBufferFormat != Format::A8R8G8B8) {
+        error = "the back buffer must be X8R8G8B8 or A8R8G8B8";
+        return nullptr;
+    }
     switch (backend) {
         case Backend::OpenGL:
             return GlGfxDevice::Create(config, error);
@@ -15,7 +19,7 @@ std::unique_ptr<GfxDevice> CreateDevice(Backend backend, const DeviceConfig& con
                 error = "the back buffer needs a width and a height";
                 return nullptr;
             }
-            return std::make_unique<NullGfxDevice>(config.width, config.height);
+            return std::make_unique<NullGfxDevice>(config.width, config.height, config.backBufferFormat);
     }
     error = "unknown graphics backend";
     return nullptr;

@@ -107,7 +107,7 @@ std::unique_ptr<GlGfxDevice> GlGfxDevice::Create(const DeviceConfig& config, std
 }
 
 GlGfxDevice::GlGfxDevice(const DeviceConfig& config, std::uint32_t maxTextureSize, bool clipControl)
-    : DeviceCommon(maxTextureSize), presentTarget_(config.presentTarget), clipControl_(clipControl) {}
+    : DeviceCommon(maxTextureSize, config.backBufferFormat), presentTarget_(config.presentTarget), clipControl_(clipControl) {}
 
 bool GlGfxDevice::Initialise(std::uint32_t width, std::uint32_t height, std::string& error) {
     if (width > maxTextureSize_ || height > maxTextureSize_) {
@@ -237,7 +237,7 @@ bool GlGfxDevice::FetchPixels(const Surface& surface, std::vector<std::uint8_t>&
 
 bool GlGfxDevice::RecreateBackBuffer(std::uint32_t width, std::uint32_t height) {
     // The back buffer is the device's own: managed, so it is not counted among default-pool resources.
-    const TextureParams params{width, height, 1, Usage::RenderTarget, kBackBufferFormat, Pool::Managed};
+    const TextureParams params{width, height, 1, Usage::RenderTarget, backBufferFormat_, Pool::Managed};
     auto texture = std::make_shared<GlTexture>(registry_, life_, params, false);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);

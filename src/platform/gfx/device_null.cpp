@@ -34,7 +34,8 @@ std::optional<std::vector<float>> NullProgram::Uniform(const std::string& name) 
     return found->second;
 }
 
-NullGfxDevice::NullGfxDevice(std::uint32_t width, std::uint32_t height) : DeviceCommon(kNullMaxTextureSize) {
+NullGfxDevice::NullGfxDevice(std::uint32_t width, std::uint32_t height, Format backBufferFormat)
+    : DeviceCommon(kNullMaxTextureSize, backBufferFormat) {
     RecreateBackBuffer(width, height);
 }
 
@@ -103,7 +104,7 @@ bool NullGfxDevice::FetchPixels(const Surface& surface, std::vector<std::uint8_t
 }
 
 bool NullGfxDevice::RecreateBackBuffer(std::uint32_t width, std::uint32_t height) {
-    const TextureParams params{width, height, 1, Usage::RenderTarget, kBackBufferFormat, Pool::Managed};
+    const TextureParams params{width, height, 1, Usage::RenderTarget, backBufferFormat_, Pool::Managed};
     auto texture = std::make_shared<TextureBase>(registry_, params, true);
     InstallBackBuffer(Surface::BackBuffer(std::move(texture)), Surface::DepthStencil(registry_, width, height));
     return true;

@@ -59,7 +59,7 @@ struct DrawRecord {
 
 class NullGfxDevice final : public DeviceCommon {
 public:
-    NullGfxDevice(std::uint32_t width, std::uint32_t height);
+    NullGfxDevice(std::uint32_t width, std::uint32_t height, Format backBufferFormat = kBackBufferFormat);
 
     DeviceCaps Caps() const override;
     TexturePtr CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Usage usage,

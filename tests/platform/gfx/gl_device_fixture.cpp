@@ -17,7 +17,8 @@ void GlDeviceTest::SetUpTestSuite() {
     std::string error;
     window_ = platform::app::Window::Create({"gfx test", 0, 0, kSize, kSize, true, false}, error);
     ASSERT_NE(window_, nullptr) << error;
-    device_ = CreateDevice(Backend::OpenGL, {kSize, kSize, window_.get()}, error);
+    // With an alpha channel, so that the tests see what blending and masks do to it.
+    device_ = CreateDevice(Backend::OpenGL, {kSize, kSize, window_.get(), Format::A8R8G8B8}, error);
     ASSERT_NE(device_, nullptr) << error;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/gfx/gl_device_fixture.h"
 
+#include <cstring>
 #include <functional>
 
 namespace gfx_test {
@@ -141,6 +142,41 @@ TEST_F(GfxStageOpsTest, ColourWriteMaskKeepsAlpha) {
     EXPECT_TRUE(Near(Pixel(8, 8), {0x20, 0x40, 0x60, 255}, 0));
     ASSERT_TRUE(Device().Clear(ClearFlags::Target, 0x10000000u, 1.0f, 0));
     EXPECT_TRUE(Near(Pixel(8, 8), {0, 0, 0, 0x10}, 0)) << "clears ignore the write mask";
+}
+
+// The usual back buffer keeps no alpha: it reads back opaque and blending sees its alpha as 1.
+TEST(GfxBackBuffer, WithoutAlphaReadsOpaqueWhateverIsWritten) {
+    std::string error;
+    auto window = platform::app::Window::Create({"alpha-less", 0, 0, 16, 16, true, false}, error);
+    ASSERT_NE(window, nullptr) << error;
+    auto device = CreateDevice(Backend::OpenGL, {16, 16, window.get()}, error);
+    ASSERT_NE(device, nullptr) << error;
+    EXPECT_EQ(device->GetBackBufferDesc().format, Format::X8R8G8B8);
+    ASSERT_TRUE(device->Clear(ClearFlags::Target, 0x10203040u, 1.0f, 0));
+    device->BeginScene();
+    // Destination alpha (1) keeps the target; source colour is added by its own alpha of 0.
+    device->SetRenderState(RenderState::AlphaBlendEnable, true);
+    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+    device->SetRenderState(RenderState::DestBlend, Blend::DestAlpha);
+    device->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
+    device->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Diffuse);
+    device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
+    device->SetTextureStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
+    device->SetFVF(Fvf::XyzRhw | Fvf::Diffuse);
+    const RhwColorVertex quad[] = {{-0.5f, 15.5f, 0, 1, 0x00FFFFFFu}, {-0.5f, -0.5f, 0, 1, 0x00FFFFFFu},
+                                   {15.5f, 15.5f, 0, 1, 0x00FFFFFFu}, {15.5f, -0.5f, 0, 1, 0x00FFFFFFu}};
+    auto buffer = device->CreateVertexBuffer(sizeof quad, Usage::WriteOnly, Fvf::XyzRhw | Fvf::Diffuse, Pool::Managed);
+    std::memcpy(buffer->Lock(0, 0).data(), quad, sizeof quad);
+    buffer->Unlock();
+    device->SetStreamSource(0, buffer, 0, sizeof(RhwColorVertex));
+    ASSERT_TRUE(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2));
+    device->EndScene();
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->ReadBackBuffer(rgba));
+    EXPECT_NEAR(rgba[0], 0x20, 1);
+    EXPECT_NEAR(rgba[1], 0x30, 1);
+    EXPECT_NEAR(rgba[2], 0x40, 1);
+    EXPECT_EQ(rgba[3], 255);
 }
 
 // Front faces are clockwise on the target (y downwards).
