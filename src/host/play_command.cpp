@@ -1,7 +1,6 @@
 #include "host/play_command.h"
 
 #include <chrono>
-#include <new>
 #include <thread>
 
 #include "host/document_source.h"
@@ -52,20 +51,7 @@ void RunFrameLoop(Player& player, double framesPerSecond) {
 int RunPlay(const PlayOptions& options, std::ostream& err) {
     platform::app::InstallQuitSignals();
     Player player(SettingsFor(options));
-    std::string error;
-    if (!player.StartGraphics(error)) {
-        err << "lumoraplay: " << error << '\n';
-        return 1;
-    }
-    try {
-        player.LoadScene(ReadDocumentBytes(options.document));
-    } catch (const std::bad_alloc&) {
-        ReportStartupFailure("out of memory", true, err);
-        return 1;
-    } catch (const std::exception& failure) {
-        ReportStartupFailure(failure.what(), true, err);
-        return 1;
-    }
+    if (!StartPlayer(player, options.document, true, err)) return 1;
     player.ShowWindow();
     RunFrameLoop(player, options.framesPerSecond);
     return 0;

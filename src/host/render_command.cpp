@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <new>
 #include <vector>
 
 #include "host/document_source.h"
@@ -71,20 +70,7 @@ std::optional<std::string> SequenceFileName(const std::string& pattern, std::uin
 
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err) {
     Player player(SettingsFor(options));
-    std::string error;
-    if (!player.StartGraphics(error)) {
-        err << "lumoraplay: " << error << '\n';
-        return 1;
-    }
-    try {
-        player.LoadScene(ReadDocumentBytes(options.document));
-    } catch (const std::bad_alloc&) {
-        ReportStartupFailure("out of memory", false, err);
-        return 1;
-    } catch (const std::exception& failure) {
-        ReportStartupFailure(failure.what(), false, err);
-        return 1;
-    }
+    if (!StartPlayer(player, options.document, false, err)) return 1;
     const auto firstWritten = static_cast<std::uint64_t>(std::llround(options.at * options.framesPerSecond));
     for (std::uint64_t frame = 0; frame < firstWritten + options.frames; ++frame) {
         if (!player.RenderFrame()) {

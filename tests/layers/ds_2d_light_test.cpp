@@ -8,7 +8,7 @@
 #include "document/iof_reader.h"
 #include "document/iof_writer.h"
 #include "layers/scene_camera.h"
-#include "platform/gfx/current_device.h"
+#include "support/null_device_test.h"
 #include "support/scene_fixtures.h"
 #include "support/test_items.h"
 
@@ -16,20 +16,8 @@ namespace {
 
 using namespace platform::gfx;
 
-class PictureLayer : public ::testing::Test {
+class PictureLayer : public test_support::NullDeviceTest<1600, 1200> {
 protected:
-    void SetUp() override {
-        std::string error;
-        device_ = CreateDevice(Backend::Null, {1600, 1200, nullptr}, error);
-        ASSERT_NE(device_, nullptr) << error;
-        SetCurrentDevice(device_.get());
-    }
-    void TearDown() override {
-        document_ = {};
-        InstallResourceManager(nullptr);
-        SetCurrentDevice(nullptr);
-    }
-
     // Loads the slides and prepares the first; its layer fits the back buffer.
     DS_2D_Light& Load(const std::vector<SlideSpec>& slides) {
         document_ = LoadSceneDocument(PictureDocumentBytes(slides));
@@ -39,8 +27,6 @@ protected:
         return *slide_->layer;
     }
 
-    std::unique_ptr<GfxDevice> device_;
-    SceneDocument document_;
     DS_SlideContainer* slide_ = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document_error.h"
-#include "platform/gfx/current_device.h"
+#include "support/null_device_test.h"
 #include "support/scene_fixtures.h"
 #include "support/test_items.h"
 
@@ -11,20 +11,8 @@ namespace {
 
 using namespace platform::gfx;
 
-class SlideShow : public ::testing::Test {
+class SlideShow : public test_support::NullDeviceTest<320, 240> {
 protected:
-    void SetUp() override {
-        std::string error;
-        device_ = CreateDevice(Backend::Null, {320, 240, nullptr}, error);
-        ASSERT_NE(device_, nullptr) << error;
-        SetCurrentDevice(device_.get());
-    }
-    void TearDown() override {
-        document_ = {};
-        InstallResourceManager(nullptr);
-        SetCurrentDevice(nullptr);
-    }
-
     DS_SlideShow_Light& Start(const std::vector<SlideSpec>& slides) {
         document_ = LoadSceneDocument(PictureDocumentBytes(slides));
         document_.slideShow->PrepareSlides();
@@ -39,9 +27,6 @@ protected:
         }
         return -1;
     }
-
-    std::unique_ptr<GfxDevice> device_;
-    SceneDocument document_;
 };
 
 TEST_F(SlideShow, TwoSlidesSwitchAndFadeOnTheirTimers) {
