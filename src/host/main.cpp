@@ -75,9 +75,10 @@ int Parse(CLI::App& app, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Lumoraplay: a player of animated scene documents.", "lumoraplay"};
-    app.set_version_flag("--version", std::string("lumoraplay ") + LUMORAPLAY_VERSION);
     app.require_subcommand(0, 1);
 
+    const std::string version = std::string("lumoraplay ") + LUMORAPLAY_VERSION;
+    app.set_version_flag("--version", version);
     PlayArguments topLevel;
     AddPlayOptions(app, topLevel);
 
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
     packCommand->add_option("DOCUMENT", pack.document, "The scene document")->required();
     packCommand->add_option("-o,--output", pack.output, "The player to write")->required();
     packCommand->add_option("--size", packSize, "Window size of the player (default: 1600x1200)")->check(GeometryCheck(false));
+
+    for (CLI::App* command : {playCommand, renderCommand, inspect, packCommand}) command->set_version_flag("--version", version);
 
     if (const int status = Parse(app, argc, argv); status >= 0) return status;
 

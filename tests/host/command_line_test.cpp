@@ -45,6 +45,8 @@ TEST(CommandLine, ExitStatusTellsUsageErrorsFromBadDocuments) {
         int status;
     } cases[] = {
         {"--version", 0},
+        {"render --version", 0},
+        {"pack --help", 0},
         {"--help", 0},
         {"inspect /nonexistent/document.scene", 1},
         {"inspect /dev/null", 1},
