@@ -133,6 +133,21 @@ TEST_F(PictureLayer, CaptureHandOverFollowsTheDrawingOrder) {
     EXPECT_EQ(device_->GetRenderTarget(0), device_->GetBackBuffer());
 }
 
+// A preview of a fixed size: the picture stretched over all of it, with its placement published.
+TEST_F(PictureLayer, FixedSizeViewCoversTheWholeSizeUntilItEnds) {
+    DS_2D_Light& layer = Load({{.pictureWidth = 100, .pictureHeight = 50}});
+    layer.BeginFixedSizeView({800, 600});
+    EXPECT_TRUE(layer.Stretch());
+    const PicturePlacement& placement = CurrentPicturePlacement();
+    EXPECT_EQ(placement.Left(), 0.0f);
+    EXPECT_EQ(placement.Right(), 800.0f);
+    EXPECT_EQ(placement.Bottom(), 600.0f);
+    EXPECT_FLOAT_EQ(CurrentSceneCamera().pictureMatrix.m[0][0], 8.0f);
+    EXPECT_FLOAT_EQ(CurrentSceneCamera().pictureMatrix.m[1][1], 12.0f);
+    layer.EndFixedSizeView();
+    EXPECT_FALSE(layer.Stretch());
+}
+
 class CapturingLayer final : public DS_2D_Light {
 public:
     bool NeedsSceneCapture() const override { return true; }
