@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/image/byte_order.h"
+#include "platform/files/byte_order.h"
 #include "platform/image/image_limits.h"
 
 namespace platform::image {
@@ -60,7 +60,7 @@ bool ReadBmpGeometry(std::span<const std::uint8_t> bytes, BmpGeometry& geometry,
         error = "BMP: header is truncated";
         return false;
     }
-    const std::uint32_t infoSize = ReadLe32(bytes, kBmpFileHeaderSize);
+    const std::uint32_t infoSize = ReadLittleEndian<std::uint32_t>(bytes, kBmpFileHeaderSize);
     const std::size_t needed = kBmpFileHeaderSize + (infoSize == kBmpCoreHeaderSize ? 12 : kBmpInfoHeaderSize);
     if (infoSize < kBmpCoreHeaderSize || bytes.size() < needed) {
         error = "BMP: header is truncated or of unknown size";
@@ -68,10 +68,10 @@ bool ReadBmpGeometry(std::span<const std::uint8_t> bytes, BmpGeometry& geometry,
     }
     constexpr std::size_t at = kBmpFileHeaderSize + 4;
     if (infoSize == kBmpCoreHeaderSize) {
-        geometry = {ReadLe16(bytes, at), ReadLe16(bytes, at + 2), ReadLe16(bytes, at + 6), 0};
+        geometry = {ReadLittleEndian<std::uint16_t>(bytes, at), ReadLittleEndian<std::uint16_t>(bytes, at + 2), ReadLittleEndian<std::uint16_t>(bytes, at + 6), 0};
     } else {
-        geometry = {static_cast<std::int32_t>(ReadLe32(bytes, at)), static_cast<std::int32_t>(ReadLe32(bytes, at + 4)),
-                    ReadLe16(bytes, at + 10), ReadLe32(bytes, at + 12)};
+        geometry = {static_cast<std::int32_t>(ReadLittleEndian<std::uint32_t>(bytes, at)), static_cast<std::int32_t>(ReadLittleEndian<std::uint32_t>(bytes, at + 4)),
+                    ReadLittleEndian<std::uint16_t>(bytes, at + 10), ReadLittleEndian<std::uint32_t>(bytes, at + 12)};
     }
     return true;
 }
@@ -100,11 +100,11 @@ TgaHeader ReadTgaHeader(std::span<const std::uint8_t> bytes) {
     header.idLength = bytes[0];
     header.colourMapType = bytes[1];
     header.imageType = bytes[2];
-    header.paletteStart = ReadLe16(bytes, 3);
-    header.paletteLength = ReadLe16(bytes, 5);
+    header.paletteStart = ReadLittleEndian<std::uint16_t>(bytes, 3);
+    header.paletteLength = ReadLittleEndian<std::uint16_t>(bytes, 5);
     header.paletteBits = bytes[7];
-    header.width = ReadLe16(bytes, 12);
-    header.height = ReadLe16(bytes, 14);
+    header.width = ReadLittleEndian<std::uint16_t>(bytes, 12);
+    header.height = ReadLittleEndian<std::uint16_t>(bytes, 14);
     header.bitsPerPixel = bytes[16];
     return header;
 }
@@ -158,8 +158,8 @@ bool CheckPngData(std::span<const std::uint8_t> bytes, std::string& error) {
         error = "PNG: header is truncated";
         return false;
     }
-    const std::uint32_t width = ReadBe32(bytes, 16);
-    const std::uint32_t height = ReadBe32(bytes, 20);
+    const std::uint32_t width = ReadBigEndian<std::uint32_t>(bytes, 16);
+    const std::uint32_t height = ReadBigEndian<std::uint32_t>(bytes, 20);
     if (!CheckSize("PNG", width, height, error)) return false;
     if (PngRawBytes(width, height, bytes[24], bytes[25]) > bytes.size() * kDeflateMaxRatio) {
         error =
@@ -182,7 +182,7 @@ bool CheckBmpData(std::span<const std::uint8_t> bytes, std::string& error) {
     if (geometry.compression != 0 && geometry.compression != 3) return true;
     const std::uint64_t rowBits = static_cast<std::uint64_t>(geometry.width) * geometry.bitsPerPixel;
     const std::uint64_t stride = (rowBits + 31) / 32 * 4;
-    const std::uint64_t needed = ReadLe32(bytes, 10) + stride * (height - 1) + (rowBits + 7) / 8;
+    const std::uint64_t needed = ReadLittleEndian<std::uint32_t>(bytes, 10) + stride * (height - 1) + (rowBits + 7) / 8;
     return needed <= bytes.size() || Truncated("BMP", error);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/image/dds_header.h"
 
-#include "platform/image/byte_order.h"
+#include "platform/files/byte_order.h"
 
 namespace platform::image {
 
@@ -20,29 +20,29 @@ constexpr std::size_t kCaps2At = 112;
 
 DdsPixelFormat ReadPixelFormat(std::span<const std::uint8_t> bytes) {
     DdsPixelFormat format;
-    format.flags = ReadLe32(bytes, kPixelFormatAt + 4);
-    format.fourCC = ReadLe32(bytes, kPixelFormatAt + 8);
-    format.bitCount = ReadLe32(bytes, kPixelFormatAt + 12);
-    format.redMask = ReadLe32(bytes, kPixelFormatAt + 16);
-    format.greenMask = ReadLe32(bytes, kPixelFormatAt + 20);
-    format.blueMask = ReadLe32(bytes, kPixelFormatAt + 24);
-    format.alphaMask = ReadLe32(bytes, kPixelFormatAt + 28);
+    format.flags = ReadLittleEndian<std::uint32_t>(bytes, kPixelFormatAt + 4);
+    format.fourCC = ReadLittleEndian<std::uint32_t>(bytes, kPixelFormatAt + 8);
+    format.bitCount = ReadLittleEndian<std::uint32_t>(bytes, kPixelFormatAt + 12);
+    format.redMask = ReadLittleEndian<std::uint32_t>(bytes, kPixelFormatAt + 16);
+    format.greenMask = ReadLittleEndian<std::uint32_t>(bytes, kPixelFormatAt + 20);
+    format.blueMask = ReadLittleEndian<std::uint32_t>(bytes, kPixelFormatAt + 24);
+    format.alphaMask = ReadLittleEndian<std::uint32_t>(bytes, kPixelFormatAt + 28);
     return format;
 }
 
 void ReadDx10Header(std::span<const std::uint8_t> bytes, DdsHeader& header) {
     constexpr std::size_t at = dds::kMagicSize + dds::kHeaderSize;
-    header.dxgiFormat = ReadLe32(bytes, at);
-    header.resourceDimension = ReadLe32(bytes, at + 4);
-    header.miscFlag = ReadLe32(bytes, at + 8);
-    header.arraySize = ReadLe32(bytes, at + 12);
-    header.miscFlags2 = ReadLe32(bytes, at + 16);
+    header.dxgiFormat = ReadLittleEndian<std::uint32_t>(bytes, at);
+    header.resourceDimension = ReadLittleEndian<std::uint32_t>(bytes, at + 4);
+    header.miscFlag = ReadLittleEndian<std::uint32_t>(bytes, at + 8);
+    header.arraySize = ReadLittleEndian<std::uint32_t>(bytes, at + 12);
+    header.miscFlags2 = ReadLittleEndian<std::uint32_t>(bytes, at + 16);
 }
 
 }  // namespace
 
 bool HasDdsMagic(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= dds::kMagicSize && ReadLe32(bytes, 0) == dds::kMagic;
+    return bytes.size() >= dds::kMagicSize && ReadLittleEndian<std::uint32_t>(bytes, 0) == dds::kMagic;
 }
 
 std::size_t DdsDataOffset(const DdsHeader& header) {
@@ -58,21 +58,21 @@ bool ParseDdsHeader(std::span<const std::uint8_t> bytes, DdsHeader& header, std:
         error = "DDS: header is truncated (" + std::to_string(bytes.size()) + " bytes in the file)";
         return false;
     }
-    const std::uint32_t declaredSize = ReadLe32(bytes, kSizeAt);
+    const std::uint32_t declaredSize = ReadLittleEndian<std::uint32_t>(bytes, kSizeAt);
     if (declaredSize != dds::kHeaderSize) {
         error = "DDS: header declares " + std::to_string(declaredSize) + " bytes, expected 124";
         return false;
     }
     header = DdsHeader{};
-    header.flags = ReadLe32(bytes, kFlagsAt);
-    header.height = ReadLe32(bytes, kHeightAt);
-    header.width = ReadLe32(bytes, kWidthAt);
-    header.pitchOrLinearSize = ReadLe32(bytes, kPitchAt);
-    header.depth = ReadLe32(bytes, kDepthAt);
-    header.mipMapCount = ReadLe32(bytes, kMipMapCountAt);
+    header.flags = ReadLittleEndian<std::uint32_t>(bytes, kFlagsAt);
+    header.height = ReadLittleEndian<std::uint32_t>(bytes, kHeightAt);
+    header.width = ReadLittleEndian<std::uint32_t>(bytes, kWidthAt);
+    header.pitchOrLinearSize = ReadLittleEndian<std::uint32_t>(bytes, kPitchAt);
+    header.depth = ReadLittleEndian<std::uint32_t>(bytes, kDepthAt);
+    header.mipMapCount = ReadLittleEndian<std::uint32_t>(bytes, kMipMapCountAt);
     header.pixelFormat = ReadPixelFormat(bytes);
-    header.caps = ReadLe32(bytes, kCapsAt);
-    header.caps2 = ReadLe32(bytes, kCaps2At);
+    header.caps = ReadLittleEndian<std::uint32_t>(bytes, kCapsAt);
+    header.caps2 = ReadLittleEndian<std::uint32_t>(bytes, kCaps2At);
     header.hasDx10 =
         (header.pixelFormat.flags & dds::kPixelFourCC) != 0 && header.pixelFormat.fourCC == dds::kFourCCDx10;
     if (header.hasDx10) {

@@ -1,25 +1,25 @@
 #include "platform/image/dds_writer.h"
 
-#include "platform/image/byte_order.h"
+#include "platform/files/byte_order.h"
 
 namespace platform::image {
 
 namespace {
 
 void AppendPixelFormat(std::vector<std::uint8_t>& bytes, const DdsPixelFormat& format, bool hasDx10) {
-    AppendLe32(bytes, static_cast<std::uint32_t>(dds::kPixelFormatSize));
-    AppendLe32(bytes, hasDx10 ? (format.flags | dds::kPixelFourCC) : format.flags);
-    AppendLe32(bytes, hasDx10 ? dds::kFourCCDx10 : format.fourCC);
+    AppendLittleEndian<std::uint32_t>(bytes, static_cast<std::uint32_t>(dds::kPixelFormatSize));
+    AppendLittleEndian<std::uint32_t>(bytes, hasDx10 ? (format.flags | dds::kPixelFourCC) : format.flags);
+    AppendLittleEndian<std::uint32_t>(bytes, hasDx10 ? dds::kFourCCDx10 : format.fourCC);
     for (const std::uint32_t value :
          {format.bitCount, format.redMask, format.greenMask, format.blueMask, format.alphaMask}) {
-        AppendLe32(bytes, value);
+        AppendLittleEndian<std::uint32_t>(bytes, value);
     }
 }
 
 void AppendDx10Header(std::vector<std::uint8_t>& bytes, const DdsHeader& header) {
     for (const std::uint32_t value :
          {header.dxgiFormat, header.resourceDimension, header.miscFlag, header.arraySize, header.miscFlags2}) {
-        AppendLe32(bytes, value);
+        AppendLittleEndian<std::uint32_t>(bytes, value);
     }
 }
 
@@ -71,15 +71,15 @@ void AppendPixels(std::vector<std::uint8_t>& bytes, DdsWriteFormat format, std::
 std::vector<std::uint8_t> EncodeDdsHeader(const DdsHeader& header) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(dds::kMagicSize + dds::kHeaderSize + dds::kDx10HeaderSize);
-    AppendLe32(bytes, dds::kMagic);
-    AppendLe32(bytes, static_cast<std::uint32_t>(dds::kHeaderSize));
+    AppendLittleEndian<std::uint32_t>(bytes, dds::kMagic);
+    AppendLittleEndian<std::uint32_t>(bytes, static_cast<std::uint32_t>(dds::kHeaderSize));
     for (const std::uint32_t value :
          {header.flags, header.height, header.width, header.pitchOrLinearSize, header.depth, header.mipMapCount}) {
-        AppendLe32(bytes, value);
+        AppendLittleEndian<std::uint32_t>(bytes, value);
     }
     bytes.insert(bytes.end(), 11 * 4, 0);  // reserved
     AppendPixelFormat(bytes, header.pixelFormat, header.hasDx10);
-    for (const std::uint32_t value : {header.caps, header.caps2, 0u, 0u, 0u}) AppendLe32(bytes, value);
+    for (const std::uint32_t value : {header.caps, header.caps2, 0u, 0u, 0u}) AppendLittleEndian<std::uint32_t>(bytes, value);
     if (header.hasDx10) AppendDx10Header(bytes, header);
     return bytes;
 }

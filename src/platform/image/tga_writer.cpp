@@ -1,6 +1,6 @@
 #include "platform/image/tga_writer.h"
 
-#include "platform/image/byte_order.h"
+#include "platform/files/byte_order.h"
 
 namespace platform::image {
 
@@ -16,10 +16,10 @@ void AppendHeader(std::vector<std::uint8_t>& tga, std::uint32_t width, std::uint
     tga.push_back(0);  // no colour map
     tga.push_back(kTrueColourImage);
     tga.insert(tga.end(), 5, 0);  // colour map: first entry, length, entry size
-    AppendLe16(tga, 0);           // x origin
-    AppendLe16(tga, 0);           // y origin
-    AppendLe16(tga, static_cast<std::uint16_t>(width));
-    AppendLe16(tga, static_cast<std::uint16_t>(height));
+    AppendLittleEndian<std::uint16_t>(tga, 0);           // x origin
+    AppendLittleEndian<std::uint16_t>(tga, 0);           // y origin
+    AppendLittleEndian<std::uint16_t>(tga, static_cast<std::uint16_t>(width));
+    AppendLittleEndian<std::uint16_t>(tga, static_cast<std::uint16_t>(height));
     tga.push_back(32);
     tga.push_back(kAlphaBits | kTopLeftOrigin);
 }

@@ -17,7 +17,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/resources/executable_path.h"
-#include "platform/resources/little_endian.h"
+#include "platform/files/byte_order.h"
 
 namespace platform {
 

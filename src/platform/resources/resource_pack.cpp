@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/resources/little_endian.h"
+#include "platform/files/byte_order.h"
 
 namespace platform {
 

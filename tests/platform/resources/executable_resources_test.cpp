@@ -12,7 +12,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/resources/executable_resources.h"
-#include "platform/resources/little_endian.h"
+#include "platform/files/byte_order.h"
 #include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources/little_endian.h"
+#include "platform/files/byte_order.h"
 #include "platform/resources/resource_pack.h"
 
 using platform::ResourcePack;

@@ -1,6 +1,6 @@
 #pragma once
-// Little-endian 32- and 64-bit integers in byte buffers, for the resource containers.
-// Readers do not check bounds: their callers have.
+// Little- and big-endian integers in byte buffers, for the file and resource containers the
+// program reads and writes. Readers do not check bounds: their callers have.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,13 @@ template <typename Unsigned>
 Unsigned ReadLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset) {
     Unsigned value = 0;
     for (std::size_t i = 0; i < sizeof(Unsigned); ++i) value |= static_cast<Unsigned>(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+template <typename Unsigned>
+Unsigned ReadBigEndian(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    Unsigned value = 0;
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) value = static_cast<Unsigned>((value << 8) | bytes[offset + i]);
     return value;
 }
 
