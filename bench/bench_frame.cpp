@@ -5,9 +5,11 @@
 //
 //   BM_DemoFrame          the demo document the player carries
 //   BM_PictureSlideFrame  a document of one plain picture slide (1600 x 1200 picture)
+//   BM_SampleSceneFrame   the sample scene: photograph, waves over the lake, lightning and rain
 //
 // Counters: update_ms, render_ms, frame_ms, raw_gl_ms and ratio = frame / reference pass. A plain
-// picture slide should cost at most 1.2 reference passes.
+// picture slide should cost at most 1.2 reference passes; the sample scene (the picture pass and
+// one full-screen effect pass, with a bolt and fifty streaks) at most 2.4.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include "platform/files/file_io.h"
 #include "platform/image/picture_writer.h"
 #include "raw_gl_reference.h"
+#include "sample_scene.h"
 
 namespace {
 
@@ -125,5 +128,17 @@ void BM_DemoFrame(benchmark::State& state) {
     MeasureFrames(state, bytes);
 }
 BENCHMARK(BM_DemoFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SampleSceneFrame(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = SampleSceneDocument();
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
+    MeasureFrames(state, bytes);
+}
+BENCHMARK(BM_SampleSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

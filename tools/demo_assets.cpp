@@ -57,10 +57,14 @@ Colour Land(float u, float v) {
     return colour;
 }
 
+constexpr float kHorizon = 0.62f;  // v of the water line
+constexpr float kShore = 0.86f;    // v where the grass starts, less a little noise
+
+float ShoreLine(float u) { return kShore - 0.02f * Noise1(u * 40); }
+
 Colour Pixel(float u, float v) {
-    constexpr float kHorizon = 0.62f, kShore = 0.86f;
     if (v <= kHorizon) return Land(u, v);
-    if (v >= kShore - 0.02f * Noise1(u * 40)) {
+    if (v >= ShoreLine(u)) {
         const float blade = Noise1(u * 300 + v * 7);
         return Lerp({0.10f, 0.25f, 0.08f}, {0.22f, 0.42f, 0.12f}, blade);
     }
@@ -97,6 +101,20 @@ std::vector<std::uint8_t> LandscapePixels(std::uint32_t width, std::uint32_t hei
             p[1] = Byte(c.g);
             p[2] = Byte(c.b);
             p[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+std::vector<std::uint8_t> LakeMaskPixels(std::uint32_t width, std::uint32_t height) {
+    constexpr float kFeather = 0.01f;  // of the picture height: the soft edge at the water line and shore
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 255);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const float u = (x + 0.5f) / static_cast<float>(width);
+            const float v = (y + 0.5f) / static_cast<float>(height);
+            const float water = Smooth(kHorizon, kHorizon + kFeather, v) * Smooth(ShoreLine(u), ShoreLine(u) - kFeather, v);
+            pixels[(static_cast<std::size_t>(y) * width + x) * 4 + 3] = Byte(water);
         }
     }
     return pixels;

@@ -1,7 +1,10 @@
 #include "demo_generators.h"
 
+#include "demo_assets.h"
+#include "effects/ds_waves_fx.h"
 #include "generators/ds_lighting_constructor.h"
 #include "generators/ds_rain_constructor.h"
+#include "platform/image/dds_writer.h"
 
 namespace {
 
@@ -49,11 +52,32 @@ std::unique_ptr<DS_ABObj_Constructor> LightningBolt() {
     return bolt;
 }
 
+// Gentle waves rolling towards the shore: fronts nearly level, pixels displaced up and down.
+std::unique_ptr<DS_ABObj_Constructor> LakeWaves() {
+    auto waves = std::make_unique<DS_WavesFX>();
+    waves->name = u"Lake waves";
+    waves->amplitude.SetValue(12);   // 0.003 of the picture: a few pixels
+    waves->wavelength.SetValue(30);  // 0.016 of the picture
+    waves->angle.SetValue(85);
+    waves->normalMode.SetValue(1);
+    waves->maskId = DemoLakeMaskGuid();
+    waves->maskIdText = FormatGuid(waves->maskId);
+    return waves;
+}
+
 }  // namespace
+
+Guid DemoLakeMaskGuid() { return ParseGuid(u"{5E1A7C2B-3D94-4F6E-A812-0C7B9D4E6F21}"); }
+
+std::vector<std::uint8_t> DemoLakeMask(std::uint32_t width, std::uint32_t height) {
+    return platform::image::EncodeDds(width, height, platform::image::DdsWriteFormat::A8R8G8B8,
+                                      LakeMaskPixels(width, height));
+}
 
 std::vector<std::unique_ptr<DS_ABObj_Constructor>> DemoWeatherGenerators() {
     std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators;
     generators.push_back(Rain());
     generators.push_back(LightningBolt());
+    generators.push_back(LakeWaves());
     return generators;
 }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::uint32_t kPictureWidth = 1600;
 constexpr std::uint32_t kPictureHeight = 1200;
+constexpr std::uint32_t kMaskWidth = 400;  // a quarter of the picture: the mask is sampled smoothly
+constexpr std::uint32_t kMaskHeight = 300;
 constexpr std::int64_t kAssetStamp = 1765584000;  // 2025-12-13, the stamp our generated files carry
 const ds_string kPicturePath = u"demo-landscape.jpg";
 
@@ -29,10 +31,14 @@ std::shared_ptr<DS_DocResManager> DemoResources() {
     picture.path = kPicturePath;
     picture.content = MakeByteBlock(platform::image::EncodeJpeg(kPictureWidth, kPictureHeight, LandscapePixels(kPictureWidth, kPictureHeight), 90));
     resources->AddPicture({picture.path, kAssetStamp}, {picture});
+    FileData lakeMask;
+    lakeMask.path = u"demo-lake-mask.dds";
+    lakeMask.content = MakeByteBlock(DemoLakeMask(kMaskWidth, kMaskHeight));
+    resources->AddGuidFile(DemoLakeMaskGuid(), u"Lake waves", lakeMask);
     return resources;
 }
 
-// The landscape with rain and a lightning bolt; the only slide, so it plays for as long as the
+// The landscape with rain, a lightning bolt and the rippling lake; the only slide, so it plays for as long as the
 // player runs.
 std::shared_ptr<DS_SlideContainer> LandscapeSlide() {
     auto slide = std::make_shared<DS_SlideContainer>();

@@ -1,6 +1,7 @@
 // Light: the masked part of the picture glows. Each pixel gains "multiplier" times its own
 // colour, weighted by the mask's alpha; "multiplier" pulses, blinks or flickers as the scene
-// drives it, and may dip slightly below 0 (a faint dimming) or rise above its intensity.
+// drives it, and may dip slightly below 0 or rise above its intensity. Below 0, "MainFX" dims the
+// masked part faintly; "Main" adds nothing there (blending can only add).
 // "Main" adds the glow onto whatever the target holds; "MainFX" redraws the whole picture area
 // from "Background" with the glow applied. There is no vertex program: the device's own vertex
 // stage supplies the picture quad's texture coordinate.

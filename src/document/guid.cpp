@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/crt/fresh_guid.h"
+
 namespace {
 
 std::optional<unsigned> HexDigit(char16_t c) {
@@ -67,4 +69,14 @@ ds_string FormatGuid(const Guid& guid) {
     }
     out += u'}';
     return out;
+}
+
+Guid NewGuid() {
+    const auto bytes = crt::FreshGuidBytes();
+    Guid guid;
+    guid.data1 = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+    guid.data2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
+    guid.data3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
+    for (std::size_t i = 0; i < guid.data4.size(); ++i) guid.data4[i] = bytes[8 + i];
+    return guid;
 }

@@ -81,12 +81,7 @@ bool DS_ViewObjCtrl::HitTest(std::int32_t, std::int32_t) const { return false; }
 
 void DS_ViewObjCtrl::WalkViewLevel(FieldWalk& walk) {
     GeneratorLevel level(walk, u"DS_ViewObjCtrl", levelVersion_);
-    WalkUnsignedBits(walk, "left", viewRect.left, true);
-    WalkUnsignedBits(walk, "right", viewRect.right, true);
-    WalkUnsignedBits(walk, "top", viewRect.top, true);
-    WalkUnsignedBits(walk, "bottom", viewRect.bottom, true);
-    WalkUnsignedBits(walk, "extra1", viewRect.extra1, true);
-    WalkUnsignedBits(walk, "extra2", viewRect.extra2, true);
+    WalkRectangle(walk, viewRect);
     walk.Float("x0", x0);
     walk.Float("x1", x1);
     walk.Float("y0", y0);

@@ -4,6 +4,7 @@
 
 #include "document/field_walk.h"
 #include "params/media_param.h"
+#include "params/media_rectangle.h"
 
 // The head of one class level inside a generator record: the level's class name and its own
 // version. Reading checks the name, because a record whose levels are out of order cannot be
@@ -24,3 +25,5 @@ void WalkUnsignedBits(FieldWalk& walk, const char* name, MediaParamTB<std::int32
 void WalkSignedBits(FieldWalk& walk, const char* name, MediaParamTB<std::uint32_t>& parameter);
 // An unsigned parameter whose reading goes through SetValue, so that derived values follow.
 void WalkNotified(FieldWalk& walk, const char* name, MediaParamTB<std::uint32_t>& parameter);
+// A rectangle's six values: left, right, top, bottom, extra1, extra2, each an unsigned 32-bit value.
+void WalkRectangle(FieldWalk& walk, MediaRectangle& rectangle);

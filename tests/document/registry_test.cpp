@@ -31,7 +31,8 @@ TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
     EXPECT_EQ(ItemRegistry<DS_SlideContainer>::Instance().Names(), std::vector<ds_string>{u"DS_SlideContainer"});
     EXPECT_EQ(ItemRegistry<DS_2D_Light>::Instance().Names(), (std::vector<ds_string>{u"DS_2D_Light", u"TestLayer"}));
     EXPECT_EQ(ItemRegistry<DS_ABObj_Constructor>::Instance().Names(),
-              (std::vector<ds_string>{u"DS_FlowConstructor", u"DS_LightingConstructor", u"DS_RainConstructor", u"TestGenerator"}));
+              (std::vector<ds_string>{u"DS_BackgroundCopy", u"DS_FlowConstructor", u"DS_LightFX", u"DS_LightingConstructor",
+                                      u"DS_RainConstructor", u"DS_WavesFX", u"TestGenerator"}));
 }
 
 TEST(ItemRegistry, FactoryReceivesTheVersionOfTheRecordHead) {

@@ -1,0 +1,128 @@
+// Screen effects drawn by the player on the OpenGL device (headless, 64 x 64 frames of 64 x 64
+// pictures, so that a frame pixel is a picture texel): the waves ripple only where the mask
+// allows, and effects that read the scene receive it as drawn before each of them.
+//
+// Tolerances: 2 steps of 255 where a texel is sampled at its centre (rounding); untouched pixels
+// must be exact, because blending with alpha 0 keeps the target as it is.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "effects/ds_background_copy.h"
+#include "effects/ds_waves_fx.h"
+#include "host/player.h"
+#include "support/effect_scenes.h"
+
+namespace {
+
+using namespace effect_scene;
+
+constexpr std::uint32_t kSize = 64;
+
+struct Frame {
+    std::vector<std::uint8_t> rgba;
+    int Channel(int x, int y, int c) const { return rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + c]; }
+};
+
+// Plays the document headless at 10 frames per second and returns frame `frames` - 1.
+Frame PlayFrames(const std::vector<std::uint8_t>& document, int frames) {
+    PlayerSettings settings;
+    settings.width = kSize;
+    settings.height = kSize;
+    settings.headless = true;
+    settings.fixedFramesPerSecond = 10.0;
+    Player player(settings);
+    std::string error;
+    Frame frame;
+    if (!player.StartGraphics(error)) {
+        ADD_FAILURE() << error;
+        return frame;
+    }
+    player.LoadScene(document);
+    for (int i = 0; i < frames; ++i) EXPECT_TRUE(player.RenderFrame());
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    EXPECT_TRUE(player.ReadFrame(frame.rgba, width, height));
+    EXPECT_EQ(width, kSize);
+    EXPECT_EQ(height, kSize);
+    return frame;
+}
+
+// Green 4 y + 2: a sample at texture coordinate v has green 256 v; red and blue mark the column.
+Picture VerticalGradient() {
+    return MakePicture(kSize, kSize, [](std::uint32_t x, std::uint32_t y) { return (x * 4 + 2) << 16 | (y * 4 + 2) << 8 | 0x40; });
+}
+
+// Red 4 x + 2: a sample at texture coordinate u has red 256 u.
+Picture HorizontalGradient() {
+    return MakePicture(kSize, kSize, [](std::uint32_t x, std::uint32_t) { return (x * 4 + 2) << 16 | 0x8040; });
+}
+
+std::vector<std::unique_ptr<DS_ABObj_Constructor>> Generators(std::unique_ptr<DS_ABObj_Constructor> first,
+                                                              std::unique_ptr<DS_ABObj_Constructor> second = nullptr) {
+    std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators;
+    if (first) generators.push_back(std::move(first));
+    if (second) generators.push_back(std::move(second));
+    return generators;
+}
+
+TEST(ScreenEffectRender, WavesDisplaceOnlyTheMaskedHalf) {
+    const Picture picture = VerticalGradient();
+    const Frame plain = PlayFrames(EffectSceneBytes(picture, Generators(nullptr)), 3);
+    auto waves = std::make_unique<DS_WavesFX>();
+    UseMask(*waves, kLeftHalfMask);
+    waves->amplitude.SetValue(200);   // 0.05 of the picture: up to 3.2 pixels
+    waves->wavelength.SetValue(200);  // 0.101: a few waves across the picture
+    const Frame rippled = PlayFrames(EffectSceneBytes(picture, Generators(std::move(waves))), 3);
+    ASSERT_EQ(plain.rgba.size(), rippled.rgba.size());
+
+    int moved = 0;
+    int checked = 0;
+    for (int y = 4; y < 60; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            ++checked;
+            if (std::abs(rippled.Channel(x, y, 1) - plain.Channel(x, y, 1)) > 2) ++moved;
+            ASSERT_NEAR(rippled.Channel(x, y, 0), plain.Channel(x, y, 0), 2) << "displaced along v only, at " << x;
+        }
+        for (int x = 34; x < static_cast<int>(kSize); ++x) {
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_EQ(rippled.Channel(x, y, c), plain.Channel(x, y, c)) << "at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(moved, checked / 2) << "the masked half ripples";
+    EXPECT_GT(plain.Channel(40, 40, 1), 150) << "the picture is drawn";
+}
+
+// The second copy in the list draws first and reads the picture; the first draws last and reads
+// the scene with the second's copy in it.
+TEST(ScreenEffectRender, EachBackgroundReaderSeesTheSceneDrawnBeforeIt) {
+    auto drawnLast = std::make_unique<DS_BackgroundCopy>();  // right half, half a picture to the right
+    UseMask(*drawnLast, kRightHalfMask);
+    drawnLast->useBackground.StoredValue() = 1;
+    drawnLast->area.extra1.StoredValue() = 32;
+    auto drawnFirst = std::make_unique<DS_BackgroundCopy>();  // left half, a quarter to the right
+    UseMask(*drawnFirst, kLeftHalfMask);
+    drawnFirst->useBackground.StoredValue() = 1;
+    drawnFirst->area.extra1.StoredValue() = 16;
+    const Frame frame =
+        PlayFrames(EffectSceneBytes(HorizontalGradient(), Generators(std::move(drawnLast), std::move(drawnFirst))), 1);
+    ASSERT_FALSE(frame.rgba.empty());
+
+    // Pixel centres sit on whole texture coordinates, as on the original platform, so each draw
+    // of a texture over the frame reads it half a texel to the left: a red ramp r(c) at texel
+    // centres shows r(x - 0.5) at pixel x. The picture (4 c + 2) lands in the first capture as
+    // 4 x; the first copy reads it 16 texels further left (4 x - 66; mirrored at the edge:
+    // 62 - 4 x), and the frame shows that capture half a texel left again.
+    for (int y = 2; y < 62; y += 6) {
+        for (int x = 2; x <= 13; ++x) EXPECT_NEAR(frame.Channel(x, y, 0), 64 - 4 * x, 2) << "at " << x;
+        for (int x = 18; x <= 29; ++x) EXPECT_NEAR(frame.Channel(x, y, 0), 4 * x - 68, 2) << "at " << x;
+        // The last copy reads the first copy's capture 32.5 texels left: 4 (x - 32.5) - 66. Had it
+        // read the picture's capture it would show 4 (x - 32.5) = 4 x - 130.
+        for (int x = 50; x <= 58; ++x) EXPECT_NEAR(frame.Channel(x, y, 0), 4 * x - 196, 2) << "at " << x;
+        EXPECT_NEAR(frame.Channel(40, y, 1), 0x80, 2);
+    }
+}
+
+}  // namespace

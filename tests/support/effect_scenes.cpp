@@ -1,0 +1,79 @@
+#include "support/effect_scenes.h"
+
+#include "platform/effect/effect_pixel_fixture.h"
+#include "platform/image/picture_writer.h"
+#include "scene/scene_document.h"
+
+namespace effect_scene {
+namespace {
+
+const ds_string kLibrary = u"common_res.dll";
+
+// White, opaque in the columns [from, to) and transparent elsewhere.
+std::vector<std::uint8_t> ColumnMask(std::uint32_t from, std::uint32_t to) {
+    std::vector<std::uint8_t> rgba(std::size_t{kMaskSize} * kMaskSize * 4, 255);
+    for (std::uint32_t y = 0; y < kMaskSize; ++y) {
+        for (std::uint32_t x = 0; x < kMaskSize; ++x) {
+            rgba[(std::size_t{y} * kMaskSize + x) * 4 + 3] = (x >= from && x < to) ? 255 : 0;
+        }
+    }
+    return platform::image::EncodePng(kMaskSize, kMaskSize, rgba);
+}
+
+}  // namespace
+
+Picture MakePicture(std::uint32_t width, std::uint32_t height,
+                    const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& colour) {
+    Picture picture{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t rgb = colour(x, y);
+            std::uint8_t* texel = &picture.rgba[(std::size_t{y} * width + x) * 4];
+            texel[0] = static_cast<std::uint8_t>(rgb >> 16);
+            texel[1] = static_cast<std::uint8_t>(rgb >> 8);
+            texel[2] = static_cast<std::uint8_t>(rgb);
+            texel[3] = 255;
+        }
+    }
+    return picture;
+}
+
+std::vector<std::uint8_t> EffectSceneBytes(const Picture& picture,
+                                           std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators) {
+    SceneDocument document;
+    document.slideShow = std::make_unique<DS_SlideShow_Light>();
+    document.resources = std::make_shared<DS_DocResManager>();
+    ResourceFile file;
+    file.path = u"picture.png";
+    file.content = MakeByteBlock(platform::image::EncodePng(picture.width, picture.height, picture.rgba));
+    document.resources->AddPicture({file.path, 1}, {file});
+    for (const int number : {75, 76, 77}) {
+        ResourceFile effect;
+        effect.resourceId = number;
+        effect.library = kLibrary;
+        effect.content = MakeByteBlock(effect_test::ShippedEffectBytes(number));
+        document.resources->AddOtherFile({kLibrary, number}, {effect});
+    }
+    FileData left;
+    left.content = MakeByteBlock(ColumnMask(0, kMaskSize / 2));
+    document.resources->AddGuidFile(kLeftHalfMask, u"left half", left);
+    FileData right;
+    right.content = MakeByteBlock(ColumnMask(kMaskSize / 2, kMaskSize));
+    document.resources->AddGuidFile(kRightHalfMask, u"right half", right);
+
+    auto slide = std::make_shared<DS_SlideContainer>();
+    slide->name.StoredValue() = u"Effects";
+    slide->layer = std::make_shared<DS_2D_Light>();
+    slide->layer->imageLink.name = file.path;
+    slide->layer->imageLink.stamp = 1;
+    slide->generators = std::move(generators);
+    document.slideShow->slides.push_back(slide);
+    return SaveSceneDocument(document);
+}
+
+void UseMask(DS_FX_Constructor& effect, const Guid& mask) {
+    effect.maskId = mask;
+    effect.maskIdText = FormatGuid(mask);
+}
+
+}  // namespace effect_scene

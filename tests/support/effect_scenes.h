@@ -1,0 +1,37 @@
+#pragma once
+// Documents of one slide with screen effects, made with the writer: a picture given as RGBA rows,
+// the generators in slide order, our effect files 75, 76 and 77 in the resource record (under the
+// shared library's keys) and two masks under their GUIDs, one opaque over the left half of the
+// picture and one over the right half.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/guid.h"
+#include "effects/ds_fx_constructor.h"
+
+namespace effect_scene {
+
+inline const Guid kLeftHalfMask = ParseGuid(u"{0B6E1D52-7A3C-4E29-9F10-2C84D7A5B3E1}");
+inline const Guid kRightHalfMask = ParseGuid(u"{9C2F4A71-15DE-4B08-8E6A-3F7D0B92C5A4}");
+inline constexpr std::uint32_t kMaskSize = 64;  // pixels on each side
+
+struct Picture {
+    std::uint32_t width = 64;
+    std::uint32_t height = 64;
+    std::vector<std::uint8_t> rgba;  // rows top-down
+};
+
+// width x height with the colour of each pixel from `colour(x, y)` as 0xRRGGBB, opaque.
+Picture MakePicture(std::uint32_t width, std::uint32_t height,
+                    const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& colour);
+
+std::vector<std::uint8_t> EffectSceneBytes(const Picture& picture,
+                                           std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators);
+
+// Sets the effect's mask key (and its spelling in the document).
+void UseMask(DS_FX_Constructor& effect, const Guid& mask);
+
+}  // namespace effect_scene

@@ -1,0 +1,41 @@
+#include "support/render_command_run.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/files/file_io.h"
+#include "platform/image/image_decoder.h"
+#include "support/temporary_directory.h"
+
+std::vector<platform::image::DecodedImage> RenderDocument(const std::vector<std::uint8_t>& document,
+                                                          const RenderRequest& request) {
+    test_support::TemporaryDirectory directory;
+    std::string error;
+    const std::string documentPath = directory / "scene.scene";
+    EXPECT_TRUE(platform::WriteWholeFile(documentPath, document, error)) << error;
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(LUMORAPLAY_BINARY) +
+                                " render " + documentPath + " -o " + (directory / "frame-%04d.png") + " --size " +
+                                std::to_string(request.width) + "x" + std::to_string(request.height) + " --at " +
+                                std::to_string(request.at) + " --frames " + std::to_string(request.frames) +
+                                " --fps " + std::to_string(request.fps) + " >/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::vector<platform::image::DecodedImage> frames;
+    for (int i = 0; i < request.frames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%04d.png", i);
+        platform::image::DecodedImage image;
+        if (!platform::image::DecodeImageFile(directory / name, image, error)) {
+            ADD_FAILURE() << error;
+            return frames;
+        }
+        EXPECT_EQ(image.width, request.width);
+        EXPECT_EQ(image.height, request.height);
+        frames.push_back(std::move(image));
+    }
+    return frames;
+}

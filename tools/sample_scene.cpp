@@ -1,0 +1,134 @@
+#include "sample_scene.h"
+
+#include <string>
+
+#include "demo_assets.h"
+#include "demo_generators.h"
+#include "effects/ds_waves_fx.h"
+#include "generators/ds_lighting_constructor.h"
+#include "generators/ds_rain_constructor.h"
+#include "platform/image/picture_writer.h"
+#include "platform/resources/resource_library.h"
+#include "scene/scene_document.h"
+
+namespace {
+
+constexpr std::uint32_t kPictureWidth = 1600;
+constexpr std::uint32_t kPictureHeight = 1200;
+constexpr std::uint32_t kMaskWidth = 400;
+constexpr std::uint32_t kMaskHeight = 300;
+constexpr std::int64_t kPictureStamp = 1233449588;  // the photograph's modification time
+constexpr std::int32_t kRainStreak = 17;
+constexpr std::int32_t kLightningBolt = 30;
+constexpr std::int32_t kWavesEffect = 77;
+const ds_string kLibrary = u"common_res.dll";
+const ds_string kPicturePath = u"C:\\Documents and Settings\\Owner\\My Documents\\lake at dusk.jpg";
+
+// Compiled Direct3D effect code: the effect header (version 9.1) and a body no device here runs.
+const std::vector<std::uint8_t> kCompiledEffect = {0x01, 0x09, 0xFF, 0xFE, 0x5C, 0x00, 0x00, 0x00,
+                                                   0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00};
+
+std::span<const std::uint8_t> LibraryBytes(const platform::ResourcePack& library, std::string_view type,
+                                           std::int32_t number) {
+    const auto bytes = library.Find(type, static_cast<std::uint32_t>(number));
+    if (!bytes) {
+        throw std::runtime_error("common_res.dll has no " + std::string(type) + " resource " + std::to_string(number));
+    }
+    return *bytes;
+}
+
+ResourceFile LibraryFile(std::int32_t number, std::span<const std::uint8_t> bytes) {
+    ResourceFile file;
+    file.resourceId = number;
+    file.library = kLibrary;
+    file.content = MakeByteBlock(bytes);
+    return file;
+}
+
+void LinkLibraryImage(DS_ImageFileLink& link, std::int32_t number) {
+    link.name = kLibrary;
+    link.stamp = number;
+}
+
+// The view rectangle in pixels of the picture and normalised to it.
+void SetView(DS_ViewObjCtrl& generator, std::int32_t right, std::int32_t bottom) {
+    generator.viewRect.right.StoredValue() = right;
+    generator.viewRect.bottom.StoredValue() = bottom;
+    generator.x1 = static_cast<float>(right) / static_cast<float>(kPictureWidth);
+    generator.y1 = static_cast<float>(bottom) / static_cast<float>(kPictureHeight);
+}
+
+std::unique_ptr<DS_ABObj_Constructor> WaveBrush() {
+    auto waves = std::make_unique<DS_WavesFX>();  // amplitude 50, wavelength 50, angle 0, speed 25
+    waves->name = u"Wave brush";
+    waves->maskId = DemoLakeMaskGuid();
+    waves->maskIdText = FormatGuid(waves->maskId);
+    return waves;
+}
+
+std::unique_ptr<DS_ABObj_Constructor> LightningBolt() {
+    auto bolt = std::make_unique<DS_LightingConstructor>();
+    bolt->name = u"Lighting bolt 3";
+    SetView(*bolt, 1600, 600);
+    bolt->size.StoredValue() = 500;
+    bolt->colour.StoredValue() = 0x00FF8080;  // red 0x80, green 0x80, blue 0xFF
+    LinkLibraryImage(bolt->image, kLightningBolt);
+    LinkLibraryImage(bolt->overlay, kLightningBolt);
+    return bolt;
+}
+
+std::unique_ptr<DS_ABObj_Constructor> Rain() {
+    auto rain = std::make_unique<DS_RainConstructor>();
+    rain->name = u"Rain";
+    SetView(*rain, 1600, 1200);
+    rain->count.StoredValue() = 50;
+    rain->size.StoredValue() = 100;
+    rain->transparency.SetValue(68);
+    rain->phaseSpeed = 10.0f;
+    rain->scaleMin = 0.5f;
+    LinkLibraryImage(rain->image, kRainStreak);
+    return rain;
+}
+
+std::shared_ptr<DS_DocResManager> Resources(const platform::ResourcePack& library, const SampleSceneOptions& options) {
+    auto resources = std::make_shared<DS_DocResManager>();
+    ResourceFile photograph;
+    photograph.path = kPicturePath;
+    photograph.content = MakeByteBlock(platform::image::EncodeJpeg(
+        kPictureWidth, kPictureHeight, LandscapePixels(kPictureWidth, kPictureHeight), 90));
+    resources->AddPicture({kPicturePath, kPictureStamp}, {photograph});
+    for (const std::int32_t number : {kRainStreak, kLightningBolt}) {
+        resources->AddPicture({kLibrary, number}, {LibraryFile(number, LibraryBytes(library, platform::kTypeDds, number))});
+    }
+    if (!options.waves) return resources;
+    const auto effect = options.compiledWavesEffect ? std::span<const std::uint8_t>(kCompiledEffect)
+                                                    : LibraryBytes(library, platform::kTypeRcData, kWavesEffect);
+    resources->AddOtherFile({kLibrary, kWavesEffect}, {LibraryFile(kWavesEffect, effect)});
+    FileData mask;
+    mask.content = MakeByteBlock(DemoLakeMask(kMaskWidth, kMaskHeight));
+    resources->AddGuidFile(DemoLakeMaskGuid(), u"Wave brush", mask);
+    return resources;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> SampleSceneDocument(const SampleSceneOptions& options) {
+    std::string reason;
+    const auto library = platform::OpenResourceLibrary("common_res.dll", reason);
+    if (!library) throw std::runtime_error("the sample scene needs common_res.dll: " + reason);
+
+    auto slide = std::make_shared<DS_SlideContainer>();
+    slide->name.StoredValue() = u"Slide 0";
+    slide->layer = std::make_shared<DS_2D_Light>();
+    slide->layer->imageLink.name = kPicturePath;
+    slide->layer->imageLink.stamp = kPictureStamp;
+    if (options.waves) slide->generators.push_back(WaveBrush());
+    slide->generators.push_back(LightningBolt());
+    slide->generators.push_back(Rain());
+
+    SceneDocument document;
+    document.slideShow = std::make_unique<DS_SlideShow_Light>();
+    document.slideShow->slides.push_back(slide);
+    document.resources = Resources(*library, options);
+    return SaveSceneDocument(document);
+}
