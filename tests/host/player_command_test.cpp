@@ -43,7 +43,7 @@ ProgramRun RunProgram(const std::string& program, const std::string& arguments) 
 
 ProgramRun Lumoraplay(const std::string& arguments) { return RunProgram(LUMORAPLAY_BINARY, arguments); }
 
-std::string WriteDocument(const TemporaryDirectory& directory, const std::vector<SlideSpec>& slides) {
+std::string WriteDocument(const TemporaryDirectory& directory, const std::vector<SlideSetup>& slides) {
     const std::string path = directory / "scene.scene";
     std::string error;
     EXPECT_TRUE(platform::WriteWholeFile(path, PictureDocumentBytes(slides), error)) << error;
@@ -100,7 +100,7 @@ TEST(PlayerRender, PictureIsStretchedOverTheWholeFrame) {
 // at 2; slide 1 then takes over black at 2.1, half faded in at 2.6, fully visible at 3.1.
 TEST(PlayerRender, TwoSlidesFadeThroughBlackAtTheirTimes) {
     TemporaryDirectory directory;
-    const SlideSpec slide{.pictureWidth = 32, .pictureHeight = 32, .fadeIn = 1, .fadeOut = 1, .showTime = 1};
+    const SlideSetup slide{.pictureWidth = 32, .pictureHeight = 32, .fadeIn = 1, .fadeOut = 1, .showTime = 1};
     const std::string document = WriteDocument(directory, {slide, slide});
     const ProgramRun run = Lumoraplay("render " + document + " -o " + (directory / "f%03d.png") +
                                " --size 64x48 --fps 10 --frames 32");

@@ -19,7 +19,7 @@ using namespace platform::gfx;
 class PictureLayer : public test_support::NullDeviceTest<1600, 1200> {
 protected:
     // Loads the slides and prepares the first; its layer fits the back buffer.
-    DS_2D_Light& Load(const std::vector<SlideSpec>& slides) {
+    DS_2D_Light& Load(const std::vector<SlideSetup>& slides) {
         document_ = LoadSceneDocument(PictureDocumentBytes(slides));
         slide_ = document_.slideShow->slides.front().get();
         slide_->Prepare();

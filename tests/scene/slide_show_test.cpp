@@ -13,7 +13,7 @@ using namespace platform::gfx;
 
 class SlideShow : public test_support::NullDeviceTest<320, 240> {
 protected:
-    DS_SlideShow_Light& Start(const std::vector<SlideSpec>& slides) {
+    DS_SlideShow_Light& Start(const std::vector<SlideSetup>& slides) {
         document_ = LoadSceneDocument(PictureDocumentBytes(slides));
         document_.slideShow->PrepareSlides();
         document_.slideShow->StartSlides();

@@ -18,31 +18,31 @@ std::vector<std::uint8_t> QuadrantPixels(std::uint32_t width, std::uint32_t heig
     return rgba;
 }
 
-SceneDocument MakePictureDocument(const std::vector<SlideSpec>& specs) {
+SceneDocument MakePictureDocument(const std::vector<SlideSetup>& setups) {
     SceneDocument document;
     document.slideShow = std::make_unique<DS_SlideShow_Light>();
     document.resources = std::make_shared<DS_DocResManager>();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const SlideSpec& spec = specs[i];
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        const SlideSetup& setup = setups[i];
         const ds_string path = u"picture-" + FromUtf8(std::to_string(i)) + u".png";
         ResourceFile picture;
         picture.path = path;
         picture.content = MakeByteBlock(platform::image::EncodePng(
-            spec.pictureWidth, spec.pictureHeight, QuadrantPixels(spec.pictureWidth, spec.pictureHeight)));
+            setup.pictureWidth, setup.pictureHeight, QuadrantPixels(setup.pictureWidth, setup.pictureHeight)));
         document.resources->AddPicture({path, 1}, {picture});
 
         auto slide = std::make_shared<DS_SlideContainer>();
-        slide->fadeIn.StoredValue() = spec.fadeIn;
-        slide->fadeOut.StoredValue() = spec.fadeOut;
-        slide->showTime.StoredValue() = spec.showTime;
+        slide->fadeIn.StoredValue() = setup.fadeIn;
+        slide->fadeOut.StoredValue() = setup.fadeOut;
+        slide->showTime.StoredValue() = setup.showTime;
         slide->name.StoredValue() = u"Slide " + FromUtf8(std::to_string(i));
         slide->layer = std::make_shared<DS_2D_Light>();
         slide->layer->imageLink.name = path;
         slide->layer->imageLink.stamp = 1;
-        for (std::size_t r = 0; r < spec.readers.size(); ++r) {
+        for (std::size_t r = 0; r < setup.readers.size(); ++r) {
             auto generator = std::make_unique<TestGenerator>();
             generator->name = u"object " + FromUtf8(std::to_string(r));
-            generator->readsBackground = spec.readers[r];
+            generator->readsBackground = setup.readers[r];
             slide->generators.push_back(std::move(generator));
         }
         document.slideShow->slides.push_back(slide);
@@ -50,7 +50,7 @@ SceneDocument MakePictureDocument(const std::vector<SlideSpec>& specs) {
     return document;
 }
 
-std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSpec>& slides) {
+std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSetup>& slides) {
     SceneDocument document = MakePictureDocument(slides);
     return SaveSceneDocument(document);
 }

@@ -9,7 +9,7 @@
 
 #include "scene/scene_document.h"
 
-struct SlideSpec {
+struct SlideSetup {
     std::uint32_t pictureWidth = 64;
     std::uint32_t pictureHeight = 64;
     std::uint32_t fadeIn = 1;    // seconds
@@ -24,5 +24,5 @@ inline constexpr std::uint32_t kQuadrantColours[4] = {0xFF0000u, 0x00FF00u, 0x00
 // RGBA rows of the quadrant picture.
 std::vector<std::uint8_t> QuadrantPixels(std::uint32_t width, std::uint32_t height);
 
-SceneDocument MakePictureDocument(const std::vector<SlideSpec>& slides);
-std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSpec>& slides);
+SceneDocument MakePictureDocument(const std::vector<SlideSetup>& slides);
+std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSetup>& slides);
