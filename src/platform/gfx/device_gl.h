@@ -74,9 +74,12 @@ private:
     void ClearNewBackBuffer();
     void AttachDepth(bool attach);
     void ClearPendingDepth();
+    // Turns the GL scissor test off for a clear or a present; the next draw restores it.
+    void SuspendScissor();
     void ForgetBindingsAfterDeletions();
     void ApplyTargets();
     void ApplyRasterStates(std::uint32_t dirty);
+    void ApplyScissor();
     void ApplySamplers(std::uint32_t dirty);
     LinkedProgram* SelectProgram(std::uint32_t dirty);
     void RefreshUniformValues(std::uint32_t dirty);
