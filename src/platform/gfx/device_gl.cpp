@@ -198,6 +198,12 @@ bool GlGfxDevice::Clear(ClearFlags flags, std::uint32_t argb, float z, std::uint
     return true;
 }
 
+bool GlGfxDevice::EndScene() {
+    if (!DeviceCommon::EndScene()) return false;
+    SuspendScissor();
+    return true;
+}
+
 bool GlGfxDevice::Present() {
     if (inScene_) return false;
     if (presentTarget_ == nullptr) return true;
