@@ -51,6 +51,8 @@ technique Main {
         SrcBlend = One
         DestBlend = One
         FragmentProgram = Glow
+        // Where the mask's alpha is 0 the glow adds 0: the target stays as it is.
+        ClipToAlphaOf = Mask
     }
 }
 

@@ -54,6 +54,8 @@ technique Main {
         SrcBlend = SrcAlpha
         DestBlend = InvSrcAlpha
         FragmentProgram = Waves
+        // Where the mask's alpha is 0 the output alpha is 0: the target stays as it is.
+        ClipToAlphaOf = Mask
     }
 }
 

@@ -1,7 +1,10 @@
 #include "layers/ds_2d_light.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "document/doc_res_manager.h"
 #include "document/item_registry.h"
@@ -75,6 +78,52 @@ std::pair<float, float> ScreenPosition(const DX_V::PC& vertex, const Matrix4& wo
             (1.0f - clip.y) * 0.5f * static_cast<float>(backBuffer.height)};
 }
 
+// Where texture coordinate (u, v) of the picture quad sits in the quad's own space: the quad runs
+// from (0, 0) to (width, height) pixels, with texture coordinates 0..1 spanning it.
+platform::math::Vector3 PictureQuadPoint(float u, float v, float width, float height) {
+    return {u * width, v * height, 0.0f};
+}
+
+bool EmptyRect(const ScissorRect& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
+
+// The current target's size in pixels; zero without one.
+TargetSize CurrentTargetSize(GfxDevice& device) {
+    const SurfacePtr target = device.GetRenderTarget(0);
+    if (!target) return {};
+    const SurfaceDesc desc = target->Desc();
+    return {static_cast<std::int32_t>(desc.width), static_cast<std::int32_t>(desc.height)};
+}
+
+// The target pixels a box of the picture quad's texture coordinates covers when the quad is drawn
+// with `world` and the camera: its four corners on the target (pixel centres on whole numbers),
+// widened by one pixel on each side for filtering and rounding, within the target. Nullopt when a
+// corner does not land on a finite point.
+std::optional<ScissorRect> TargetPixelsOf(const platform::effect::TextureBounds& bounds, float quadWidth,
+                                          float quadHeight, const Matrix4& world, TargetSize target) {
+    const SceneCamera& camera = CurrentSceneCamera();
+    const Matrix4 toClip = world * camera.view * camera.projection;
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const float u : {bounds.u0, bounds.u1}) {
+        for (const float v : {bounds.v0, bounds.v1}) {
+            const auto clip = platform::math::TransformCoord(PictureQuadPoint(u, v, quadWidth, quadHeight), toClip);
+            const float x = (clip.x + 1.0f) * 0.5f * static_cast<float>(target.width) - 0.5f;
+            const float y = (1.0f - clip.y) * 0.5f * static_cast<float>(target.height) - 0.5f;
+            if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    // Pixel i is drawn when its centre i lies inside: columns ceil(left)..floor(right), plus one more each side.
+    const auto within = [](float value, std::int32_t size) {
+        return static_cast<std::int32_t>(std::clamp(value, 0.0f, static_cast<float>(size)));
+    };
+    return ScissorRect{within(std::floor(left) - 1.0f, target.width), within(std::floor(top) - 1.0f, target.height),
+                       within(std::floor(right) + 2.0f, target.width),
+                       within(std::floor(bottom) + 2.0f, target.height)};
+}
+
 }  // namespace
 
 DS_2D_Light::DS_2D_Light() : DS_ABRender(kCurrentVersion) {
@@ -119,10 +168,12 @@ void DS_2D_Light::WritePictureVertices() {
     if (vertices.empty()) return;
     const auto width = static_cast<float>(pictureQuad.picture.width);
     const auto height = static_cast<float>(pictureQuad.picture.height);
-    vertices[0] = {0.0f, height, 0.0f, 0.0f, 1.0f};
-    vertices[1] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    vertices[2] = {width, height, 0.0f, 1.0f, 1.0f};
-    vertices[3] = {width, 0.0f, 0.0f, 1.0f, 0.0f};
+    constexpr std::array<std::array<float, 2>, 4> kCorners = {{{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}}};
+    for (std::size_t i = 0; i < kCorners.size(); ++i) {
+        const auto [u, v] = kCorners[i];
+        const platform::math::Vector3 point = PictureQuadPoint(u, v, width, height);
+        vertices[i] = {point.x, point.y, point.z, u, v};
+    }
     pictureQuad.UnlockVertices();
 }
 
@@ -320,18 +371,40 @@ void DS_2D_Light::DrawOverlayQuad(OverlayQuad& quad) {
     device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
 }
 
-// World = quad x picture matrix; the effect's passes set everything else and restore it.
+// The scissor rectangle a pass of the effect may be confined to on the current target; nullopt
+// when the pass can change pixels anywhere on the quad (or the quad does not map to the target).
+std::optional<ScissorRect> DS_2D_Light::PassScissor(GfxDevice& device, platform::effect::Effect& effect,
+                                                    std::uint32_t pass, const Matrix4& world) {
+    const std::optional<platform::effect::TextureBounds> bounds = effect.PassClipBounds(pass);
+    const TargetSize target = CurrentTargetSize(device);
+    if (!bounds || target.width <= 0 || target.height <= 0) return std::nullopt;
+    if (bounds->Empty()) return ScissorRect{};
+    return TargetPixelsOf(*bounds, static_cast<float>(PictureWidth()), static_cast<float>(PictureHeight()), world,
+                          target);
+}
+
+// The effect quad is the picture quad (PictureQuadPoint). World = quad x picture matrix; the
+// effect's passes set everything else and restore it. A pass that says where it can change the
+// target (Effect::PassClipBounds) is drawn through a scissor rectangle around that part, and not
+// at all when that part is empty. Leaves the scissor test off.
 void DS_2D_Light::DrawEffectQuad(DS_SimpleMesh<DX_V::PT>& quad, platform::effect::Effect& effect) {
     GfxDevice* device = CurrentDevice();
     if (device == nullptr || !quad.vertexBuffer) return;
-    device->SetTransform(TransformState::World, PictureSpace(quad));
+    const Matrix4 world = PictureSpace(quad);
+    device->SetTransform(TransformState::World, world);
     SetVertexStream(*device, quad);
     const std::uint32_t passes = effect.Begin();
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        if (effect.BeginPass(pass)) device->DrawPrimitive(quad.primitiveType, 0, quad.primitiveCount);
+        const std::optional<ScissorRect> scissor = PassScissor(*device, effect, pass, world);
+        if (effect.BeginPass(pass) && !(scissor && EmptyRect(*scissor))) {
+            device->SetRenderState(RenderState::ScissorTestEnable, scissor.has_value());
+            if (scissor) device->SetScissorRect(*scissor);
+            device->DrawPrimitive(quad.primitiveType, 0, quad.primitiveCount);
+        }
         effect.EndPass();
     }
     effect.End();
+    device->SetRenderState(RenderState::ScissorTestEnable, false);
 }
 
 // Each instance with its own world; the cull order follows its `mirrored` byte, and a

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/file_link.h"
@@ -120,6 +121,9 @@ protected:
 private:
     void LoadPicture();
     void WritePictureVertices();
+    std::optional<platform::gfx::ScissorRect> PassScissor(platform::gfx::GfxDevice& device,
+                                                          platform::effect::Effect& effect, std::uint32_t pass,
+                                                          const platform::math::Matrix4& world);
     void CreateBars();
     void WriteBars(const PictureRectangle& onBackBuffer);
     void PublishPlacement();

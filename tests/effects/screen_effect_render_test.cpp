@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "effects/ds_background_copy.h"
 #include "effects/ds_waves_fx.h"
 #include "host/player.h"
+#include "platform/effect/effect_pixel_fixture.h"
 #include "support/effect_scenes.h"
 
 namespace {
@@ -93,6 +95,57 @@ TEST(ScreenEffectRender, WavesDisplaceOnlyTheMaskedHalf) {
     }
     EXPECT_GT(moved, checked / 2) << "the masked half ripples";
     EXPECT_GT(plain.Channel(40, 40, 1), 150) << "the picture is drawn";
+}
+
+// Effect file `number` as shipped, without its ClipToAlphaOf settings.
+std::vector<std::uint8_t> UnclippedEffectFile(int number) {
+    const std::vector<std::uint8_t> shipped = effect_test::ShippedEffectBytes(number);
+    std::string text(shipped.begin(), shipped.end());
+    for (std::size_t at = text.find("ClipToAlphaOf"); at != std::string::npos; at = text.find("ClipToAlphaOf")) {
+        text.erase(at, text.find('\n', at) - at);
+    }
+    return {text.begin(), text.end()};
+}
+
+// The waves' "Main" pass is drawn through a scissor rectangle around its mask's block; the same
+// pass over the whole picture must give the same frame.
+TEST(ScreenEffectRender, WavesClippedToTheirMaskMatchTheWholePass) {
+    const std::string unclipped77 = [] {
+        const std::vector<std::uint8_t> bytes = UnclippedEffectFile(77);
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    ASSERT_EQ(unclipped77.find("ClipToAlphaOf"), std::string::npos);
+    const std::vector<std::uint8_t> shipped77 = effect_test::ShippedEffectBytes(77);
+    ASSERT_NE(std::string(shipped77.begin(), shipped77.end()).find("ClipToAlphaOf = Mask"), std::string::npos);
+
+    const Picture picture = VerticalGradient();
+    const auto play = [&](const EffectFileBytes& effectFile) {
+        auto waves = std::make_unique<DS_WavesFX>();
+        UseMask(*waves, kCornerBlockMask);
+        waves->amplitude.SetValue(200);
+        waves->wavelength.SetValue(200);
+        return PlayFrames(EffectSceneBytes(picture, Generators(std::move(waves)), effectFile), 3);
+    };
+    const Frame clipped = play(nullptr);
+    const Frame whole = play(UnclippedEffectFile);
+    const Frame plain = PlayFrames(EffectSceneBytes(picture, Generators(nullptr)), 3);
+    ASSERT_EQ(clipped.rgba.size(), whole.rgba.size());
+    ASSERT_EQ(plain.rgba.size(), whole.rgba.size());
+
+    int different = 0;
+    int rippled = 0;
+    for (int y = 0; y < static_cast<int>(kSize); ++y) {
+        for (int x = 0; x < static_cast<int>(kSize); ++x) {
+            bool moved = false;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(clipped.Channel(x, y, c) - whole.Channel(x, y, c)) > 1) ++different;
+                moved = moved || std::abs(whole.Channel(x, y, c) - plain.Channel(x, y, c)) > 2;
+            }
+            if (moved) ++rippled;
+        }
+    }
+    EXPECT_EQ(different, 0) << "channels that differ by more than 1";
+    EXPECT_GT(rippled, 100) << "the block ripples";
 }
 
 // The second copy in the list draws first and reads the picture; the first draws last and reads

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <string_view>
 
 #include "document/iof_reader.h"
 #include "document/iof_writer.h"
 #include "layers/scene_camera.h"
+#include "platform/effect/effect.h"
+#include "platform/gfx/device_null.h"
 #include "support/null_device_test.h"
 #include "support/scene_fixtures.h"
 #include "support/test_items.h"
@@ -131,6 +135,73 @@ TEST_F(PictureLayer, CaptureHandOverFollowsTheDrawingOrder) {
     EXPECT_EQ(middle, layer.GetPictureQuad().texture);
     EXPECT_FALSE(layer.Capturing());
     EXPECT_EQ(device_->GetRenderTarget(0), device_->GetBackBuffer());
+}
+
+constexpr std::string_view kMaskedEffect = R"(lumoraplay-effect 1
+texture Mask
+sampler MaskSampler {
+    Texture = Mask
+    AddressU = Clamp
+    AddressV = Clamp
+}
+fragment Shade <<<
+void main() { lp_FragColor = texture(MaskSampler, lp_StageCoord0.xy); }
+>>>
+technique Clipped {
+    pass P0 {
+        ClipToAlphaOf = Mask
+        FragmentProgram = Shade
+    }
+}
+technique Whole {
+    pass P0 {
+        FragmentProgram = Shade
+    }
+}
+)";
+
+// A 10 x 10 mask opaque in columns 5..9 and rows 6..9 and transparent elsewhere.
+TexturePtr CornerMask(GfxDevice& device, bool opaque) {
+    TexturePtr mask = device.CreateTexture(10, 10, 1, Usage::None, Format::A8, Pool::Managed);
+    const std::optional<LockedRect> locked = mask->LockRect(0);
+    for (std::uint32_t y = 0; y < 10; ++y) {
+        for (std::uint32_t x = 0; x < 10; ++x) locked->bits[y * locked->pitch + x] = (opaque && x >= 5 && y >= 6) ? 255 : 0;
+    }
+    mask->UnlockRect(0);
+    return mask;
+}
+
+// The 100 x 100 picture fits the 1600 x 1200 target at 12 pixels a texel from x = 200. The mask's
+// block reaches from texture coordinate 0.45 (u) and 0.55 (v), half a texel before its first
+// texels, to the far edges: pixel centres 739.5 and 659.5 to 1399.5 and 1199.5, one pixel wider.
+TEST_F(PictureLayer, EffectPassIsScissoredToItsMask) {
+    DS_2D_Light& layer = Load({{.pictureWidth = 100, .pictureHeight = 100}});
+    layer.SetStretch(false);
+    std::string error;
+    auto effect = platform::effect::CreateEffect(
+        *device_, std::span(reinterpret_cast<const std::uint8_t*>(kMaskedEffect.data()), kMaskedEffect.size()), error);
+    ASSERT_NE(effect, nullptr) << error;
+    auto& device = static_cast<NullGfxDevice&>(*device_);
+    const auto drawEffect = [&](const char* technique, bool opaque) {
+        effect->SetTechnique(technique);
+        effect->SetTexture("Mask", CornerMask(device, opaque));
+        device.BeginScene();
+        layer.DrawEffectQuad(layer.GetPictureQuad(), *effect);
+        device.EndScene();
+        EXPECT_FALSE(device.GetRenderState(RenderState::ScissorTestEnable).AsBool()) << "left off";
+        return device.Draws();
+    };
+
+    const auto clipped = drawEffect("Clipped", true);
+    ASSERT_EQ(clipped.size(), 1u);
+    EXPECT_EQ(clipped[0].Render(RenderState::ScissorTestEnable), 1u);
+    EXPECT_EQ(clipped[0].scissor, (ScissorRect{738, 658, 1401, 1200}));
+
+    const auto whole = drawEffect("Whole", true);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].Render(RenderState::ScissorTestEnable), 0u);
+
+    EXPECT_TRUE(drawEffect("Clipped", false).empty()) << "a mask with no alpha: nothing to draw";
 }
 
 // A preview of a fixed size: the picture stretched over all of it, with its placement published.

@@ -9,15 +9,21 @@ namespace {
 
 const ds_string kLibrary = u"common_res.dll";
 
-// White, opaque in the columns [from, to) and transparent elsewhere.
-std::vector<std::uint8_t> ColumnMask(std::uint32_t from, std::uint32_t to) {
+// White, opaque in columns [x0, x1) and rows [y0, y1), transparent elsewhere.
+std::vector<std::uint8_t> BlockMask(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
     std::vector<std::uint8_t> rgba(std::size_t{kMaskSize} * kMaskSize * 4, 255);
     for (std::uint32_t y = 0; y < kMaskSize; ++y) {
         for (std::uint32_t x = 0; x < kMaskSize; ++x) {
-            rgba[(std::size_t{y} * kMaskSize + x) * 4 + 3] = (x >= from && x < to) ? 255 : 0;
+            rgba[(std::size_t{y} * kMaskSize + x) * 4 + 3] = (x >= x0 && x < x1 && y >= y0 && y < y1) ? 255 : 0;
         }
     }
     return platform::image::EncodePng(kMaskSize, kMaskSize, rgba);
+}
+
+void AddMask(DS_DocResManager& resources, const Guid& key, const ds_string& name, std::vector<std::uint8_t> png) {
+    FileData mask;
+    mask.content = MakeByteBlock(std::move(png));
+    resources.AddGuidFile(key, name, mask);
 }
 
 }  // namespace
@@ -39,7 +45,8 @@ Picture MakePicture(std::uint32_t width, std::uint32_t height,
 }
 
 std::vector<std::uint8_t> EffectSceneBytes(const Picture& picture,
-                                           std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators) {
+                                           std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators,
+                                           const EffectFileBytes& effectFile) {
     SceneDocument document;
     document.slideShow = std::make_unique<DS_SlideShow_Light>();
     document.resources = std::make_shared<DS_DocResManager>();
@@ -51,15 +58,12 @@ std::vector<std::uint8_t> EffectSceneBytes(const Picture& picture,
         ResourceFile effect;
         effect.resourceId = number;
         effect.library = kLibrary;
-        effect.content = MakeByteBlock(effect_test::ShippedEffectBytes(number));
+        effect.content = MakeByteBlock(effectFile ? effectFile(number) : effect_test::ShippedEffectBytes(number));
         document.resources->AddOtherFile({kLibrary, number}, {effect});
     }
-    FileData left;
-    left.content = MakeByteBlock(ColumnMask(0, kMaskSize / 2));
-    document.resources->AddGuidFile(kLeftHalfMask, u"left half", left);
-    FileData right;
-    right.content = MakeByteBlock(ColumnMask(kMaskSize / 2, kMaskSize));
-    document.resources->AddGuidFile(kRightHalfMask, u"right half", right);
+    AddMask(*document.resources, kLeftHalfMask, u"left half", BlockMask(0, 0, kMaskSize / 2, kMaskSize));
+    AddMask(*document.resources, kRightHalfMask, u"right half", BlockMask(kMaskSize / 2, 0, kMaskSize, kMaskSize));
+    AddMask(*document.resources, kCornerBlockMask, u"corner block", BlockMask(40, 36, 60, kMaskSize));
 
     auto slide = std::make_shared<DS_SlideContainer>();
     slide->name.StoredValue() = u"Effects";

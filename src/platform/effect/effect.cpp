@@ -30,6 +30,17 @@ bool CheckDescription(const EffectDesc& description, std::string& error) {
             return false;
         }
     }
+    for (const TechniqueDesc& technique : description.techniques) {
+        for (const PassDesc& pass : technique.passes) {
+            if (pass.clipToAlphaOf.empty()) continue;
+            const ParameterDesc* texture = description.FindParameter(pass.clipToAlphaOf);
+            if (texture == nullptr || texture->type != ParameterType::Texture) {
+                error = PassLabel(technique, pass) + " clips to '" + pass.clipToAlphaOf +
+                        "', which is not a texture parameter";
+                return false;
+            }
+        }
+    }
     return true;
 }
 
@@ -193,6 +204,20 @@ void Effect::Refresh(std::string_view name) {
     } else {
         parameters_.Upload(programs_[passPrograms_[technique_][*pass_]]);
     }
+}
+
+std::optional<TextureBounds> Effect::PassClipBounds(std::uint32_t pass) {
+    const TechniqueDesc& technique = description_.techniques[technique_];
+    if (pass >= technique.passes.size()) return std::nullopt;
+    const std::string& clip = technique.passes[pass].clipToAlphaOf;
+    if (clip.empty()) return std::nullopt;
+    WrapAxes wrap;
+    for (const SamplerDesc& sampler : description_.samplers) {
+        if (sampler.texture != clip) continue;
+        wrap.u = wrap.u || sampler.addressU == gfx::TextureAddress::Wrap;
+        wrap.v = wrap.v || sampler.addressV == gfx::TextureAddress::Wrap;
+    }
+    return clipBounds_.Bounds(parameters_.Texture(*parameters_.Index(clip)), wrap);
 }
 
 void Effect::OnLostDevice() {

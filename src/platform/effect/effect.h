@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/effect/alpha_bounds.h"
 #include "platform/effect/effect_parameters.h"
 #include "platform/effect/effect_source.h"
 #include "platform/effect/saved_device_states.h"
@@ -74,6 +75,13 @@ public:
 
     const EffectDesc& Description() const { return description_; }
 
+    // Where a pass of the current technique can change the target, in the texture coordinates of
+    // the drawn quad (set 0): the non-zero alpha of the texture its ClipToAlphaOf names (cached
+    // per texture). Nullopt, meaning anywhere, for a pass without that setting, a pass the
+    // technique does not have, or a texture that cannot be read. An empty box: the pass changes
+    // nothing and need not be drawn.
+    std::optional<TextureBounds> PassClipBounds(std::uint32_t pass);
+
 private:
     Effect(gfx::GfxDevice& device, EffectDesc description);
 
@@ -93,6 +101,7 @@ private:
     std::vector<BoundProgram> programs_;                  // one per distinct program pair
     std::vector<std::vector<std::size_t>> passPrograms_;  // per technique and pass: its program
     SavedDeviceStates saved_;
+    AlphaBoundsCache clipBounds_;
     std::size_t technique_ = 0;
     bool begun_ = false;
     std::optional<std::uint32_t> pass_;  // the running pass

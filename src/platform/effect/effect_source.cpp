@@ -99,6 +99,7 @@ constexpr std::array<RenderStateName, static_cast<std::size_t>(RenderState::Coun
     {"TextureFactor", RenderState::TextureFactor, ValueFamily::Number},
     {"DitherEnable", RenderState::DitherEnable, ValueFamily::Bool},
     {"ShadeMode", RenderState::ShadeMode, ValueFamily::Shade},
+    {"ScissorTestEnable", RenderState::ScissorTestEnable, ValueFamily::Bool},
 }};
 
 const RenderStateName* FindRenderState(std::string_view name) {
@@ -478,7 +479,7 @@ private:
             if (pass.name == name)
                 Fail(line, "pass " + Quoted(name) + " is already defined on line " + std::to_string(pass.line));
         }
-        technique.passes.push_back(PassDesc{std::string(name), {}, {}, {}, line});
+        technique.passes.push_back(PassDesc{std::string(name), {}, {}, {}, {}, line});
         settingsSeen_.clear();
         scope_ = Scope::Pass;
     }
@@ -500,10 +501,17 @@ private:
         } else if (EqualsNoCase(key, "FragmentProgram")) {
             pass.fragmentProgram = std::string(value);
             references_.push_back({line, pass.fragmentProgram, ProgramStage::Fragment, label});
+        } else if (EqualsNoCase(key, "ClipToAlphaOf")) {
+            const ParameterDesc* texture = desc_.FindParameter(value);
+            if (texture == nullptr || texture->type != ParameterType::Texture) {
+                Fail(line, Quoted(value) + " is not a texture parameter declared above");
+            }
+            pass.clipToAlphaOf = std::string(value);
         } else if (const RenderStateName* state = FindRenderState(key)) {
             pass.states.push_back({state->state, ParseStateValue(line, *state, value)});
         } else {
-            Fail(line, "unknown pass setting " + Quoted(key) + " (VertexProgram, FragmentProgram or a render state)");
+            Fail(line, "unknown pass setting " + Quoted(key) +
+                           " (VertexProgram, FragmentProgram, ClipToAlphaOf or a render state)");
         }
     }
 

@@ -58,6 +58,12 @@
 //           DestBlend = InvSrcAlpha
 //           VertexProgram = Place            optional: without it the device's own vertex stage
 //           FragmentProgram = Shade            runs (transforms and texture coordinates as set)
+//           ClipToAlphaOf = Mask             optional: a promise that the pass leaves the target
+//                                              unchanged wherever this texture parameter's
+//                                              alpha is 0, sampled at the texture coordinate
+//                                              that set 0 of the drawn quad gives it; the
+//                                              drawing code may then confine the pass to the
+//                                              part of the quad the texture's alpha covers
 //       }
 //   }
 //   technique Copy {
@@ -132,6 +138,7 @@ struct PassDesc {
     std::vector<RenderStateSetting> states;  // in the order the file gives them
     std::string vertexProgram;               // empty: the device's own vertex stage
     std::string fragmentProgram;
+    std::string clipToAlphaOf;  // a texture parameter, or empty: see ClipToAlphaOf above
     int line = 0;
 };
 

@@ -17,7 +17,10 @@
 //   Render states: ZEnable, ZWriteEnable, ZFunc (depth against the back buffer's depth-stencil
 //     surface); AlphaBlendEnable, SrcBlend, DestBlend (Zero, One, SrcColor, InvSrcColor, SrcAlpha,
 //     InvSrcAlpha, DestAlpha, InvDestAlpha, DestColor, InvDestColor; added); CullMode; Lighting;
-//     SpecularEnable; Ambient; ColorWriteEnable; TextureFactor.
+//     SpecularEnable; Ambient; ColorWriteEnable; TextureFactor; ScissorTestEnable with the
+//     scissor rectangle (SetScissorRect, in target pixels, default empty): while it is on, draws
+//     change only pixels inside the rectangle; Clear always clears the whole target. Setting a
+//     target keeps the rectangle, which is clipped to each target as it is drawn to.
 //   Texture stages 0 to 3: ColorOp and AlphaOp (Disable, SelectArg1, SelectArg2, Modulate,
 //     Modulate2x, Add; BumpEnvMap as a colour operation), ColorArg1/2 and AlphaArg1/2 (Diffuse,
 //     Current, Texture, TFactor), BumpEnvMat00..11, TexCoordIndex (a coordinate set, or the camera-
@@ -95,6 +98,17 @@ constexpr bool HasFlag(ClearFlags flags, ClearFlags bit) {
     return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(bit)) != 0;
 }
 
+// A rectangle of target pixels: columns left..right-1 and rows top..bottom-1, counted from the
+// top-left corner.
+struct ScissorRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    bool operator==(const ScissorRect&) const = default;
+};
+
 struct DeviceCaps {
     bool bumpEnvMap = false;  // TextureOp::BumpEnvMap works
     std::uint32_t maxTextureStages = kMaxTextureStages;
@@ -159,7 +173,8 @@ public:
     // Null is allowed: drawing then has no depth buffer.
     virtual SurfacePtr GetDepthStencilSurface() = 0;
     virtual bool SetDepthStencilSurface(const SurfacePtr& surface) = 0;
-    // Clears the current target (colour ARGB), depth and stencil, whatever the write masks say.
+    // Clears the current target (colour ARGB), depth and stencil, whatever the write masks and the
+    // scissor test say.
     virtual bool Clear(ClearFlags flags, std::uint32_t argb, float z, std::uint32_t stencil) = 0;
     virtual bool BeginScene() = 0;
     virtual bool EndScene() = 0;
@@ -175,6 +190,10 @@ public:
     // --- States (each setter returns false, changing nothing, for a value it does not accept)
     virtual bool SetRenderState(RenderState state, StateValue value) = 0;
     virtual StateValue GetRenderState(RenderState state) const = 0;
+    // Used while RenderState::ScissorTestEnable is on; refused when a corner is negative or the
+    // rectangle is inverted (right < left or bottom < top). An empty rectangle lets nothing through.
+    virtual bool SetScissorRect(const ScissorRect& rect) = 0;
+    virtual ScissorRect GetScissorRect() const = 0;
     virtual bool SetTextureStageState(std::uint32_t stage, StageState state, StateValue value) = 0;
     virtual StateValue GetTextureStageState(std::uint32_t stage, StageState state) const = 0;
     virtual bool SetSamplerState(std::uint32_t sampler, SamplerState state, StateValue value) = 0;

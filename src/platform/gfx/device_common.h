@@ -31,6 +31,8 @@ public:
 
     bool SetRenderState(RenderState state, StateValue value) override { return state_.SetRender(state, value); }
     StateValue GetRenderState(RenderState state) const override;
+    bool SetScissorRect(const ScissorRect& rect) override { return state_.SetScissorRect(rect); }
+    ScissorRect GetScissorRect() const override { return state_.Scissor(); }
     bool SetTextureStageState(std::uint32_t stage, StageState state, StateValue value) override;
     StateValue GetTextureStageState(std::uint32_t stage, StageState state) const override;
     bool SetSamplerState(std::uint32_t sampler, SamplerState state, StateValue value) override;

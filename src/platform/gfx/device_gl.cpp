@@ -185,6 +185,7 @@ bool GlGfxDevice::Clear(ClearFlags flags, std::uint32_t argb, float z, std::uint
     if (targetsDirty_) ApplyTargets();
     if (HasFlag(flags, ClearFlags::Target)) {
         const ColorValue colour = ColorValue::FromArgb(argb);
+        SuspendScissor();
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(colour.r, colour.g, colour.b, colour.a);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -197,6 +198,12 @@ bool GlGfxDevice::Clear(ClearFlags flags, std::uint32_t argb, float z, std::uint
     return true;
 }
 
+bool GlGfxDevice::EndScene() {
+    if (!DeviceCommon::EndScene()) return false;
+    SuspendScissor();
+    return true;
+}
+
 bool GlGfxDevice::Present() {
     if (inScene_) return false;
     if (presentTarget_ == nullptr) return true;
@@ -204,6 +211,7 @@ bool GlGfxDevice::Present() {
     const auto width = static_cast<GLint>(presentTarget_->DrawableWidth());
     const auto height = static_cast<GLint>(presentTarget_->DrawableHeight());
     const bool sameSize = width == static_cast<GLint>(desc.width) && height == static_cast<GLint>(desc.height);
+    SuspendScissor();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // The back buffer's first row is the top; the window's first row is the bottom.
@@ -258,6 +266,7 @@ bool GlGfxDevice::RecreateBackBuffer(std::uint32_t width, std::uint32_t height) 
 // when the depth buffer is first attached.
 void GlGfxDevice::ClearNewBackBuffer() {
     ApplyTargets();
+    SuspendScissor();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -285,10 +294,18 @@ void GlGfxDevice::ClearPendingDepth() {
         glClearStencil(*pendingStencilClear_);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    if (bits != 0) glClear(bits);
+    if (bits != 0) {
+        SuspendScissor();
+        glClear(bits);
+    }
     pendingDepthClear_.reset();
     pendingStencilClear_.reset();
     state_.Invalidate(kDirtyDepth);
+}
+
+void GlGfxDevice::SuspendScissor() {
+    glDisable(GL_SCISSOR_TEST);
+    state_.Invalidate(kDirtyScissor);
 }
 
 void GlGfxDevice::ForgetBindingsAfterDeletions() {
@@ -312,7 +329,7 @@ void GlGfxDevice::ApplyTargets() {
     values_.fixup[2] = clipControl_ ? 1.0f : 2.0f;  // depth 0..1, or remapped to -1..1 without clip control
     values_.fixup[3] = clipControl_ ? 0.0f : -1.0f;
     ++Version(UniformGroup::Fixup);
-    state_.Invalidate(kDirtyColorMask);  // whether the target keeps alpha decides the mask
+    state_.Invalidate(kDirtyColorMask | kDirtyScissor);  // the mask and the scissor depend on the target
     targetsDirty_ = false;
 }
 
@@ -352,6 +369,25 @@ void GlGfxDevice::ApplyRasterStates(std::uint32_t dirty) {
         glColorMask((mask & kColorWriteRed) != 0, (mask & kColorWriteGreen) != 0, (mask & kColorWriteBlue) != 0,
                     (mask & kColorWriteAlpha) != 0 || !targetHasAlpha);
     }
+    if ((dirty & kDirtyScissor) != 0) ApplyScissor();
+}
+
+// Rendering is flipped vertically (lp_PositionFixup), so row 0 of a GL target is its top row and
+// the device's top-down rectangle maps to glScissor without turning it over. The rectangle is
+// clipped to the target so that GL receives sizes it accepts.
+void GlGfxDevice::ApplyScissor() {
+    if (state_.Render(RenderState::ScissorTestEnable) == 0) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const SurfaceDesc desc = currentTarget_->Desc();
+    const ScissorRect& rect = state_.Scissor();
+    const std::int32_t right = std::min(rect.right, static_cast<std::int32_t>(desc.width));
+    const std::int32_t bottom = std::min(rect.bottom, static_cast<std::int32_t>(desc.height));
+    const std::int32_t left = std::min(rect.left, right);
+    const std::int32_t top = std::min(rect.top, bottom);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, top, right - left, bottom - top);
 }
 
 void GlGfxDevice::ApplySamplers(std::uint32_t dirty) {

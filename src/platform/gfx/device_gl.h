@@ -39,6 +39,8 @@ public:
     ProgramPtr CreateProgram(std::string_view vertexSource, std::string_view fragmentSource,
                              std::string& error) override;
     bool Clear(ClearFlags flags, std::uint32_t argb, float z, std::uint32_t stencil) override;
+    // Also leaves the GL scissor test off, so that OpenGL work outside scenes is not clipped.
+    bool EndScene() override;
     bool Present() override;
     DeviceStats Stats() const override;
 
@@ -74,9 +76,12 @@ private:
     void ClearNewBackBuffer();
     void AttachDepth(bool attach);
     void ClearPendingDepth();
+    // Turns the GL scissor test off for a clear or a present; the next draw restores it.
+    void SuspendScissor();
     void ForgetBindingsAfterDeletions();
     void ApplyTargets();
     void ApplyRasterStates(std::uint32_t dirty);
+    void ApplyScissor();
     void ApplySamplers(std::uint32_t dirty);
     LinkedProgram* SelectProgram(std::uint32_t dirty);
     void RefreshUniformValues(std::uint32_t dirty);

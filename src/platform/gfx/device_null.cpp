@@ -128,6 +128,7 @@ void NullGfxDevice::ExecuteDraw(const DrawCall& call) {
     for (std::size_t s = 0; s < record.renderStates.size(); ++s) {
         record.renderStates[s] = state_.Render(static_cast<RenderState>(s));
     }
+    record.scissor = state_.Scissor();
     record.target = currentTarget_.get();
     record.program = state_.Program().get();
     record.world = state_.Transform(TransformState::World);

@@ -46,6 +46,7 @@ struct DrawRecord {
     const GfxSurface* target = nullptr;
     const GfxProgram* program = nullptr;
     std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)> renderStates{};
+    ScissorRect scissor;
     std::array<std::array<std::uint32_t, static_cast<std::size_t>(StageState::Count)>, kMaxTextureStages> stageStates{};
     math::Matrix4 world;
     math::Matrix4 view;

@@ -45,6 +45,7 @@ constexpr StateInfo kRenderInfo[] = {
     {Family::Color, kDirtyTextureFactor},       // TextureFactor
     {Family::Bool, 0},                          // DitherEnable
     {Family::Shade, 0},                         // ShadeMode
+    {Family::Bool, kDirtyScissor},              // ScissorTestEnable
 };
 static_assert(std::size(kRenderInfo) == static_cast<std::size_t>(RenderState::Count));
 
@@ -161,6 +162,8 @@ void DeviceState::ResetToDefaults() {
     render_[StateIndex(RenderState::TextureFactor)] = 0xFFFFFFFFu;
     render_[StateIndex(RenderState::DitherEnable)] = 0;
     render_[StateIndex(RenderState::ShadeMode)] = Bits(ShadeMode::Gouraud);
+    render_[StateIndex(RenderState::ScissorTestEnable)] = 0;
+    scissor_ = {};
 
     for (std::uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
         auto& values = stages_[stage];
@@ -209,6 +212,15 @@ bool DeviceState::SetRender(RenderState state, StateValue value) {
     if (slot != *bits) {
         slot = *bits;
         MarkDirty(info.dirty);
+    }
+    return true;
+}
+
+bool DeviceState::SetScissorRect(const ScissorRect& rect) {
+    if (rect.left < 0 || rect.top < 0 || rect.right < rect.left || rect.bottom < rect.top) return false;
+    if (rect != scissor_) {
+        scissor_ = rect;
+        MarkDirty(kDirtyScissor);
     }
     return true;
 }

@@ -29,6 +29,7 @@ enum DirtyBit : std::uint32_t {
     kDirtyStream = 1u << 10,
     kDirtyIndices = 1u << 11,
     kDirtyProgram = 1u << 12,
+    kDirtyScissor = 1u << 13,  // the scissor test and its rectangle
     kDirtySampler0 = 1u << 16,  // + sampler index
     kDirtyTexture0 = 1u << 20,  // + stage index
     kDirtyAll = 0xFFFFFFFFu,
@@ -49,6 +50,9 @@ public:
 
     bool SetRender(RenderState state, StateValue value);
     std::uint32_t Render(RenderState state) const { return render_[StateIndex(state)]; }
+    // Refuses a rectangle with a negative corner or right < left or bottom < top.
+    bool SetScissorRect(const ScissorRect& rect);
+    const ScissorRect& Scissor() const { return scissor_; }
     bool SetStage(std::uint32_t stage, StageState state, StateValue value);
     std::uint32_t Stage(std::uint32_t stage, StageState state) const { return stages_[stage][StateIndex(state)]; }
     bool SetSampler(std::uint32_t sampler, SamplerState state, StateValue value);
@@ -92,6 +96,7 @@ private:
     std::array<std::array<std::uint32_t, StateIndex(StageState::Count)>, kMaxTextureStages> stages_{};
     std::array<std::array<std::uint32_t, StateIndex(SamplerState::Count)>, kMaxTextureStages> samplers_{};
     std::array<math::Matrix4, StateIndex(TransformState::Count)> transforms_{};
+    ScissorRect scissor_;
     Material material_;
     Light light_;
     bool lightEnabled_ = false;

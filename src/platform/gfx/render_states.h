@@ -20,6 +20,7 @@ enum class RenderState : std::uint8_t {
     TextureFactor,     // ARGB colour read by TextureArg::TFactor
     DitherEnable,      // bool: accepted and ignored
     ShadeMode,         // ShadeMode: accepted and ignored (colours are always interpolated)
+    ScissorTestEnable, // bool: draws change only pixels inside the scissor rectangle
     Count
 };
 

@@ -120,6 +120,8 @@ TEST_F(GfxNullDeviceTest, DeviceHoldsWhatIsSetOnIt) {
 TEST_F(GfxNullDeviceTest, ResetWaitsUntilDefaultPoolResourcesAreReleased) {
     TexturePtr target = device.CreateTexture(8, 8, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default);
     device.SetRenderState(RenderState::AlphaBlendEnable, true);
+    device.SetRenderState(RenderState::ScissorTestEnable, true);
+    ASSERT_TRUE(device.SetScissorRect({1, 2, 3, 4}));
     EXPECT_EQ(device.Stats().liveDefaultPoolResources, 1u);
     EXPECT_FALSE(device.Reset(32, 16));
     target.reset();
@@ -129,6 +131,29 @@ TEST_F(GfxNullDeviceTest, ResetWaitsUntilDefaultPoolResourcesAreReleased) {
     EXPECT_EQ(device.GetBackBufferDesc().height, 16u);
     EXPECT_EQ(device.GetRenderTarget(0), device.GetBackBuffer());
     EXPECT_FALSE(device.GetRenderState(RenderState::AlphaBlendEnable).AsBool()) << "a reset restores the defaults";
+    EXPECT_FALSE(device.GetRenderState(RenderState::ScissorTestEnable).AsBool());
+    EXPECT_EQ(device.GetScissorRect(), ScissorRect{});
+}
+
+TEST_F(GfxNullDeviceTest, ScissorRectanglesMustBeUpright) {
+    struct Case {
+        ScissorRect rect;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 48}, true},
+        {{5, 5, 5, 5}, true},  // empty: lets nothing through
+        {{10, 0, 9, 4}, false},
+        {{0, 4, 8, 3}, false},
+        {{-1, 0, 8, 8}, false},
+        {{0, 0, 5000, 5000}, true},  // clipped to the target when drawing
+    };
+    ASSERT_TRUE(device.SetScissorRect({1, 1, 2, 2}));
+    for (const Case& c : cases) {
+        const ScissorRect before = device.GetScissorRect();
+        EXPECT_EQ(device.SetScissorRect(c.rect), c.accepted) << c.rect.left << "," << c.rect.top;
+        EXPECT_EQ(device.GetScissorRect(), c.accepted ? c.rect : before);
+    }
 }
 
 TEST_F(GfxNullDeviceTest, BufferLocksStayInsideTheBuffer) {
