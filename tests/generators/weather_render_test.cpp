@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdlib>
 
 #include "generators/ds_lighting_constructor.h"
 #include "generators/ds_rain_constructor.h"
@@ -17,7 +14,7 @@
 #include "platform/image/image_decoder.h"
 #include "platform/image/tga_writer.h"
 #include "scene/scene_document.h"
-#include "support/temporary_directory.h"
+#include "support/render_command_run.h"
 
 namespace {
 
@@ -58,25 +55,8 @@ struct Frame {
 
 // Renders `count` frames from `at` seconds at `fps` and decodes them.
 std::vector<Frame> Render(const std::vector<std::uint8_t>& document, double at, int count, double fps) {
-    test_support::TemporaryDirectory directory;
-    std::string error;
-    const auto documentPath = directory / "weather.scene";
-    EXPECT_TRUE(platform::WriteWholeFile(documentPath, document, error)) << error;
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(LUMORAPLAY_BINARY) +
-                                " render " + documentPath + " -o " + (directory / "frame-%04d.png") +
-                                " --size 320x240 --at " + std::to_string(at) + " --frames " + std::to_string(count) +
-                                " --fps " + std::to_string(fps) + " >/dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     std::vector<Frame> frames;
-    for (int i = 0; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%04d.png", i);
-        platform::image::DecodedImage image;
-        if (!platform::image::DecodeImageFile(directory / name, image, error)) {
-            ADD_FAILURE() << error;
-            return frames;
-        }
+    for (auto& image : RenderDocument(document, {kWidth, kHeight, at, count, fps})) {
         EXPECT_EQ(image.width, static_cast<std::uint32_t>(kWidth));
         frames.push_back({std::move(image.pixels)});
     }
