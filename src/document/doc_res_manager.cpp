@@ -159,18 +159,22 @@ std::span<const std::uint8_t> DS_DocResManager::EffectBytes(const ResourceKey& k
     return LibraryResource(OpenLibrary(key.name, *cache_), platform::kTypeRcData, static_cast<std::int32_t>(key.stamp));
 }
 
+std::vector<ResourceFile>& DS_DocResManager::StoredOrLibraryFiles(const ResourceKey& key, std::string_view type) {
+    auto& files = fileStore_[key];
+    if (!files.empty()) return files;
+    ResourceFile file;
+    file.resourceId = static_cast<std::int32_t>(key.stamp);
+    file.library = key.name;
+    file.content = MakeByteBlock(LibraryResource(OpenLibrary(key.name, *cache_), type, file.resourceId));
+    files.push_back(file);
+    return files;
+}
+
 std::shared_ptr<platform::effect::Effect> DS_DocResManager::GetEffect(const DS_FileLink3& link) {
     const auto key = link.Key();
     auto& effect = effects_[key];
     if (effect) return effect;
-    auto& files = fileStore_[key];
-    if (files.empty()) {
-        ResourceFile file;
-        file.resourceId = static_cast<std::int32_t>(key.stamp);
-        file.library = key.name;
-        file.content = MakeByteBlock(LibraryResource(OpenLibrary(key.name, *cache_), platform::kTypeRcData, file.resourceId));
-        files.push_back(file);
-    }
+    const auto& files = StoredOrLibraryFiles(key, platform::kTypeRcData);
     auto* device = platform::gfx::CurrentDevice();
     if (!device) return nullptr;
     std::string error;
@@ -194,14 +198,7 @@ const platform::MeshBuffers* DS_DocResManager::GetMesh(const DS_FileLink3& link)
     const auto key = link.Key();
     auto& mesh = meshes_[key];
     if (mesh) return &*mesh;
-    auto& files = fileStore_[key];
-    if (files.empty()) {
-        ResourceFile file;
-        file.resourceId = static_cast<std::int32_t>(key.stamp);
-        file.library = key.name;
-        file.content = MakeByteBlock(LibraryResource(OpenLibrary(key.name, *cache_), platform::kTypeDds, file.resourceId));
-        files.push_back(file);
-    }
+    const auto& files = StoredOrLibraryFiles(key, platform::kTypeDds);
     if (auto* device = platform::gfx::CurrentDevice(); device && files.front().HasBytes()) {
         std::string error;
         mesh = platform::CreateMeshFromX(*device, files.front().Bytes(), error);

@@ -11,6 +11,7 @@
 // and cache everything they load.
 
 #include <map>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,9 @@ private:
     // Loads the pictures of table A into texture sets and the masks of table D.
     void LoadTables();
     static void SetSize(TextureSet& set, const TextureInfo& info);
+    // The files stored under `key`; without any, the library resource of that type the key names
+    // is stored there first (with no bytes when the library lacks it).
+    std::vector<ResourceFile>& StoredOrLibraryFiles(const ResourceKey& key, std::string_view type);
     // Replaces the set's textures by the files' pictures, in order; the size follows the last.
     void LoadPictures(TextureSet& set, const std::vector<ResourceFile>& files);
     // The bytes an effect is made from: the last stored file's, or the library's of the same

@@ -241,7 +241,7 @@ void DS_2D_Light::Resize(std::int32_t width, std::int32_t height) {
     const PictureRectangle onBackBuffer = ScaleToBackBuffer(ShownRectangle(), Target(), backBuffer);
     WriteBars(onBackBuffer);
     SetUpCamera(CurrentDevice(), Target(), onBackBuffer, backBuffer, PictureWidth(), PictureHeight(), stretch);
-    PublishPlacement();
+    PublishPlacement(backBuffer);
 }
 
 void DS_2D_Light::WriteBars(const PictureRectangle& onBackBuffer) {
@@ -261,9 +261,8 @@ void DS_2D_Light::WriteBars(const PictureRectangle& onBackBuffer) {
     }
 }
 
-void DS_2D_Light::PublishPlacement() {
+void DS_2D_Light::PublishPlacement(TargetSize backBuffer) {
     PicturePlacement& placement = CurrentPicturePlacement();
-    const TargetSize backBuffer = BackBufferSize(Target());
     placement.rectangle =
         ScaleToBackBuffer(FittedRectangle(PictureWidth(), PictureHeight(), Target()), Target(), backBuffer);
     placement.scaleX = targetWidth == 0 ? 0.0f : static_cast<float>(backBuffer.width) / static_cast<float>(targetWidth);

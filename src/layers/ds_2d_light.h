@@ -126,7 +126,7 @@ private:
                                                           const platform::math::Matrix4& world);
     void CreateBars();
     void WriteBars(const PictureRectangle& onBackBuffer);
-    void PublishPlacement();
+    void PublishPlacement(TargetSize backBuffer);
     void DrawMarkerPoints(DS_SimpleMesh<DX_V::PC>& quad, bool handles, std::uint32_t alpha);
 };
 
