@@ -38,13 +38,13 @@ double Seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 // One slide showing a 1600 x 1200 picture, stretched over the frame.
 std::vector<std::uint8_t> PictureSlideDocument() {
     SceneDocument document;
-    document.slideShow = std::make_unique<DS_SlideShow_Light>();
-    auto slide = std::make_shared<DS_SlideContainer>();
-    slide->layer = std::make_shared<DS_2D_Light>();
+    document.slideShow = std::make_unique<SlideShow>();
+    auto slide = std::make_shared<Slide>();
+    slide->layer = std::make_shared<PictureLayer>();
     slide->layer->imageLink.name = u"bench-picture.png";
     slide->layer->imageLink.stamp = 1;
     document.slideShow->slides.push_back(slide);
-    document.resources = std::make_shared<DS_DocResManager>();
+    document.resources = std::make_shared<ResourceRecord>();
     ResourceFile picture;
     picture.path = u"bench-picture.png";
     picture.content = MakeByteBlock(
@@ -77,7 +77,7 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
         state.SkipWithError("the raw OpenGL reference could not be set up");
         return;
     }
-    DS_SlideShow_Light& show = *player.SlideShow();
+    SlideShow& show = *player.Show();
     const auto drawFrame = [&] {
         device.BeginScene();
         device.Clear(platform::gfx::ClearFlags::Target, 0xff000000u, 1.0f, 0);

@@ -12,8 +12,8 @@ namespace {
 // library pictures holds them.
 std::vector<std::uint8_t> TwoMegabyteDocument() {
     SceneDocument document;
-    document.slideShow = std::make_unique<DS_SlideShow_Light>();
-    auto resources = std::make_shared<DS_DocResManager>();
+    document.slideShow = std::make_unique<SlideShow>();
+    auto resources = std::make_shared<ResourceRecord>();
     auto picture = [](std::size_t size, std::uint8_t seed) {
         std::vector<std::uint8_t> bytes(size);
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 31);

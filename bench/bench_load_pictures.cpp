@@ -42,8 +42,8 @@ ResourceFile LibraryPicture(std::int32_t number, std::uint32_t width, std::uint3
 
 std::vector<std::uint8_t> SampleSizedDocument() {
     SceneDocument document;
-    document.slideShow = std::make_unique<DS_SlideShow_Light>();
-    auto resources = std::make_shared<DS_DocResManager>();
+    document.slideShow = std::make_unique<SlideShow>();
+    auto resources = std::make_shared<ResourceRecord>();
     ResourceFile photo;
     photo.path = u"C:\\pictures\\photograph.jpg";
     photo.content = MakeByteBlock(platform::image::EncodeJpeg(1600, 1200, PhotoPixels(1600, 1200), 90));

@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "generators/ds_rain_constructor.h"
-#include "generators/ds_sprite_array_obj.h"
-#include "layers/picture_placement.h"
+#include "generators/sprites/rain_generator.h"
+#include "generators/sprites/sprite_array.h"
+#include "render/picture_placement.h"
 #include "platform/gfx/current_device.h"
 
 namespace {
@@ -24,11 +24,11 @@ void BM_RainSpriteUpdate(benchmark::State& state) {
     CurrentPicturePlacement().pictureHeight = 1200;
 
     const auto sprites = static_cast<std::uint32_t>(state.range(0));
-    DS_RainConstructor rain;
+    RainGenerator rain;
     rain.count.StoredValue() = sprites;
     rain.transparency.SetValue(68);
     rain.phaseSpeed = 10.0f;  // about one sprite in twelve respawns each frame
-    DS_SpriteArrayObj array(rain.Clone());
+    SpriteArray array(rain.Clone());
     float time = 0.0f;
     for (auto _ : state) {
         time += 1.0f / 60.0f;

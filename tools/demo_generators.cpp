@@ -1,32 +1,32 @@
 #include "demo_generators.h"
 
 #include "demo_assets.h"
-#include "effects/ds_waves_fx.h"
-#include "generators/ds_lighting_constructor.h"
-#include "generators/ds_rain_constructor.h"
+#include "effects/waves_effect.h"
+#include "generators/sprites/lightning_generator.h"
+#include "generators/sprites/rain_generator.h"
 #include "platform/image/dds_writer.h"
 
 namespace {
 
 constexpr std::int32_t kRainStreak = 17;    // shared library picture, 32 x 256
 constexpr std::int32_t kLightningBolt = 30; // shared library picture, 256 x 512
-const ds_string kLibrary = u"common_res.dll";
+const WideString kLibrary = u"common_res.dll";
 
 // The view rectangle as pixels of the 1600 x 1200 picture and normalised to it.
-void SetView(DS_ViewObjCtrl& generator, std::int32_t right, std::int32_t bottom) {
+void SetView(ViewGenerator& generator, std::int32_t right, std::int32_t bottom) {
     generator.viewRect.right.StoredValue() = right;
     generator.viewRect.bottom.StoredValue() = bottom;
     generator.x1 = static_cast<float>(right) / 1600.0f;
     generator.y1 = static_cast<float>(bottom) / 1200.0f;
 }
 
-void LinkImage(DS_ImageFileLink& link, std::int32_t number) {
+void LinkImage(PictureLink& link, std::int32_t number) {
     link.name = kLibrary;
     link.stamp = number;
 }
 
-std::unique_ptr<DS_ABObj_Constructor> Rain() {
-    auto rain = std::make_unique<DS_RainConstructor>();
+std::unique_ptr<Generator> Rain() {
+    auto rain = std::make_unique<RainGenerator>();
     rain->name = u"Rain";
     SetView(*rain, 1600, 1200);
     rain->count.StoredValue() = 180;
@@ -40,8 +40,8 @@ std::unique_ptr<DS_ABObj_Constructor> Rain() {
     return rain;
 }
 
-std::unique_ptr<DS_ABObj_Constructor> LightningBolt() {
-    auto bolt = std::make_unique<DS_LightingConstructor>();
+std::unique_ptr<Generator> LightningBolt() {
+    auto bolt = std::make_unique<LightningGenerator>();
     bolt->name = u"Lightning bolt";
     SetView(*bolt, 1600, 600);  // the sky, above the mountains
     bolt->count.StoredValue() = 1;
@@ -53,8 +53,8 @@ std::unique_ptr<DS_ABObj_Constructor> LightningBolt() {
 }
 
 // Gentle waves rolling towards the shore: fronts nearly level, pixels displaced up and down.
-std::unique_ptr<DS_ABObj_Constructor> LakeWaves() {
-    auto waves = std::make_unique<DS_WavesFX>();
+std::unique_ptr<Generator> LakeWaves() {
+    auto waves = std::make_unique<WavesEffect>();
     waves->name = u"Lake waves";
     waves->amplitude.SetValue(12);   // 0.003 of the picture: a few pixels
     waves->wavelength.SetValue(30);  // 0.016 of the picture
@@ -74,8 +74,8 @@ std::vector<std::uint8_t> DemoLakeMask(std::uint32_t width, std::uint32_t height
                                       LakeMaskPixels(width, height));
 }
 
-std::vector<std::unique_ptr<DS_ABObj_Constructor>> DemoWeatherGenerators() {
-    std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators;
+std::vector<std::unique_ptr<Generator>> DemoWeatherGenerators() {
+    std::vector<std::unique_ptr<Generator>> generators;
     generators.push_back(Rain());
     generators.push_back(LightningBolt());
     generators.push_back(LakeWaves());

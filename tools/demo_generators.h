@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/guid.h"
-#include "generators/ds_abobj_constructor.h"
+#include "generators/core/generator.h"
 
 // The key of the lake mask among the document's GUID-keyed files.
 Guid DemoLakeMaskGuid();
@@ -17,4 +17,4 @@ std::vector<std::uint8_t> DemoLakeMask(std::uint32_t width, std::uint32_t height
 
 // In slide order: the rain first, so that it falls in front of the bolt; the waves last, so that
 // the lake ripples under both.
-std::vector<std::unique_ptr<DS_ABObj_Constructor>> DemoWeatherGenerators();
+std::vector<std::unique_ptr<Generator>> DemoWeatherGenerators();

@@ -15,18 +15,18 @@ constexpr std::uint32_t kPictureHeight = 1200;
 constexpr std::uint32_t kMaskWidth = 400;  // a quarter of the picture: the mask is sampled smoothly
 constexpr std::uint32_t kMaskHeight = 300;
 constexpr std::int64_t kAssetStamp = 1765584000;  // 2025-12-13, the stamp our generated files carry
-const ds_string kPicturePath = u"demo-landscape.jpg";
+const WideString kPicturePath = u"demo-landscape.jpg";
 
-std::shared_ptr<DS_AudioFile> DemoMusic() {
-    auto music = std::make_shared<DS_AudioFile>();
+std::shared_ptr<AudioItem> DemoMusic() {
+    auto music = std::make_shared<AudioItem>();
     music->name = u"Dusk over the lake";
     music->file.path = u"demo-theme.wav";
     music->file.content = MakeByteBlock(DemoMusicWav());
     return music;
 }
 
-std::shared_ptr<DS_DocResManager> DemoResources() {
-    auto resources = std::make_shared<DS_DocResManager>();
+std::shared_ptr<ResourceRecord> DemoResources() {
+    auto resources = std::make_shared<ResourceRecord>();
     ResourceFile picture;
     picture.path = kPicturePath;
     picture.content = MakeByteBlock(platform::image::EncodeJpeg(kPictureWidth, kPictureHeight, LandscapePixels(kPictureWidth, kPictureHeight), 90));
@@ -40,10 +40,10 @@ std::shared_ptr<DS_DocResManager> DemoResources() {
 
 // The landscape with rain, a lightning bolt and the rippling lake; the only slide, so it plays for as long as the
 // player runs.
-std::shared_ptr<DS_SlideContainer> LandscapeSlide() {
-    auto slide = std::make_shared<DS_SlideContainer>();
+std::shared_ptr<Slide> LandscapeSlide() {
+    auto slide = std::make_shared<Slide>();
     slide->name.StoredValue() = u"Lake at dusk";
-    slide->layer = std::make_shared<DS_2D_Light>();
+    slide->layer = std::make_shared<PictureLayer>();
     slide->layer->imageLink.name = kPicturePath;
     slide->layer->imageLink.stamp = kAssetStamp;
     slide->generators = DemoWeatherGenerators();
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SceneDocument document;
-    document.slideShow = std::make_unique<DS_SlideShow_Light>();
+    document.slideShow = std::make_unique<SlideShow>();
     document.slideShow->slides.push_back(LandscapeSlide());
     document.slideShow->audioItems.push_back(DemoMusic());
     document.resources = DemoResources();

@@ -4,9 +4,9 @@
 
 #include "demo_assets.h"
 #include "demo_generators.h"
-#include "effects/ds_waves_fx.h"
-#include "generators/ds_lighting_constructor.h"
-#include "generators/ds_rain_constructor.h"
+#include "effects/waves_effect.h"
+#include "generators/sprites/lightning_generator.h"
+#include "generators/sprites/rain_generator.h"
 #include "platform/image/picture_writer.h"
 #include "platform/resources/resource_library.h"
 #include "scene/scene_document.h"
@@ -21,8 +21,8 @@ constexpr std::int64_t kPictureStamp = 1233449588;  // the photograph's modifica
 constexpr std::int32_t kRainStreak = 17;
 constexpr std::int32_t kLightningBolt = 30;
 constexpr std::int32_t kWavesEffect = 77;
-const ds_string kLibrary = u"common_res.dll";
-const ds_string kPicturePath = u"C:\\Documents and Settings\\Owner\\My Documents\\lake at dusk.jpg";
+const WideString kLibrary = u"common_res.dll";
+const WideString kPicturePath = u"C:\\Documents and Settings\\Owner\\My Documents\\lake at dusk.jpg";
 
 // Compiled Direct3D effect code: the effect header (version 9.1) and a body no device here runs.
 const std::vector<std::uint8_t> kCompiledEffect = {0x01, 0x09, 0xFF, 0xFE, 0x5C, 0x00, 0x00, 0x00,
@@ -45,29 +45,29 @@ ResourceFile LibraryFile(std::int32_t number, std::span<const std::uint8_t> byte
     return file;
 }
 
-void LinkLibraryImage(DS_ImageFileLink& link, std::int32_t number) {
+void LinkLibraryImage(PictureLink& link, std::int32_t number) {
     link.name = kLibrary;
     link.stamp = number;
 }
 
 // The view rectangle in pixels of the picture and normalised to it.
-void SetView(DS_ViewObjCtrl& generator, std::int32_t right, std::int32_t bottom) {
+void SetView(ViewGenerator& generator, std::int32_t right, std::int32_t bottom) {
     generator.viewRect.right.StoredValue() = right;
     generator.viewRect.bottom.StoredValue() = bottom;
     generator.x1 = static_cast<float>(right) / static_cast<float>(kPictureWidth);
     generator.y1 = static_cast<float>(bottom) / static_cast<float>(kPictureHeight);
 }
 
-std::unique_ptr<DS_ABObj_Constructor> WaveBrush() {
-    auto waves = std::make_unique<DS_WavesFX>();  // amplitude 50, wavelength 50, angle 0, speed 25
+std::unique_ptr<Generator> WaveBrush() {
+    auto waves = std::make_unique<WavesEffect>();  // amplitude 50, wavelength 50, angle 0, speed 25
     waves->name = u"Wave brush";
     waves->maskId = DemoLakeMaskGuid();
     waves->maskIdText = FormatGuid(waves->maskId);
     return waves;
 }
 
-std::unique_ptr<DS_ABObj_Constructor> LightningBolt() {
-    auto bolt = std::make_unique<DS_LightingConstructor>();
+std::unique_ptr<Generator> LightningBolt() {
+    auto bolt = std::make_unique<LightningGenerator>();
     bolt->name = u"Lighting bolt 3";
     SetView(*bolt, 1600, 600);
     bolt->size.StoredValue() = 500;
@@ -77,8 +77,8 @@ std::unique_ptr<DS_ABObj_Constructor> LightningBolt() {
     return bolt;
 }
 
-std::unique_ptr<DS_ABObj_Constructor> Rain() {
-    auto rain = std::make_unique<DS_RainConstructor>();
+std::unique_ptr<Generator> Rain() {
+    auto rain = std::make_unique<RainGenerator>();
     rain->name = u"Rain";
     SetView(*rain, 1600, 1200);
     rain->count.StoredValue() = 50;
@@ -90,8 +90,8 @@ std::unique_ptr<DS_ABObj_Constructor> Rain() {
     return rain;
 }
 
-std::shared_ptr<DS_DocResManager> Resources(const platform::ResourcePack& library, const SampleSceneOptions& options) {
-    auto resources = std::make_shared<DS_DocResManager>();
+std::shared_ptr<ResourceRecord> Resources(const platform::ResourcePack& library, const SampleSceneOptions& options) {
+    auto resources = std::make_shared<ResourceRecord>();
     ResourceFile photograph;
     photograph.path = kPicturePath;
     photograph.content = MakeByteBlock(platform::image::EncodeJpeg(
@@ -117,9 +117,9 @@ std::vector<std::uint8_t> SampleSceneDocument(const SampleSceneOptions& options)
     const auto library = platform::OpenResourceLibrary("common_res.dll", reason);
     if (!library) throw std::runtime_error("the sample scene needs common_res.dll: " + reason);
 
-    auto slide = std::make_shared<DS_SlideContainer>();
+    auto slide = std::make_shared<Slide>();
     slide->name.StoredValue() = u"Slide 0";
-    slide->layer = std::make_shared<DS_2D_Light>();
+    slide->layer = std::make_shared<PictureLayer>();
     slide->layer->imageLink.name = kPicturePath;
     slide->layer->imageLink.stamp = kPictureStamp;
     if (options.waves) slide->generators.push_back(WaveBrush());
@@ -127,7 +127,7 @@ std::vector<std::uint8_t> SampleSceneDocument(const SampleSceneOptions& options)
     slide->generators.push_back(Rain());
 
     SceneDocument document;
-    document.slideShow = std::make_unique<DS_SlideShow_Light>();
+    document.slideShow = std::make_unique<SlideShow>();
     document.slideShow->slides.push_back(slide);
     document.resources = Resources(*library, options);
     return SaveSceneDocument(document);

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "document/document_error.h"
-#include "document/iof_virtual.h"
+#include "document/archive.h"
 
 namespace {
 
@@ -46,34 +46,34 @@ void FieldWalk::Primitive(const char* name, T& value, ReadFn read, WriteFn write
 }
 
 void FieldWalk::Int(const char* name, std::int32_t& value) {
-    Primitive(name, value, &DS_IOF_Virtual::ReadInt, &DS_IOF_Virtual::WriteInt);
+    Primitive(name, value, &DocumentArchive::ReadInt, &DocumentArchive::WriteInt);
 }
 
 void FieldWalk::UInt(const char* name, std::uint32_t& value) {
-    Primitive(name, value, &DS_IOF_Virtual::ReadUInt, &DS_IOF_Virtual::WriteUInt);
+    Primitive(name, value, &DocumentArchive::ReadUInt, &DocumentArchive::WriteUInt);
 }
 
 void FieldWalk::ULong(const char* name, std::uint32_t& value) {
-    Primitive(name, value, &DS_IOF_Virtual::ReadULong, &DS_IOF_Virtual::WriteULong);
+    Primitive(name, value, &DocumentArchive::ReadULong, &DocumentArchive::WriteULong);
 }
 
 void FieldWalk::Float(const char* name, float& value) {
-    Primitive(name, value, &DS_IOF_Virtual::ReadFloat, &DS_IOF_Virtual::WriteFloat);
+    Primitive(name, value, &DocumentArchive::ReadFloat, &DocumentArchive::WriteFloat);
 }
 
 void FieldWalk::Int64(const char* name, std::int64_t& value) {
-    Primitive(name, value, &DS_IOF_Virtual::ReadInt64, &DS_IOF_Virtual::WriteInt64);
+    Primitive(name, value, &DocumentArchive::ReadInt64, &DocumentArchive::WriteInt64);
 }
 
 void FieldWalk::Char(const char* name, char& value) {
-    Primitive(name, value, &DS_IOF_Virtual::ReadChar, &DS_IOF_Virtual::WriteChar);
+    Primitive(name, value, &DocumentArchive::ReadChar, &DocumentArchive::WriteChar);
 }
 
 void FieldWalk::Bool(const char* name, bool& value) {
-    Primitive(name, value, &DS_IOF_Virtual::ReadBool, &DS_IOF_Virtual::WriteBool);
+    Primitive(name, value, &DocumentArchive::ReadBool, &DocumentArchive::WriteBool);
 }
 
-void FieldWalk::Point(const char* name, tagPOINT& value) {
+void FieldWalk::Point(const char* name, StoredPoint& value) {
     if (!Reading()) {
         archive_->WritePoint(value);
         return;
@@ -83,7 +83,7 @@ void FieldWalk::Point(const char* name, tagPOINT& value) {
     Report(name, offset, {{"x", value.x}, {"y", value.y}});
 }
 
-void FieldWalk::String(const char* name, ds_string& value) {
+void FieldWalk::String(const char* name, WideString& value) {
     if (!Reading()) {
         archive_->WriteString(value);
         return;
@@ -133,12 +133,12 @@ void FieldWalk::ResourceList(const char* name, std::vector<ResourceFile>& values
     }
 }
 
-void FieldWalk::GuidText(const char* name, ds_string& text, Guid& guid) {
+void FieldWalk::GuidText(const char* name, WideString& text, Guid& guid) {
     String(name, text);
     guid = ParseGuid(text);
 }
 
-void FieldWalk::NameAndStamp(const char* name, ds_string& linkName, std::int64_t& stamp) {
+void FieldWalk::NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp) {
     if (!Reading()) {
         archive_->WriteString(linkName);
         archive_->WriteInt64(stamp);
@@ -152,7 +152,7 @@ void FieldWalk::NameAndStamp(const char* name, ds_string& linkName, std::int64_t
     if (sink_) Report(name, offset, {{"name", ToUtf8(linkName)}, {"stamp", stamp}});
 }
 
-FieldWalk::Section::Section(FieldWalk& walk, ds_string& className, std::int32_t& version) : walk_(walk) {
+FieldWalk::Section::Section(FieldWalk& walk, WideString& className, std::int32_t& version) : walk_(walk) {
     if (!walk.Reading()) {
         walk.archive_->WriteString(className);
         walk.archive_->WriteInt(version);

@@ -19,7 +19,7 @@
 #include "document/guid.h"
 #include "document/primitives.h"
 
-class DS_IOF_Virtual;
+class DocumentArchive;
 
 // Receives what a reading walk passes over.
 class FieldSink {
@@ -39,17 +39,17 @@ class FieldWalk {
 public:
     enum class Direction { Read, Write };
 
-    FieldWalk(DS_IOF_Virtual& archive, Direction direction, FieldSink* sink = nullptr)
+    FieldWalk(DocumentArchive& archive, Direction direction, FieldSink* sink = nullptr)
         : archive_(&archive), direction_(direction), sink_(sink) {}
 
     bool Reading() const { return direction_ == Direction::Read; }
-    DS_IOF_Virtual& Archive() { return *archive_; }
+    DocumentArchive& Archive() { return *archive_; }
 
     // A record head or base-class section head: the class name and the version. Reading fills
     // both (the name only when the stored one is not empty); writing emits them.
     class Section {
     public:
-        Section(FieldWalk& walk, ds_string& className, std::int32_t& version);
+        Section(FieldWalk& walk, WideString& className, std::int32_t& version);
         ~Section();
         Section(const Section&) = delete;
         Section& operator=(const Section&) = delete;
@@ -87,19 +87,19 @@ public:
     void ULong(const char* name, std::uint32_t& value);
     void Float(const char* name, float& value);
     void Int64(const char* name, std::int64_t& value);
-    void Point(const char* name, tagPOINT& value);
+    void Point(const char* name, StoredPoint& value);
     void Char(const char* name, char& value);
     void Bool(const char* name, bool& value);
-    void String(const char* name, ds_string& value);
+    void String(const char* name, WideString& value);
     void File(const char* name, FileData& value);
     void Resource(const char* name, ResourceFile& value);
     void FloatList(const char* name, std::vector<float>& values);
     void ResourceList(const char* name, std::vector<ResourceFile>& values);
     // A GUID travels as its registry-form string; the text is kept as read so that writing gives
     // the same bytes, and `guid` is parsed from it (all zero when the text is not a GUID).
-    void GuidText(const char* name, ds_string& text, Guid& guid);
+    void GuidText(const char* name, WideString& text, Guid& guid);
     // A resource link's two values, the name string then the 64-bit stamp, as one field.
-    void NameAndStamp(const char* name, ds_string& linkName, std::int64_t& stamp);
+    void NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp);
 
     // Runs `step` with failures named after the field `name` of the innermost record.
     template <class Step>
@@ -116,7 +116,7 @@ private:
     template <class T, class ReadFn, class WriteFn>
     void Primitive(const char* name, T& value, ReadFn read, WriteFn write);
 
-    DS_IOF_Virtual* archive_;
+    DocumentArchive* archive_;
     Direction direction_;
     FieldSink* sink_;
     std::vector<std::string> records_;  // class names of the open sections, outermost first

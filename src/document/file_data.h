@@ -15,7 +15,7 @@ using ByteBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
 ByteBlock MakeByteBlock(std::span<const std::uint8_t> bytes);
 
 struct FileData {
-    ds_string path;
+    WideString path;
     ByteBlock content;
 
     bool HasBytes() const { return content && !content->empty(); }
@@ -27,5 +27,5 @@ struct FileData {
 // A file that may also name a resource of a resource library ("common_res.dll", number 17).
 struct ResourceFile : FileData {
     std::int32_t resourceId = 0;  // 0 for a file that came from disk
-    ds_string library;            // empty for a file that came from disk
+    WideString library;            // empty for a file that came from disk
 };

@@ -50,9 +50,9 @@ Guid ParseGuid(std::u16string_view text) {
     return guid;
 }
 
-ds_string FormatGuid(const Guid& guid) {
+WideString FormatGuid(const Guid& guid) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    ds_string out;
+    WideString out;
     auto put = [&](std::uint32_t value, int digits) {
         for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
     };

@@ -23,7 +23,7 @@ struct Guid {
 Guid ParseGuid(std::u16string_view text);
 
 // The registry form in upper case.
-ds_string FormatGuid(const Guid& guid);
+WideString FormatGuid(const Guid& guid);
 
 // A GUID no other call gives, from the system's GUID source.
 Guid NewGuid();

@@ -11,19 +11,19 @@
 
 #include "document/document_error.h"
 #include "document/field_walk.h"
-#include "document/iof_virtual.h"
+#include "document/archive.h"
 #include "document/primitives.h"
 
 // Creates an item of the family `Base`: constructs it with its defaults and reads its fields.
 template <class Base>
-class IOF_Virtual_ReaderII {
+class ItemFactory {
 public:
-    virtual ~IOF_Virtual_ReaderII() = default;
+    virtual ~ItemFactory() = default;
     virtual std::unique_ptr<Base> Create(FieldWalk& walk, std::int32_t version) const = 0;
 };
 
 template <class X, class Base>
-class IOF_Virtual_ReaderT_II final : public IOF_Virtual_ReaderII<Base> {
+class ItemFactoryFor final : public ItemFactory<Base> {
 public:
     std::unique_ptr<Base> Create(FieldWalk& walk, std::int32_t version) const override {
         auto item = std::make_unique<X>();
@@ -43,32 +43,32 @@ public:
     }
 
     // Stores the factory under the name, replacing a factory stored there before.
-    void Register(ds_string name, const IOF_Virtual_ReaderII<Base>* factory) { factories_[std::move(name)] = factory; }
+    void Register(WideString name, const ItemFactory<Base>* factory) { factories_[std::move(name)] = factory; }
 
-    const IOF_Virtual_ReaderII<Base>* Find(const ds_string& name) const {
+    const ItemFactory<Base>* Find(const WideString& name) const {
         const auto found = factories_.find(name);
         return found == factories_.end() ? nullptr : found->second;
     }
 
-    std::vector<ds_string> Names() const {
-        std::vector<ds_string> names;
+    std::vector<WideString> Names() const {
+        std::vector<WideString> names;
         for (const auto& entry : factories_) names.push_back(entry.first);
         return names;
     }
 
 private:
     ItemRegistry() = default;
-    std::map<ds_string, const IOF_Virtual_ReaderII<Base>*> factories_;
+    std::map<WideString, const ItemFactory<Base>*> factories_;
 };
 
-// One static object per registered class: `const RegisterClass<DS_RainConstructor, Base> r(u"...")`.
+// One static object per registered class: `const RegisterClass<RainGenerator, Base> r(u"...")`.
 template <class X, class Base>
 class RegisterClass {
 public:
     explicit RegisterClass(const char16_t* name) { ItemRegistry<Base>::Instance().Register(name, &factory_); }
 
 private:
-    static inline const IOF_Virtual_ReaderT_II<X, Base> factory_{};
+    static inline const ItemFactoryFor<X, Base> factory_{};
 };
 
 // Reads one record through the registry of `Base`: the class name and version, then the fields
@@ -76,7 +76,7 @@ private:
 // record's body cannot be skipped without knowing its class.
 template <class Base>
 std::unique_ptr<Base> ReadRegisteredItem(FieldWalk& walk, const char* family) {
-    ds_string name;
+    WideString name;
     std::int32_t version = 0;
     const std::size_t offset = walk.Archive().Position();
     FieldWalk::Section section(walk, name, version);

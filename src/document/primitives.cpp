@@ -22,7 +22,7 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-void AppendUtf16(ds_string& out, char32_t c) {
+void AppendUtf16(WideString& out, char32_t c) {
     if (c < 0x10000) {
         out += static_cast<char16_t>(c);
     } else {
@@ -62,8 +62,8 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-ds_string FromUtf8(std::string_view text) {
-    ds_string out;
+WideString FromUtf8(std::string_view text) {
+    WideString out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {

@@ -2,8 +2,8 @@
 
 bool ResourceKey::NamesLibrary() const {
     const auto dot = name.rfind(u'.');
-    if (dot == ds_string::npos) return false;
-    ds_string extension = name.substr(dot);
+    if (dot == WideString::npos) return false;
+    WideString extension = name.substr(dot);
     for (auto& unit : extension) {
         if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
     }

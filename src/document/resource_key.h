@@ -8,7 +8,7 @@
 #include "document/primitives.h"
 
 struct ResourceKey {
-    ds_string name;
+    WideString name;
     std::int64_t stamp = 0;
 
     auto operator<=>(const ResourceKey&) const = default;

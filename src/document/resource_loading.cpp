@@ -24,7 +24,7 @@ TextureInfo PictureFromBytes(std::span<const std::uint8_t> bytes) {
     return InfoOf(platform::image::CreateTextureFromMemory(*device, bytes, error));
 }
 
-TextureInfo PictureFromFile(const ds_string& path) {
+TextureInfo PictureFromFile(const WideString& path) {
     auto* device = platform::gfx::CurrentDevice();
     if (!device) return {};
     std::string error;
@@ -65,7 +65,7 @@ std::optional<platform::MeshBuffers> MeshFromBytes(std::span<const std::uint8_t>
 
 }  // namespace
 
-TextureCache::Library OpenLibrary(const ds_string& name, TextureCache& cache) {
+TextureCache::Library OpenLibrary(const WideString& name, TextureCache& cache) {
     auto& library = cache.libraries[name];
     if (!library) {
         std::string reason;

@@ -10,7 +10,7 @@
 
 // Opens the resource library named by a document (a plain file name such as "common_res.dll"),
 // keeping it for good; null when it cannot be opened.
-TextureCache::Library OpenLibrary(const ds_string& name, TextureCache& cache);
+TextureCache::Library OpenLibrary(const WideString& name, TextureCache& cache);
 
 // The bytes of one resource of an opened library; empty when the library or resource is missing.
 std::span<const std::uint8_t> LibraryResource(const TextureCache::Library& library, std::string_view type,

@@ -26,11 +26,11 @@ struct TextureCache {
     using Library = std::shared_ptr<const platform::ResourcePack>;
 
     std::map<std::int32_t, platform::gfx::TexturePtr> programTextures;  // the executable's own pictures
-    std::map<ds_string, TextureInfo> fileTextures;                                // pictures loaded from disk
+    std::map<WideString, TextureInfo> fileTextures;                                // pictures loaded from disk
     std::map<std::pair<const platform::ResourcePack*, std::int32_t>, TextureInfo> libraryTextures;
-    std::map<std::pair<ds_string, std::int32_t>, TextureInfo> missingLibraryTextures;  // library absent
+    std::map<std::pair<WideString, std::int32_t>, TextureInfo> missingLibraryTextures;  // library absent
     std::map<std::int32_t, std::optional<platform::MeshBuffers>> meshes;          // by resource number
-    std::map<ds_string, Library> libraries;                                       // opened, kept for good
+    std::map<WideString, Library> libraries;                                       // opened, kept for good
 };
 
 // The program-wide cache; a new document's resource manager installs a fresh one.

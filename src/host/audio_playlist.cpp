@@ -43,7 +43,7 @@ AudioPlaylist::~AudioPlaylist() {
     directory_.reset();
 }
 
-void AudioPlaylist::StartMusic(std::vector<std::shared_ptr<DS_AudioFile>> items) {
+void AudioPlaylist::StartMusic(std::vector<std::shared_ptr<AudioItem>> items) {
     items_ = std::move(items);
     if (!player_) return;
     for (const auto& item : items_) {
@@ -60,7 +60,7 @@ bool AudioPlaylist::OnAudioMessage() {
     return true;
 }
 
-void AudioPlaylist::MaterialiseAudio(DS_AudioFile& item) {
+void AudioPlaylist::MaterialiseAudio(AudioItem& item) {
     FileData& file = item.file;
     if (!file.HasBytes()) return;
     if (platform::FileExists(ToUtf8(file.path))) {
@@ -73,7 +73,7 @@ void AudioPlaylist::MaterialiseAudio(DS_AudioFile& item) {
     } else {
         Report("the embedded audio file \"" + ToUtf8(file.path) + "\" has no usable file name; it stays silent");
     }
-    file.path = written ? FromUtf8(*written) : ds_string();
+    file.path = written ? FromUtf8(*written) : WideString();
     file.DropBytes();
 }
 
@@ -90,7 +90,7 @@ std::optional<std::string> AudioPlaylist::WriteEmbedded(std::string_view name, c
     return path;
 }
 
-bool AudioPlaylist::PlayAudio(const DS_AudioFile* item) {
+bool AudioPlaylist::PlayAudio(const AudioItem* item) {
     if (!player_) return false;
     std::string error;
     if (player_->Play(item ? ToUtf8(item->file.path) : std::string(), error)) return true;

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/audio_file.h"
+#include "scene/audio_item.h"
 #include "platform/audio/audio_player.h"
 #include "platform/files/private_directory.h"
 
@@ -55,16 +55,16 @@ public:
 
     // Start-up: takes the document's audio list (shared with the slide show), materialises every
     // item, plays the first and turns the volume down to silent.
-    void StartMusic(std::vector<std::shared_ptr<DS_AudioFile>> items);
+    void StartMusic(std::vector<std::shared_ptr<AudioItem>> items);
     // The handler of one kAudioAppEvent: takes one audio event; on kPlaybackComplete plays the next
     // track. True when it advanced.
     bool OnAudioMessage();
 
     // Makes the item's path name a playable file on disk, writing its bytes out when needed.
-    void MaterialiseAudio(DS_AudioFile& item);
+    void MaterialiseAudio(AudioItem& item);
     // Plays the item's file from its start; a null item or an unplayable file leaves silence.
     // True when the track started.
-    bool PlayAudio(const DS_AudioFile* item);
+    bool PlayAudio(const AudioItem* item);
     // Plays the item at the cursor and advances the cursor, wrapping round to the first item.
     void NextTrack();
     // The volume in hundredths of a decibel: platform::audio::kVolumeFull (0) to kVolumeSilent (-10000).
@@ -86,7 +86,7 @@ private:
     std::ostream& diagnostics_;
     std::unique_ptr<platform::audio::AudioPlayer> player_;  // null: silent
     std::unique_ptr<platform::PrivateDirectory> directory_;  // made for the first embedded file
-    std::vector<std::shared_ptr<DS_AudioFile>> items_;
+    std::vector<std::shared_ptr<AudioItem>> items_;
     std::size_t cursor_ = 0;                  // the next item to play
     std::optional<std::size_t> nowPlaying_;   // the item NextTrack started last
     std::size_t filesWritten_ = 0;            // numbers the written files

@@ -55,7 +55,7 @@ public:
     // The last frame as opaque RGBA rows, top-down.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
 
-    DS_SlideShow_Light* SlideShow() { return document_.slideShow.get(); }
+    SlideShow* Show() { return document_.slideShow.get(); }
     platform::app::Framework& Framework() { return framework_; }
 
 private:

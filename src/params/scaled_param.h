@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "params/media_control.h"
-#include "params/media_param.h"
+#include "params/controller.h"
+#include "params/param.h"
 
 // Truncates toward zero. Values outside the 32-bit range, and NaN, give 0x80000000, as the
 // processor's truncating conversion does.
@@ -14,17 +14,17 @@ std::int32_t TruncateToInt32(float value);
 
 // T is the type of the result: unsigned char (low 8 bits of the truncated value) or float.
 template <class T>
-class UINTSclaleTo : public MediaParamT<std::uint32_t>,
-                     public MediaControlT<MediaParamT<std::uint32_t>> {
+class ScaledParam : public Param<std::uint32_t>,
+                     public ParamObserverOf<Param<std::uint32_t>> {
     static_assert(std::is_same_v<T, unsigned char> || std::is_same_v<T, float>);
 
 public:
-    UINTSclaleTo() { ObserveSelf(); }
+    ScaledParam() { ObserveSelf(); }
     // The copy has the original's value, scale and offset; its observers are its own undo record
     // and itself.
-    UINTSclaleTo(const UINTSclaleTo& other)
-        : MediaParamT<std::uint32_t>(other),
-          MediaControlT<MediaParamT<std::uint32_t>>(),
+    ScaledParam(const ScaledParam& other)
+        : Param<std::uint32_t>(other),
+          ParamObserverOf<Param<std::uint32_t>>(),
           scale_(other.scale_),
           offset_(other.offset_)
     {
@@ -41,7 +41,7 @@ public:
         OnParamChanged(nullptr);
     }
 
-    void OnParamChanged(MediaControl*) override
+    void OnParamChanged(ParamObserver*) override
     {
         if constexpr (std::is_same_v<T, float>) {
             result_ = Scaled();
@@ -65,13 +65,3 @@ private:
     float scale_ = 1.0f;
     float offset_ = 0.0f;
 };
-
-template <class T>
-class MediaFloat;
-
-// The flow generator's wave parameters; maps exactly as UINTSclaleTo<float>.
-template <>
-class MediaFloat<std::uint32_t> : public UINTSclaleTo<float> {};
-
-// A layer's speed; its owner gives it scale 0.02 so that the default value 50 means real time.
-class MediaSpeedParam : public UINTSclaleTo<float> {};

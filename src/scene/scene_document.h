@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "document/doc_res_manager.h"
+#include "document/resource_record.h"
 #include "document/field_walk.h"
 #include "scene/slide_show.h"
 
@@ -14,9 +14,9 @@
 inline constexpr char16_t kDocumentHeader[] = u"KVE v 4.0.0";
 
 struct SceneDocument {
-    ds_string header = kDocumentHeader;
-    std::unique_ptr<DS_SlideShow_Light> slideShow;
-    std::shared_ptr<DS_DocResManager> resources;
+    WideString header = kDocumentHeader;
+    std::unique_ptr<SlideShow> slideShow;
+    std::shared_ptr<ResourceRecord> resources;
     std::size_t trailingBytes = 0;  // bytes after the resource record, which nothing reads
 };
 

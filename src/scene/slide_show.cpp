@@ -5,16 +5,16 @@
 #include "document/document_error.h"
 #include "platform/gfx/current_device.h"
 
-void DS_SlideShow_Light::WalkFields(FieldWalk& walk) {
-    WalkItemList(walk, "slides", slides, [](FieldWalk& w) { return std::shared_ptr<DS_SlideContainer>(ReadSlideItem(w)); });
+void SlideShow::WalkFields(FieldWalk& walk) {
+    WalkItemList(walk, "slides", slides, [](FieldWalk& w) { return std::shared_ptr<Slide>(ReadSlideItem(w)); });
     WalkItemList(walk, "audioItems", audioItems, [](FieldWalk& w) {
-        auto item = std::make_shared<DS_AudioFile>();
+        auto item = std::make_shared<AudioItem>();
         item->WalkRecord(w);
         return item;
     });
 }
 
-void DS_SlideShow_Light::PrepareSlides() {
+void SlideShow::PrepareSlides() {
     if (!HasPlayableSlide()) {
         throw DocumentError(DocumentErrorKind::BadContent, 0, "the slide show has no slide with a picture layer");
     }
@@ -23,19 +23,19 @@ void DS_SlideShow_Light::PrepareSlides() {
     }
 }
 
-void DS_SlideShow_Light::StartSlides() {
+void SlideShow::StartSlides() {
     for (auto& slide : slides) {
         if (Playable(slide)) slide->layer->SetStretch(true);
     }
 }
 
-std::size_t DS_SlideShow_Light::PlayableCount() const {
+std::size_t SlideShow::PlayableCount() const {
     std::size_t count = 0;
     for (const auto& slide : slides) count += Playable(slide) ? 1 : 0;
     return count;
 }
 
-std::optional<std::size_t> DS_SlideShow_Light::PlayableFrom(std::size_t index) const {
+std::optional<std::size_t> SlideShow::PlayableFrom(std::size_t index) const {
     for (std::size_t step = 0; step < slides.size(); ++step) {
         const std::size_t candidate = (index + step) % slides.size();
         if (Playable(slides[candidate])) return candidate;
@@ -43,14 +43,14 @@ std::optional<std::size_t> DS_SlideShow_Light::PlayableFrom(std::size_t index) c
     return std::nullopt;
 }
 
-void DS_SlideShow_Light::Show(std::size_t index, float startTime) {
+void SlideShow::Show(std::size_t index, float startTime) {
     current_ = slides[index];
     slideStartTime_ = startTime;
     nextSlideIndex_ = static_cast<std::uint32_t>((index + 1) % slides.size());
     current_->Activate();
 }
 
-void DS_SlideShow_Light::Update(float time) {
+void SlideShow::Update(float time) {
     if (!current_) {
         const auto first = PlayableFrom(0);
         if (!first) return;
@@ -65,7 +65,7 @@ void DS_SlideShow_Light::Update(float time) {
 
 // The fade follows the timing of the slide that was on show when the frame began, also in the
 // frame that switches.
-void DS_SlideShow_Light::SwitchIfDue(float time) {
+void SlideShow::SwitchIfDue(float time) {
     const auto fadeIn = static_cast<float>(current_->fadeIn.Value());
     const auto fadeOut = static_cast<float>(current_->fadeOut.Value());
     const auto showTime = static_cast<float>(current_->showTime.Value());
@@ -83,7 +83,7 @@ void DS_SlideShow_Light::SwitchIfDue(float time) {
 }
 
 // A clock that runs backwards could push the level outside 0..1; it is held there.
-void DS_SlideShow_Light::SetFade(float level) {
+void SlideShow::SetFade(float level) {
     fadeAlpha_ = static_cast<std::uint8_t>(static_cast<std::int32_t>(255.0f * std::clamp(level, 0.0f, 1.0f)));
     fadeQuad_.invisible = fadeAlpha_ == 0;
     const auto vertices = fadeQuad_.LockVertices();
@@ -92,7 +92,7 @@ void DS_SlideShow_Light::SetFade(float level) {
     fadeQuad_.UnlockVertices();
 }
 
-void DS_SlideShow_Light::BuildFadeQuad() {
+void SlideShow::BuildFadeQuad() {
     platform::gfx::GfxDevice* device = platform::gfx::CurrentDevice();
     if (device == nullptr || !fadeQuad_.CreateVertices(*device, 4, platform::gfx::PrimitiveType::TriangleStrip, 2)) {
         return;
@@ -111,11 +111,11 @@ void DS_SlideShow_Light::BuildFadeQuad() {
     fadeQuad_.invisible = fadeAlpha_ == 0;
 }
 
-void DS_SlideShow_Light::Render() {
+void SlideShow::Render() {
     if (current_) current_->Render(fadeQuad_);
 }
 
-void DS_SlideShow_Light::OnLostDevice() {
+void SlideShow::OnLostDevice() {
     for (auto& slide : slides) {
         if (slide) slide->OnLostDevice();
     }
@@ -123,7 +123,7 @@ void DS_SlideShow_Light::OnLostDevice() {
 
 // The slide on show fits the new back buffer (its size may have changed with the window) and
 // sets its states again; the others do so when they next go on show.
-void DS_SlideShow_Light::OnResetDevice() {
+void SlideShow::OnResetDevice() {
     if (!current_) return;
     current_->Activate();
     BuildFadeQuad();

@@ -7,17 +7,17 @@
 #include <optional>
 #include <vector>
 
-#include "document/iof_item.h"
-#include "host/audio_file.h"
-#include "scene/slide_container.h"
+#include "document/stored_item.h"
+#include "scene/audio_item.h"
+#include "scene/slide.h"
 
-class DS_SlideShow_Light final : public DS_IOF_Item {
+class SlideShow final : public StoredItem {
 public:
     static constexpr std::int32_t kCurrentVersion = 1;
 
-    DS_SlideShow_Light() : DS_IOF_Item(kCurrentVersion) {}
+    SlideShow() : StoredItem(kCurrentVersion) {}
 
-    ds_string ClassName() const override { return u"DS_SlideShow_Light"; }
+    WideString ClassName() const override { return u"DS_SlideShow_Light"; }
     // Slide count, the slide records, audio count, the audio records.
     void WalkFields(FieldWalk& walk) override;
 
@@ -34,17 +34,17 @@ public:
     void OnLostDevice();
     void OnResetDevice();
 
-    const DS_SlideContainer* CurrentSlide() const { return current_.get(); }
+    const Slide* CurrentSlide() const { return current_.get(); }
     float SlideStartTime() const { return slideStartTime_; }
     std::uint32_t NextSlideIndex() const { return nextSlideIndex_; }
     // The alpha the fade quad carries: 0 fully visible, 255 black.
     std::uint8_t FadeAlpha() const { return fadeAlpha_; }
 
-    std::vector<std::shared_ptr<DS_SlideContainer>> slides;
-    std::vector<std::shared_ptr<DS_AudioFile>> audioItems;
+    std::vector<std::shared_ptr<Slide>> slides;
+    std::vector<std::shared_ptr<AudioItem>> audioItems;
 
 private:
-    static bool Playable(const std::shared_ptr<DS_SlideContainer>& slide) { return slide && slide->layer; }
+    static bool Playable(const std::shared_ptr<Slide>& slide) { return slide && slide->layer; }
     std::size_t PlayableCount() const;
     // The first playable slide at or after `index`, wrapping round; none when there is none.
     std::optional<std::size_t> PlayableFrom(std::size_t index) const;
@@ -54,7 +54,7 @@ private:
     // A black screen quad over the whole back buffer, with the current fade alpha.
     void BuildFadeQuad();
 
-    std::shared_ptr<DS_SlideContainer> current_;
+    std::shared_ptr<Slide> current_;
     float slideStartTime_ = 0.0f;     // seconds, when the current slide's cycle began
     std::uint32_t nextSlideIndex_ = 1;
     ColourQuad fadeQuad_;

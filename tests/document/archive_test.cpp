@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "document/document_error.h"
-#include "document/iof_reader.h"
-#include "document/iof_writer.h"
+#include "document/archive_reader.h"
+#include "document/archive_writer.h"
 #include "support/document_builder.h"
 
 namespace {
 
 std::vector<std::uint8_t> Written(const auto& write) {
     std::vector<std::uint8_t> bytes;
-    DS_IOF_W archive(bytes);
+    ArchiveWriter archive(bytes);
     write(archive);
     return bytes;
 }
@@ -21,7 +21,7 @@ std::vector<std::uint8_t> Written(const auto& write) {
 // Reads with `read` and returns the reader's final offset.
 std::size_t ReadAll(const std::vector<std::uint8_t>& bytes, const auto& read) {
     ResourceBuffer buffer(bytes);
-    DS_IOF_R<ResourceBuffer> archive(buffer);
+    ArchiveReader archive(buffer);
     read(archive);
     return buffer.Offset();
 }
@@ -54,12 +54,12 @@ TEST(ArchiveStrings, EachLengthUsesItsFormAndReadsBack) {
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.length);
-        ds_string text(form.length, u'a');
+        WideString text(form.length, u'a');
         for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(u'a' + i % 26);
-        const auto bytes = Written([&](DS_IOF_W& w) { w.WriteString(text); });
+        const auto bytes = Written([&](ArchiveWriter& w) { w.WriteString(text); });
         ASSERT_EQ(bytes.size(), form.head.size() + 2 * form.length);
         EXPECT_TRUE(std::equal(form.head.begin(), form.head.end(), bytes.begin()));
-        ds_string back = u"previous";
+        WideString back = u"previous";
         EXPECT_EQ(ReadAll(bytes, [&](auto& r) { r.ReadString(back); }), bytes.size());
         EXPECT_EQ(back, form.length == 0 ? u"previous" : text);
     }
@@ -69,7 +69,7 @@ TEST(ArchiveStrings, HeaderTextDecodesAndTheNextRecordFollowsAt26) {
     auto bytes = Bytes({0xFF, 0xFE, 0xFF, 0x0B});
     for (const char c : std::string("KVE v 4.0.0")) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c), 0});
     bytes.insert(bytes.end(), {7, 0, 0, 0});
-    ds_string header;
+    WideString header;
     std::int32_t next = 0;
     ReadAll(bytes, [&](auto& r) {
         r.ReadString(header);
@@ -82,7 +82,7 @@ TEST(ArchiveStrings, HeaderTextDecodesAndTheNextRecordFollowsAt26) {
 
 TEST(ArchiveStrings, ZeroCodeUnitCutsTheTextButTheWholeLengthIsConsumed) {
     const auto bytes = Bytes({0xFF, 0xFE, 0xFF, 3, 'A', 0, 0, 0, 'B', 0, 42, 0, 0, 0});
-    ds_string text;
+    WideString text;
     std::int32_t after = 0;
     ReadAll(bytes, [&](auto& r) {
         r.ReadString(text);
@@ -94,7 +94,7 @@ TEST(ArchiveStrings, ZeroCodeUnitCutsTheTextButTheWholeLengthIsConsumed) {
 
 TEST(ArchiveStrings, MarkerBytesAreNotExamined) {
     const auto bytes = Bytes({0, 0, 0, 1, 'Z', 0});
-    ds_string text;
+    WideString text;
     ReadAll(bytes, [&](auto& r) { r.ReadString(text); });
     EXPECT_EQ(text, u"Z");
 }
@@ -108,12 +108,12 @@ TEST(ArchivePrimitives, EveryWriteReadsBackWithItsWidth) {
         return file;
     }();
     const FileData fileData{u"C:\\Music\\loop.wav", Block({9, 8})};
-    const auto bytes = Written([&](DS_IOF_W& w) {
+    const auto bytes = Written([&](ArchiveWriter& w) {
         w.WriteResourceFile(resource);
         w.WriteFileData(fileData);
         w.WriteInt64(-1233449588123LL);
         w.WriteFloat(0.1f);
-        w.WritePoint(tagPOINT{-5, 7});
+        w.WritePoint(StoredPoint{-5, 7});
         w.WriteInt(-2);
         w.WriteUInt(0xFFFFFFF0u);
         w.WriteChar('x');
@@ -127,7 +127,7 @@ TEST(ArchivePrimitives, EveryWriteReadsBackWithItsWidth) {
     FileData f;
     std::int64_t i64 = 0;
     float fl = 0;
-    tagPOINT p;
+    StoredPoint p;
     std::int32_t i = 0;
     std::uint32_t u = 0, ul = 0;
     char c = 0;
@@ -154,7 +154,7 @@ TEST(ArchivePrimitives, EveryWriteReadsBackWithItsWidth) {
     EXPECT_EQ(*f.content, Bytes({9, 8}));
     EXPECT_EQ(i64, -1233449588123LL);
     EXPECT_EQ(fl, 0.1f);
-    EXPECT_EQ(p, (tagPOINT{-5, 7}));
+    EXPECT_EQ(p, (StoredPoint{-5, 7}));
     EXPECT_EQ(i, -2);
     EXPECT_EQ(u, 0xFFFFFFF0u);
     EXPECT_EQ(c, 'x');
@@ -181,11 +181,11 @@ TEST(ArchiveBounds, ReadsPastTheEndFailWithTheirOffset) {
     std::int32_t i = 0;
     std::int64_t i64 = 0;
     bool b = false;
-    ds_string s;
+    WideString s;
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
-        std::function<void(DS_IOF_Virtual&)> read;
+        std::function<void(DocumentArchive&)> read;
         DocumentErrorKind kind;
         std::size_t offset;
     };

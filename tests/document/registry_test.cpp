@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "document/iof_reader.h"
-#include "document/iof_writer.h"
+#include "document/archive_reader.h"
+#include "document/archive_writer.h"
 #include "document/item_registry.h"
-#include "scene/slide_container.h"
+#include "scene/slide.h"
 #include "support/test_items.h"
 
 namespace {
 
-std::vector<std::uint8_t> RecordHead(const ds_string& name, std::int32_t version, std::uint32_t tint = 0) {
+std::vector<std::uint8_t> RecordHead(const WideString& name, std::int32_t version, std::uint32_t tint = 0) {
     std::vector<std::uint8_t> bytes;
-    DS_IOF_W archive(bytes);
+    ArchiveWriter archive(bytes);
     archive.WriteString(name);
     archive.WriteInt(version);
     archive.WriteUInt(tint);
@@ -22,16 +22,16 @@ std::vector<std::uint8_t> RecordHead(const ds_string& name, std::int32_t version
 template <class Read>
 auto ReadThrough(const std::vector<std::uint8_t>& bytes, Read read) {
     ResourceBuffer buffer(bytes);
-    DS_IOF_R<ResourceBuffer> archive(buffer);
+    ArchiveReader archive(buffer);
     FieldWalk walk(archive, FieldWalk::Direction::Read);
     return read(walk);
 }
 
 TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
-    EXPECT_EQ(ItemRegistry<DS_SlideContainer>::Instance().Names(), std::vector<ds_string>{u"DS_SlideContainer"});
-    EXPECT_EQ(ItemRegistry<DS_2D_Light>::Instance().Names(), (std::vector<ds_string>{u"DS_2D_Light", u"TestLayer"}));
-    EXPECT_EQ(ItemRegistry<DS_ABObj_Constructor>::Instance().Names(),
-              (std::vector<ds_string>{u"DS_BackgroundCopy", u"DS_FlowConstructor", u"DS_LightFX", u"DS_LightingConstructor",
+    EXPECT_EQ(ItemRegistry<Slide>::Instance().Names(), std::vector<WideString>{u"DS_SlideContainer"});
+    EXPECT_EQ(ItemRegistry<PictureLayer>::Instance().Names(), (std::vector<WideString>{u"DS_2D_Light", u"TestLayer"}));
+    EXPECT_EQ(ItemRegistry<Generator>::Instance().Names(),
+              (std::vector<WideString>{u"DS_BackgroundCopy", u"DS_FlowConstructor", u"DS_LightFX", u"DS_LightingConstructor",
                                       u"DS_RainConstructor", u"DS_WavesFX", u"TestGenerator"}));
 }
 
@@ -45,7 +45,7 @@ TEST(ItemRegistry, FactoryReceivesTheVersionOfTheRecordHead) {
 
 TEST(ItemRegistry, NamesAreExactPerFamilyAndCaseSensitive) {
     struct Case {
-        ds_string name;
+        WideString name;
         std::function<void(FieldWalk&)> read;
     };
     const Case cases[] = {
@@ -72,11 +72,11 @@ TEST(ItemRegistry, NamesAreExactPerFamilyAndCaseSensitive) {
 }
 
 TEST(ItemRegistry, RegisteringANameAgainReplacesItsFactory) {
-    struct Other final : IOF_Virtual_ReaderII<DS_2D_Light> {
-        std::unique_ptr<DS_2D_Light> Create(FieldWalk&, std::int32_t) const override { return nullptr; }
+    struct Other final : ItemFactory<PictureLayer> {
+        std::unique_ptr<PictureLayer> Create(FieldWalk&, std::int32_t) const override { return nullptr; }
     };
     static const Other other;
-    auto& registry = ItemRegistry<DS_2D_Light>::Instance();
+    auto& registry = ItemRegistry<PictureLayer>::Instance();
     const auto* original = registry.Find(u"TestLayer");
     registry.Register(u"TestLayer", &other);
     EXPECT_EQ(registry.Find(u"TestLayer"), &other);

@@ -5,20 +5,20 @@
 
 #include <functional>
 
-#include "document/iof_writer.h"
+#include "document/archive_writer.h"
 #include "document/json_field_sink.h"
 #include "document/resource_buffer.h"
-#include "document/iof_reader.h"
-#include "effects/ds_background_copy.h"
-#include "effects/ds_light_fx.h"
-#include "effects/ds_waves_fx.h"
+#include "document/archive_reader.h"
+#include "effects/background_copy_effect.h"
+#include "effects/light_effect.h"
+#include "effects/waves_effect.h"
 #include "generators/generator_fixture.h"
 
 namespace {
 
 using namespace generator_test;
 
-const ds_string kMaskText = u"{3F2504E0-4F89-11D3-9A0C-0305E82C3301}";
+const WideString kMaskText = u"{3F2504E0-4F89-11D3-9A0C-0305E82C3301}";
 
 struct EffectLevelValues {
     std::uint32_t speed;
@@ -29,7 +29,7 @@ struct EffectLevelValues {
     const char16_t* name;
 };
 
-void WriteEffectLevel(DS_IOF_W& out, const EffectLevelValues& values) {
+void WriteEffectLevel(ArchiveWriter& out, const EffectLevelValues& values) {
     out.WriteString(u"DS_FX_Constructor");
     out.WriteInt(1);
     out.WriteUInt(values.speed);
@@ -44,10 +44,10 @@ void WriteEffectLevel(DS_IOF_W& out, const EffectLevelValues& values) {
     out.WriteString(values.name);
 }
 
-std::vector<std::uint8_t> Record(const char16_t* className, const std::function<void(DS_IOF_W&)>& ownFields,
+std::vector<std::uint8_t> Record(const char16_t* className, const std::function<void(ArchiveWriter&)>& ownFields,
                                  const EffectLevelValues& level) {
     std::vector<std::uint8_t> bytes;
-    DS_IOF_W out(bytes);
+    ArchiveWriter out(bytes);
     out.WriteString(className);
     out.WriteInt(1);
     ownFields(out);
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> Record(const char16_t* className, const std::function<
 std::vector<std::uint8_t> SampleWavesRecord(std::uint32_t angle = 0) {
     return Record(
         u"DS_WavesFX",
-        [&](DS_IOF_W& out) {
+        [&](ArchiveWriter& out) {
             out.WriteUInt(50);
             out.WriteUInt(50);
             out.WriteUInt(angle);
@@ -75,7 +75,7 @@ TEST_F(EffectRecords, SampleWavesBrushReadsItsLevelsAndWritesThemBack) {
     std::size_t consumed = 0;
     auto item = ReadGenerator(bytes, &consumed);
     EXPECT_EQ(consumed, bytes.size());
-    auto* waves = dynamic_cast<DS_WavesFX*>(item.get());
+    auto* waves = dynamic_cast<WavesEffect*>(item.get());
     ASSERT_NE(waves, nullptr);
     EXPECT_EQ(waves->name, u"Wave brush");
     EXPECT_FLOAT_EQ(waves->speed.Result(), 25.0f);
@@ -92,21 +92,21 @@ TEST_F(EffectRecords, SampleWavesBrushReadsItsLevelsAndWritesThemBack) {
 TEST_F(EffectRecords, LightAndBackgroundCopyReadTheirOwnFieldsAndWriteThemBack) {
     const auto light = Record(
         u"DS_LightFX",
-        [](DS_IOF_W& out) {
+        [](ArchiveWriter& out) {
             out.WriteUInt(70);
             out.WriteInt(2);
         },
         {40, 1, kMaskText.c_str(), 2, 76, u"Window glow"});
     const auto copy = Record(
         u"DS_BackgroundCopy",
-        [](DS_IOF_W& out) {
+        [](ArchiveWriter& out) {
             for (const std::uint32_t value : {0u, 1600u, 0u, 1200u, 400u, 300u}) out.WriteULong(value);
             out.WriteInt(1);
             out.WriteInt(0);
         },
         {0, -1, u"not a GUID", 0, 75, u"Mirror"});
 
-    auto lightItem = ReadAs<DS_LightFX>(light);
+    auto lightItem = ReadAs<LightEffect>(light);
     ASSERT_NE(lightItem, nullptr);
     EXPECT_FLOAT_EQ(lightItem->intensity.Result(), 0.7f);
     EXPECT_EQ(lightItem->mode.Value(), 2);
@@ -114,7 +114,7 @@ TEST_F(EffectRecords, LightAndBackgroundCopyReadTheirOwnFieldsAndWriteThemBack) 
     EXPECT_EQ(lightItem->auxFlag, 2);  // any byte is kept as it is
     EXPECT_EQ(RecordBytes(*lightItem), light);
 
-    auto copyItem = ReadAs<DS_BackgroundCopy>(copy);
+    auto copyItem = ReadAs<BackgroundCopyEffect>(copy);
     ASSERT_NE(copyItem, nullptr);
     EXPECT_EQ(copyItem->area.extra1.Value(), 400);
     EXPECT_EQ(copyItem->area.extra2.Value(), 300);
@@ -126,9 +126,9 @@ TEST_F(EffectRecords, LightAndBackgroundCopyReadTheirOwnFieldsAndWriteThemBack) 
 }
 
 TEST_F(EffectRecords, NewEffectsCarryTheirLibraryEffectAndAFreshMaskKey) {
-    DS_WavesFX waves;
-    const DS_LightFX light;
-    const DS_BackgroundCopy copy;
+    WavesEffect waves;
+    const LightEffect light;
+    const BackgroundCopyEffect copy;
     EXPECT_EQ(waves.effectLink.Key(), (ResourceKey{u"common_res.dll", 77}));
     EXPECT_EQ(light.effectLink.Key(), (ResourceKey{u"common_res.dll", 76}));
     EXPECT_EQ(copy.effectLink.Key(), (ResourceKey{u"common_res.dll", 75}));
@@ -141,7 +141,7 @@ TEST_F(EffectRecords, NewEffectsCarryTheirLibraryEffectAndAFreshMaskKey) {
     EXPECT_EQ(ParseGuid(waves.maskIdText), waves.maskId);
 
     // A new effect written and read again is the same effect.
-    auto again = ReadAs<DS_WavesFX>(RecordBytes(waves));
+    auto again = ReadAs<WavesEffect>(RecordBytes(waves));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->maskId, waves.maskId);
 }
@@ -149,7 +149,7 @@ TEST_F(EffectRecords, NewEffectsCarryTheirLibraryEffectAndAFreshMaskKey) {
 TEST_F(EffectRecords, InspectionShowsEveryLevelWithItsFields) {
     const auto bytes = SampleWavesRecord();
     ResourceBuffer buffer(bytes);
-    DS_IOF_R<ResourceBuffer> archive(buffer);
+    ArchiveReader archive(buffer);
     JsonFieldSink sink;
     FieldWalk walk(archive, FieldWalk::Direction::Read, &sink);
     ReadGeneratorItem(walk);
@@ -162,11 +162,11 @@ TEST_F(EffectRecords, InspectionShowsEveryLevelWithItsFields) {
 }
 
 TEST_F(EffectRecords, ReadingKeepsTheStoredDirectionsUntilTheCopyDerivesThem) {
-    auto waves = ReadAs<DS_WavesFX>(SampleWavesRecord(90));
+    auto waves = ReadAs<WavesEffect>(SampleWavesRecord(90));
     ASSERT_NE(waves, nullptr);
     EXPECT_NEAR(waves->Direction()[0], 1.0f, 1e-6f) << "reading tells no observer: still heading 0";
     const auto copy = waves->Clone();
-    const auto& copied = static_cast<const DS_WavesFX&>(*copy);
+    const auto& copied = static_cast<const WavesEffect&>(*copy);
     EXPECT_NEAR(copied.ShaderConstants().direction[0], 0.0f, 1e-6f);
     EXPECT_NEAR(copied.ShaderConstants().direction[1], 1.0f, 1e-6f);
 }

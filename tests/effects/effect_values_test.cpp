@@ -7,9 +7,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "effects/ds_background_copy.h"
-#include "effects/ds_light_fx.h"
-#include "effects/ds_waves_fx.h"
+#include "effects/background_copy_effect.h"
+#include "effects/light_effect.h"
+#include "effects/waves_effect.h"
 #include "effects/flicker_noise.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // --- Effect clock
 
 TEST(EffectClock, StepsAreScaledBySpeedAndALongStallCountsAsTwoTenths) {
-    DS_WavesFX waves;  // speed 25
+    WavesEffect waves;  // speed 25
     waves.Tick(5.0f);  // the first step starts from time 0: 5 s count as 0.2 s
     EXPECT_FLOAT_EQ(waves.dt, 0.2f * 25.0f);
     EXPECT_FLOAT_EQ(waves.clock, 5.0f);
@@ -30,7 +30,7 @@ TEST(EffectClock, StepsAreScaledBySpeedAndALongStallCountsAsTwoTenths) {
 }
 
 TEST(EffectClock, SpeedZeroFreezesTheClock) {
-    DS_LightFX light;
+    LightEffect light;
     light.speed.SetValue(0);
     for (const float time : {0.1f, 0.15f, 3.0f}) light.Tick(time);
     EXPECT_EQ(light.clock, 0.0f);
@@ -51,7 +51,7 @@ TEST(WavesFX, DirectionsFollowTheHeadingInBothNormalModes) {
                                    {90, 1, 90}, {400, 0, 40}, {400, 1, 40}, {270, 0, 270}};
     for (const DirectionCase& c : cases) {
         SCOPED_TRACE("angle " + std::to_string(c.angle) + " mode " + std::to_string(c.normalMode));
-        DS_WavesFX waves;
+        WavesEffect waves;
         waves.angle.SetValue(c.angle);
         waves.normalMode.SetValue(c.normalMode);
         const double a = c.degrees * std::numbers::pi / 180.0;
@@ -67,7 +67,7 @@ TEST(WavesFX, DirectionsFollowTheHeadingInBothNormalModes) {
 
 // The turn for heading 0 is a single-precision 2 pi, a little short of the true one.
 TEST(WavesFX, HeadingZeroKeepsTheSinglePrecisionResidue) {
-    const DS_WavesFX waves;
+    const WavesEffect waves;
     const auto constants = waves.ShaderConstants();
     EXPECT_EQ(constants.direction[0], -1.0f);
     EXPECT_NEAR(constants.direction[1], -1.7484555e-7f, 1e-12f);
@@ -76,7 +76,7 @@ TEST(WavesFX, HeadingZeroKeepsTheSinglePrecisionResidue) {
 }
 
 TEST(WavesFX, DefaultsGiveAmplitudeFrequencyAndTime) {
-    DS_WavesFX waves;
+    WavesEffect waves;
     waves.clock = 10.0f;
     auto constants = waves.ShaderConstants();
     EXPECT_FLOAT_EQ(constants.amplitude, 0.0125f);
@@ -90,9 +90,9 @@ TEST(WavesFX, DefaultsGiveAmplitudeFrequencyAndTime) {
 }
 
 TEST(WavesFX, ACopyHasItsOwnObserversAndVectors) {
-    DS_WavesFX original;
+    WavesEffect original;
     const auto copy = original.Clone();
-    auto& waves = static_cast<DS_WavesFX&>(*copy);
+    auto& waves = static_cast<WavesEffect&>(*copy);
     waves.angle.SetValue(90);
     EXPECT_NEAR(waves.ShaderConstants().direction[1], 1.0f, 1e-6f);
     EXPECT_NEAR(original.ShaderConstants().direction[0], -1.0f, 1e-6f) << "the original keeps heading 0";
@@ -131,7 +131,7 @@ TEST(LightFX, BrightnessAtClockZeroAndOneInEveryMode) {
     };
     for (const LightCase& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " clock " + std::to_string(c.clock));
-        DS_LightFX light;
+        LightEffect light;
         light.mode.SetValue(c.mode);
         light.clock = c.clock;
         EXPECT_FLOAT_EQ(light.Brightness(), c.brightness);
@@ -142,7 +142,7 @@ TEST(LightFX, BrightnessAtClockZeroAndOneInEveryMode) {
 }
 
 TEST(LightFX, MultiplierAtClockZeroWithTheDefaults) {
-    DS_LightFX light;
+    LightEffect light;
     EXPECT_FLOAT_EQ(light.Multiplier(), 0.19999999f);
     light.mode.SetValue(2);
     EXPECT_FLOAT_EQ(light.Multiplier(), 0.11546271f);
@@ -151,7 +151,7 @@ TEST(LightFX, MultiplierAtClockZeroWithTheDefaults) {
 // --- Background copy
 
 TEST(BackgroundCopyOffset, PositionOverPictureSizePlusAWholePictureForEachBias) {
-    DS_BackgroundCopy copy;
+    BackgroundCopyEffect copy;
     copy.area.extra1.StoredValue() = 400;
     copy.area.extra2.StoredValue() = 300;
     EXPECT_EQ(copy.Offset(1600, 1200), (std::array{0.25f, 0.25f}));

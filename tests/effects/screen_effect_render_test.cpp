@@ -10,8 +10,8 @@
 #include <cmath>
 #include <string>
 
-#include "effects/ds_background_copy.h"
-#include "effects/ds_waves_fx.h"
+#include "effects/background_copy_effect.h"
+#include "effects/waves_effect.h"
 #include "host/player.h"
 #include "platform/effect/effect_pixel_fixture.h"
 #include "support/effect_scenes.h"
@@ -61,9 +61,9 @@ Picture HorizontalGradient() {
     return MakePicture(kSize, kSize, [](std::uint32_t x, std::uint32_t) { return (x * 4 + 2) << 16 | 0x8040; });
 }
 
-std::vector<std::unique_ptr<DS_ABObj_Constructor>> Generators(std::unique_ptr<DS_ABObj_Constructor> first,
-                                                              std::unique_ptr<DS_ABObj_Constructor> second = nullptr) {
-    std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators;
+std::vector<std::unique_ptr<Generator>> Generators(std::unique_ptr<Generator> first,
+                                                              std::unique_ptr<Generator> second = nullptr) {
+    std::vector<std::unique_ptr<Generator>> generators;
     if (first) generators.push_back(std::move(first));
     if (second) generators.push_back(std::move(second));
     return generators;
@@ -72,7 +72,7 @@ std::vector<std::unique_ptr<DS_ABObj_Constructor>> Generators(std::unique_ptr<DS
 TEST(ScreenEffectRender, WavesDisplaceOnlyTheMaskedHalf) {
     const Picture picture = VerticalGradient();
     const Frame plain = PlayFrames(EffectSceneBytes(picture, Generators(nullptr)), 3);
-    auto waves = std::make_unique<DS_WavesFX>();
+    auto waves = std::make_unique<WavesEffect>();
     UseMask(*waves, kLeftHalfMask);
     waves->amplitude.SetValue(200);   // 0.05 of the picture: up to 3.2 pixels
     waves->wavelength.SetValue(200);  // 0.101: a few waves across the picture
@@ -120,7 +120,7 @@ TEST(ScreenEffectRender, WavesClippedToTheirMaskMatchTheWholePass) {
 
     const Picture picture = VerticalGradient();
     const auto play = [&](const EffectFileBytes& effectFile) {
-        auto waves = std::make_unique<DS_WavesFX>();
+        auto waves = std::make_unique<WavesEffect>();
         UseMask(*waves, kCornerBlockMask);
         waves->amplitude.SetValue(200);
         waves->wavelength.SetValue(200);
@@ -151,11 +151,11 @@ TEST(ScreenEffectRender, WavesClippedToTheirMaskMatchTheWholePass) {
 // The second copy in the list draws first and reads the picture; the first draws last and reads
 // the scene with the second's copy in it.
 TEST(ScreenEffectRender, EachBackgroundReaderSeesTheSceneDrawnBeforeIt) {
-    auto drawnLast = std::make_unique<DS_BackgroundCopy>();  // right half, half a picture to the right
+    auto drawnLast = std::make_unique<BackgroundCopyEffect>();  // right half, half a picture to the right
     UseMask(*drawnLast, kRightHalfMask);
     drawnLast->useBackground.StoredValue() = 1;
     drawnLast->area.extra1.StoredValue() = 32;
-    auto drawnFirst = std::make_unique<DS_BackgroundCopy>();  // left half, a quarter to the right
+    auto drawnFirst = std::make_unique<BackgroundCopyEffect>();  // left half, a quarter to the right
     UseMask(*drawnFirst, kLeftHalfMask);
     drawnFirst->useBackground.StoredValue() = 1;
     drawnFirst->area.extra1.StoredValue() = 16;

@@ -1,7 +1,7 @@
 #include "generators/generator_fixture.h"
 
-#include "document/iof_reader.h"
-#include "document/iof_writer.h"
+#include "document/archive_reader.h"
+#include "document/archive_writer.h"
 #include "document/resource_buffer.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/gfx/current_device.h"
@@ -32,16 +32,16 @@ void GeneratorTest::UsePicture(std::uint32_t width, std::uint32_t height) {
     placement.pictureHeight = height;
 }
 
-std::vector<std::uint8_t> RecordBytes(DS_IOF_Item& item) {
+std::vector<std::uint8_t> RecordBytes(StoredItem& item) {
     std::vector<std::uint8_t> bytes;
-    DS_IOF_W archive(bytes);
+    ArchiveWriter archive(bytes);
     item.Save(archive);
     return bytes;
 }
 
-std::unique_ptr<DS_ABObj_Constructor> ReadGenerator(std::span<const std::uint8_t> bytes, std::size_t* consumed) {
+std::unique_ptr<Generator> ReadGenerator(std::span<const std::uint8_t> bytes, std::size_t* consumed) {
     ResourceBuffer buffer(bytes);
-    DS_IOF_R<ResourceBuffer> archive(buffer);
+    ArchiveReader archive(buffer);
     FieldWalk walk(archive, FieldWalk::Direction::Read);
     auto item = ReadGeneratorItem(walk);
     if (consumed) *consumed = archive.Position();

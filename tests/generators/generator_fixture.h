@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "document/doc_res_manager.h"
-#include "generators/ds_abobj_constructor.h"
-#include "layers/picture_placement.h"
+#include "document/resource_record.h"
+#include "generators/core/generator.h"
+#include "render/picture_placement.h"
 #include "platform/gfx/device.h"
 
 namespace generator_test {
@@ -32,14 +32,14 @@ protected:
 private:
     std::unique_ptr<platform::gfx::GfxDevice> device_;
     PicturePlacement savedPlacement_;
-    std::shared_ptr<DS_DocResManager> savedManager_;
+    std::shared_ptr<ResourceRecord> savedManager_;
 };
 
 // The whole record of a generator, as the writer saves it.
-std::vector<std::uint8_t> RecordBytes(DS_IOF_Item& item);
+std::vector<std::uint8_t> RecordBytes(StoredItem& item);
 
 // Reads one generator record through the registry; `consumed` receives the bytes read.
-std::unique_ptr<DS_ABObj_Constructor> ReadGenerator(std::span<const std::uint8_t> bytes,
+std::unique_ptr<Generator> ReadGenerator(std::span<const std::uint8_t> bytes,
                                                     std::size_t* consumed = nullptr);
 
 // Reads a generator of the expected class; fails the test when the record makes another.

@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 using platform::audio::kVolumeFull;
 using test_support::ScopedEnvironment;
 
-std::shared_ptr<DS_AudioFile> AudioItem(std::u16string path, const std::vector<std::uint8_t>& bytes) {
-    auto item = std::make_shared<DS_AudioFile>();
+std::shared_ptr<AudioItem> MakeAudioItem(std::u16string path, const std::vector<std::uint8_t>& bytes) {
+    auto item = std::make_shared<AudioItem>();
     item->name = u"Music";
     item->file.path = std::move(path);
     item->file.content = MakeByteBlock(bytes);
@@ -81,8 +81,8 @@ protected:
 
 TEST_F(AudioPlaylistFilesTest, WindowsPathIsWrittenUnderItsFileNameIntoThePrivateDirectory) {
     auto playlist = SilentPlaylist();
-    auto first = AudioItem(u"C:\\Music\\loop.wav", bytes);
-    auto second = AudioItem(u"D:\\Other\\loop.wav", {1, 2, 3});
+    auto first = MakeAudioItem(u"C:\\Music\\loop.wav", bytes);
+    auto second = MakeAudioItem(u"D:\\Other\\loop.wav", {1, 2, 3});
     playlist->MaterialiseAudio(*first);
     playlist->MaterialiseAudio(*second);
 
@@ -115,7 +115,7 @@ TEST_F(AudioPlaylistFilesTest, HostileNamesAreNeutralised) {
         SCOPED_TRACE(ToUtf8(c.stored));
         diagnostics.str("");
         auto playlist = SilentPlaylist();
-        auto item = AudioItem(c.stored, bytes);
+        auto item = MakeAudioItem(c.stored, bytes);
         playlist->MaterialiseAudio(*item);
         EXPECT_FALSE(item->file.HasBytes());
         if (c.name) {
@@ -138,8 +138,8 @@ TEST_F(AudioPlaylistFilesTest, StoredPathOnDiskPlaysFromThereAndEmptyItemsAreLef
     std::string error;
     const std::string existing = music / "loop.wav";
     ASSERT_TRUE(platform::WriteWholeFile(existing, bytes, error)) << error;
-    auto onDisk = AudioItem(FromUtf8(existing), {9, 9, 9});
-    auto empty = AudioItem(u"C:\\Music\\gone.wav", {});
+    auto onDisk = MakeAudioItem(FromUtf8(existing), {9, 9, 9});
+    auto empty = MakeAudioItem(u"C:\\Music\\gone.wav", {});
 
     auto playlist = SilentPlaylist();
     playlist->MaterialiseAudio(*onDisk);
@@ -153,7 +153,7 @@ TEST_F(AudioPlaylistFilesTest, StoredPathOnDiskPlaysFromThereAndEmptyItemsAreLef
 TEST_F(AudioPlaylistFilesTest, SilentPlaylistSkipsEveryRequest) {
     auto playlist = SilentPlaylist();
     EXPECT_FALSE(playlist->HasPlayer());
-    auto item = AudioItem(u"C:\\Music\\loop.wav", bytes);
+    auto item = MakeAudioItem(u"C:\\Music\\loop.wav", bytes);
     playlist->StartMusic({item});
     playlist->SetVolume(kVolumeFull);
     EXPECT_TRUE(item->file.HasBytes()) << "nothing is written for a player that plays nothing";
@@ -194,7 +194,7 @@ using Played = std::vector<std::size_t>;
 
 TEST_F(AudioPlaylistPlaybackTest, SingleEmbeddedTrackRepeats) {
     auto playlist = Playlist();
-    auto item = AudioItem(u"C:\\Music\\loop.wav", test_support::SineWav(0.2));
+    auto item = MakeAudioItem(u"C:\\Music\\loop.wav", test_support::SineWav(0.2));
     playlist->StartMusic({item});
     EXPECT_EQ(playlist->NowPlaying(), 0u);
     EXPECT_EQ(playlist->MixerVolume(), 0) << "start-up turns the music down";
@@ -210,8 +210,8 @@ TEST_F(AudioPlaylistPlaybackTest, SingleEmbeddedTrackRepeats) {
 
 TEST_F(AudioPlaylistPlaybackTest, TwoTracksAlternate) {
     auto playlist = Playlist();
-    playlist->StartMusic({AudioItem(u"C:\\Music\\a.wav", test_support::SineWav(0.15, 440.0)),
-                          AudioItem(u"C:\\Music\\b.wav", test_support::SineWav(0.15, 660.0))});
+    playlist->StartMusic({MakeAudioItem(u"C:\\Music\\a.wav", test_support::SineWav(0.15, 440.0)),
+                          MakeAudioItem(u"C:\\Music\\b.wav", test_support::SineWav(0.15, 660.0))});
     playlist->SetVolume(kVolumeFull);
     EXPECT_EQ(playlist->NowPlaying(), 0u);
     EXPECT_EQ(Advance(*playlist, 3), (Played{1, 0, 1})) << "the end of item 1 plays item 0 again";
@@ -238,7 +238,7 @@ TEST_F(AudioPlaylistPlaybackTest, UserVolumeScalesTheDocumentsLevels) {
 
 TEST_F(AudioPlaylistPlaybackTest, TrackThatIsNotAudioStaysSilentAndThePlayerRuns) {
     auto playlist = Playlist();
-    const auto noise = AudioItem(u"C:\\Music\\noise.wav", {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+    const auto noise = MakeAudioItem(u"C:\\Music\\noise.wav", {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
     playlist->StartMusic({noise});
     playlist->SetVolume(kVolumeFull);
     EXPECT_FALSE(playlist->NowPlaying());
@@ -248,7 +248,7 @@ TEST_F(AudioPlaylistPlaybackTest, TrackThatIsNotAudioStaysSilentAndThePlayerRuns
     EXPECT_EQ(TakeAudioAppEvents(), 0) << "a silent track never ends";
     EXPECT_FALSE(playlist->OnAudioMessage());
 
-    const auto tone = AudioItem(u"C:\\Music\\tone.wav", test_support::SineWav(0.1));
+    const auto tone = MakeAudioItem(u"C:\\Music\\tone.wav", test_support::SineWav(0.1));
     playlist->MaterialiseAudio(*tone);
     EXPECT_TRUE(playlist->PlayAudio(tone.get()));
     EXPECT_FALSE(playlist->PlayAudio(nullptr));

@@ -183,7 +183,7 @@ int Peak(const std::vector<std::uint8_t>& raw) {
 TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
     TemporaryDirectory directory;
     SceneDocument scene = MakePictureDocument({{}});
-    auto music = std::make_shared<DS_AudioFile>();
+    auto music = std::make_shared<AudioItem>();
     music->file.path = u"C:\\Music\\tone.wav";
     music->file.content = MakeByteBlock(test_support::SineWav(0.3));
     scene.slideShow->audioItems.push_back(music);

@@ -19,10 +19,10 @@ struct Mapping {
 template <class Result>
 void ExpectResult(const Mapping& m, Result expected)
 {
-    UINTSclaleTo<Result> valueFirst;
+    ScaledParam<Result> valueFirst;
     valueFirst.SetValue(m.value);
     valueFirst.SetScale(m.scale, m.offset);
-    UINTSclaleTo<Result> mappingFirst;
+    ScaledParam<Result> mappingFirst;
     mappingFirst.SetScale(m.scale, m.offset);
     mappingFirst.SetValue(m.value);
     if constexpr (std::is_same_v<Result, float>) {
@@ -34,7 +34,7 @@ void ExpectResult(const Mapping& m, Result expected)
     }
 }
 
-TEST(UINTSclaleTo, ByteResultIsTheLowByteOfTheTruncatedValue)
+TEST(ScaledParam, ByteResultIsTheLowByteOfTheTruncatedValue)
 {
     struct Case {
         Mapping mapping;
@@ -51,7 +51,7 @@ TEST(UINTSclaleTo, ByteResultIsTheLowByteOfTheTruncatedValue)
     for (const Case& c : cases) ExpectResult<unsigned char>(c.mapping, c.expected);
 }
 
-TEST(UINTSclaleTo, FloatResultIsScaledAndOffset)
+TEST(ScaledParam, FloatResultIsScaledAndOffset)
 {
     struct Case {
         Mapping mapping;
@@ -68,7 +68,7 @@ TEST(UINTSclaleTo, FloatResultIsScaledAndOffset)
 }
 
 struct ResultProbe {
-    const UINTSclaleTo<unsigned char>* param;
+    const ScaledParam<unsigned char>* param;
     std::vector<unsigned char> results;
     std::vector<std::uint32_t> undoValues;
     void OnValue(std::uint32_t)
@@ -78,13 +78,13 @@ struct ResultProbe {
     }
 };
 
-TEST(UINTSclaleTo, LaterObserverSeesTheNewResultAndUndoRecord)
+TEST(ScaledParam, LaterObserverSeesTheNewResultAndUndoRecord)
 {
-    UINTSclaleTo<unsigned char> transparency;
+    ScaledParam<unsigned char> transparency;
     transparency.SetScale(-2.55f, 255.0f);
     ResultProbe probe{&transparency, {}, {}};
     ControllerOwner owner;
-    Bind(transparency, std::make_unique<DS_FunLightCtrl<std::uint32_t, ResultProbe>>(&ResultProbe::OnValue, probe),
+    Bind(transparency, std::make_unique<ValueController<std::uint32_t, ResultProbe>>(&ResultProbe::OnValue, probe),
          owner);
 
     transparency.SetValue(68);
@@ -93,9 +93,9 @@ TEST(UINTSclaleTo, LaterObserverSeesTheNewResultAndUndoRecord)
     EXPECT_EQ(probe.undoValues, (std::vector<std::uint32_t>{0, 68}));
 }
 
-TEST(UINTSclaleTo, CopyKeepsMappingAndObservesOnlyItself)
+TEST(ScaledParam, CopyKeepsMappingAndObservesOnlyItself)
 {
-    auto original = std::make_unique<MediaFloat<std::uint32_t>>();
+    auto original = std::make_unique<ScaledParam<float>>();
     original->SetScale(0.25f, 1.0f);
     original->SetValue(8);
     std::vector<std::uint32_t> seenByOriginalObserver;
@@ -104,9 +104,9 @@ TEST(UINTSclaleTo, CopyKeepsMappingAndObservesOnlyItself)
         void OnValue(std::uint32_t v) { seen->push_back(v); }
     } target{&seenByOriginalObserver};
     ControllerOwner owner;
-    Bind(*original, std::make_unique<DS_FunLightCtrl<std::uint32_t, Target>>(&Target::OnValue, target), owner);
+    Bind(*original, std::make_unique<ValueController<std::uint32_t, Target>>(&Target::OnValue, target), owner);
 
-    MediaFloat<std::uint32_t> copy(*original);
+    ScaledParam<float> copy(*original);
     EXPECT_FLOAT_EQ(copy.Result(), 3.0f);
     original.reset();
     copy.SetValue(12);
@@ -116,20 +116,20 @@ TEST(UINTSclaleTo, CopyKeepsMappingAndObservesOnlyItself)
     EXPECT_EQ(seenByOriginalObserver, std::vector<std::uint32_t>{8});
 }
 
-TEST(UINTSclaleTo, DestroyedWhileObservedDetachesTheObserver)
+TEST(ScaledParam, DestroyedWhileObservedDetachesTheObserver)
 {
-    auto speed = std::make_unique<MediaSpeedParam>();
+    auto speed = std::make_unique<ScaledParam<float>>();
     struct Target {
         void OnChange() {}
     } target;
-    auto controller = std::make_unique<DS_FunLightCtrl2<Target>>(&Target::OnChange, target);
-    DS_FunLightCtrl2<Target>* observer = controller.get();
+    auto controller = std::make_unique<ChangeController<Target>>(&Target::OnChange, target);
+    ChangeController<Target>* observer = controller.get();
     ControllerOwner owner;
     Bind(*speed, std::move(controller), owner);
 
     speed.reset();
 
-    EXPECT_EQ(observer->Param(), nullptr);
+    EXPECT_EQ(observer->Observed(), nullptr);
 }
 
 }  // namespace

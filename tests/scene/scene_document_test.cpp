@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document_error.h"
-#include "document/iof_writer.h"
+#include "document/archive_writer.h"
 #include "support/document_builder.h"
 #include "support/test_items.h"
 

@@ -11,9 +11,9 @@ namespace {
 
 using namespace platform::gfx;
 
-class SlideShow : public test_support::NullDeviceTest<320, 240> {
+class SlideShowTest : public test_support::NullDeviceTest<320, 240> {
 protected:
-    DS_SlideShow_Light& Start(const std::vector<SlideSetup>& slides) {
+    SlideShow& Start(const std::vector<SlideSetup>& slides) {
         document_ = LoadSceneDocument(PictureDocumentBytes(slides));
         document_.slideShow->PrepareSlides();
         document_.slideShow->StartSlides();
@@ -29,8 +29,8 @@ protected:
     }
 };
 
-TEST_F(SlideShow, TwoSlidesSwitchAndFadeOnTheirTimers) {
-    DS_SlideShow_Light& show = Start({{}, {}});
+TEST_F(SlideShowTest, TwoSlidesSwitchAndFadeOnTheirTimers) {
+    SlideShow& show = Start({{}, {}});
     struct Step {
         float time;
         int slide;
@@ -57,8 +57,8 @@ TEST_F(SlideShow, TwoSlidesSwitchAndFadeOnTheirTimers) {
     }
 }
 
-TEST_F(SlideShow, ZeroFadesSwitchWithoutFading) {
-    DS_SlideShow_Light& show = Start({{.fadeIn = 0, .fadeOut = 0, .showTime = 5}, {.fadeIn = 0, .fadeOut = 0}});
+TEST_F(SlideShowTest, ZeroFadesSwitchWithoutFading) {
+    SlideShow& show = Start({{.fadeIn = 0, .fadeOut = 0, .showTime = 5}, {.fadeIn = 0, .fadeOut = 0}});
     show.Update(0.0f);
     EXPECT_EQ(show.FadeAlpha(), 0);
     show.Update(4.9f);
@@ -69,8 +69,8 @@ TEST_F(SlideShow, ZeroFadesSwitchWithoutFading) {
     EXPECT_EQ(show.FadeAlpha(), 0);
 }
 
-TEST_F(SlideShow, SingleSlideNeverSwitchesNorFades) {
-    DS_SlideShow_Light& show = Start({{.readers = {false}}});
+TEST_F(SlideShowTest, SingleSlideNeverSwitchesNorFades) {
+    SlideShow& show = Start({{.readers = {false}}});
     TestRenderableLog().clear();
     for (const float time : {0.0f, 10.5f, 11.5f, 1000.0f}) {
         show.Update(time);
@@ -81,8 +81,8 @@ TEST_F(SlideShow, SingleSlideNeverSwitchesNorFades) {
     EXPECT_TRUE(document_.slideShow->slides[0]->layer->Stretch());
 }
 
-TEST_F(SlideShow, NothingIsDrawnBeforeTheFirstUpdate) {
-    DS_SlideShow_Light& show = Start({{}});
+TEST_F(SlideShowTest, NothingIsDrawnBeforeTheFirstUpdate) {
+    SlideShow& show = Start({{}});
     device_->BeginScene();
     show.Render();
     show.OnResetDevice();
@@ -93,7 +93,7 @@ TEST_F(SlideShow, NothingIsDrawnBeforeTheFirstUpdate) {
     EXPECT_EQ(device_->Stats().drawCalls, 1u);  // the picture; the transparent fade quad is not drawn
 }
 
-TEST_F(SlideShow, ShowWithoutSlidesFailsToPrepare) {
+TEST_F(SlideShowTest, ShowWithoutSlidesFailsToPrepare) {
     document_ = LoadSceneDocument(PictureDocumentBytes({}));
     try {
         document_.slideShow->PrepareSlides();

@@ -12,8 +12,8 @@ ByteBlock Block(std::initializer_list<int> values) { return MakeByteBlock(Bytes(
 
 namespace {
 
-std::shared_ptr<DS_SlideContainer> MakeSlide(const char16_t* name, std::uint32_t fade, int generatorCount) {
-    auto slide = std::make_shared<DS_SlideContainer>();
+std::shared_ptr<Slide> MakeSlide(const char16_t* name, std::uint32_t fade, int generatorCount) {
+    auto slide = std::make_shared<Slide>();
     slide->fadeIn.StoredValue() = fade;
     slide->fadeOut.StoredValue() = fade + 1;
     slide->showTime.StoredValue() = 7;
@@ -25,7 +25,7 @@ std::shared_ptr<DS_SlideContainer> MakeSlide(const char16_t* name, std::uint32_t
     slide->layer = layer;
     for (int i = 0; i < generatorCount; ++i) {
         auto generator = std::make_unique<TestGenerator>();
-        generator->name = u"Generator " + ds_string(1, static_cast<char16_t>(u'0' + i));
+        generator->name = u"Generator " + WideString(1, static_cast<char16_t>(u'0' + i));
         generator->rate = 0.25f * static_cast<float>(i + 1);
         slide->generators.push_back(std::move(generator));
     }
@@ -51,17 +51,17 @@ ResourceFile LibraryFile(std::int32_t number, std::initializer_list<int> bytes) 
 
 SceneDocument MakeRichDocument(std::int32_t resourceVersion) {
     SceneDocument document;
-    document.slideShow = std::make_unique<DS_SlideShow_Light>();
+    document.slideShow = std::make_unique<SlideShow>();
     document.slideShow->slides.push_back(MakeSlide(u"Slide 0", 1, 2));
     document.slideShow->slides.push_back(MakeSlide(u"Slide 1", 0, 0));
     for (const char16_t* path : {u"C:\\Music\\loop.wav", u"/home/me/second.ogg"}) {
-        auto audio = std::make_shared<DS_AudioFile>();
+        auto audio = std::make_shared<AudioItem>();
         audio->name = u"Track";
         audio->file.path = path;
         audio->file.content = Block({'R', 'I', 'F', 'F', 1, 2, 3});
         document.slideShow->audioItems.push_back(audio);
     }
-    auto resources = std::make_shared<DS_DocResManager>();
+    auto resources = std::make_shared<ResourceRecord>();
     resources->SetRecordVersion(resourceVersion);
     resources->AddPicture({u"C:\\pictures\\lake.jpg", 1233449588}, {DiskFile(u"C:\\pictures\\lake.jpg", {0xFF, 0xD8, 0xFF})});
     resources->AddPicture({u"common_res.dll", 17}, {LibraryFile(17, {1, 2, 3, 4})});

@@ -7,7 +7,7 @@
 namespace effect_scene {
 namespace {
 
-const ds_string kLibrary = u"common_res.dll";
+const WideString kLibrary = u"common_res.dll";
 
 // White, opaque in columns [x0, x1) and rows [y0, y1), transparent elsewhere.
 std::vector<std::uint8_t> BlockMask(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> BlockMask(std::uint32_t x0, std::uint32_t y0, std::uin
     return platform::image::EncodePng(kMaskSize, kMaskSize, rgba);
 }
 
-void AddMask(DS_DocResManager& resources, const Guid& key, const ds_string& name, std::vector<std::uint8_t> png) {
+void AddMask(ResourceRecord& resources, const Guid& key, const WideString& name, std::vector<std::uint8_t> png) {
     FileData mask;
     mask.content = MakeByteBlock(std::move(png));
     resources.AddGuidFile(key, name, mask);
@@ -45,11 +45,11 @@ Picture MakePicture(std::uint32_t width, std::uint32_t height,
 }
 
 std::vector<std::uint8_t> EffectSceneBytes(const Picture& picture,
-                                           std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators,
+                                           std::vector<std::unique_ptr<Generator>> generators,
                                            const EffectFileBytes& effectFile) {
     SceneDocument document;
-    document.slideShow = std::make_unique<DS_SlideShow_Light>();
-    document.resources = std::make_shared<DS_DocResManager>();
+    document.slideShow = std::make_unique<SlideShow>();
+    document.resources = std::make_shared<ResourceRecord>();
     ResourceFile file;
     file.path = u"picture.png";
     file.content = MakeByteBlock(platform::image::EncodePng(picture.width, picture.height, picture.rgba));
@@ -65,9 +65,9 @@ std::vector<std::uint8_t> EffectSceneBytes(const Picture& picture,
     AddMask(*document.resources, kRightHalfMask, u"right half", BlockMask(kMaskSize / 2, 0, kMaskSize, kMaskSize));
     AddMask(*document.resources, kCornerBlockMask, u"corner block", BlockMask(40, 36, 60, kMaskSize));
 
-    auto slide = std::make_shared<DS_SlideContainer>();
+    auto slide = std::make_shared<Slide>();
     slide->name.StoredValue() = u"Effects";
-    slide->layer = std::make_shared<DS_2D_Light>();
+    slide->layer = std::make_shared<PictureLayer>();
     slide->layer->imageLink.name = file.path;
     slide->layer->imageLink.stamp = 1;
     slide->generators = std::move(generators);
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> EffectSceneBytes(const Picture& picture,
     return SaveSceneDocument(document);
 }
 
-void UseMask(DS_FX_Constructor& effect, const Guid& mask) {
+void UseMask(ScreenEffect& effect, const Guid& mask) {
     effect.maskId = mask;
     effect.maskIdText = FormatGuid(mask);
 }

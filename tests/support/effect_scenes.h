@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/guid.h"
-#include "effects/ds_fx_constructor.h"
+#include "effects/screen_effect.h"
 
 namespace effect_scene {
 
@@ -34,10 +34,10 @@ using EffectFileBytes = std::function<std::vector<std::uint8_t>(int number)>;
 
 // `effectFile` null: the shipped files.
 std::vector<std::uint8_t> EffectSceneBytes(const Picture& picture,
-                                           std::vector<std::unique_ptr<DS_ABObj_Constructor>> generators,
+                                           std::vector<std::unique_ptr<Generator>> generators,
                                            const EffectFileBytes& effectFile = nullptr);
 
 // Sets the effect's mask key (and its spelling in the document).
-void UseMask(DS_FX_Constructor& effect, const Guid& mask);
+void UseMask(ScreenEffect& effect, const Guid& mask);
 
 }  // namespace effect_scene

@@ -20,23 +20,23 @@ std::vector<std::uint8_t> QuadrantPixels(std::uint32_t width, std::uint32_t heig
 
 SceneDocument MakePictureDocument(const std::vector<SlideSetup>& setups) {
     SceneDocument document;
-    document.slideShow = std::make_unique<DS_SlideShow_Light>();
-    document.resources = std::make_shared<DS_DocResManager>();
+    document.slideShow = std::make_unique<SlideShow>();
+    document.resources = std::make_shared<ResourceRecord>();
     for (std::size_t i = 0; i < setups.size(); ++i) {
         const SlideSetup& setup = setups[i];
-        const ds_string path = u"picture-" + FromUtf8(std::to_string(i)) + u".png";
+        const WideString path = u"picture-" + FromUtf8(std::to_string(i)) + u".png";
         ResourceFile picture;
         picture.path = path;
         picture.content = MakeByteBlock(platform::image::EncodePng(
             setup.pictureWidth, setup.pictureHeight, QuadrantPixels(setup.pictureWidth, setup.pictureHeight)));
         document.resources->AddPicture({path, 1}, {picture});
 
-        auto slide = std::make_shared<DS_SlideContainer>();
+        auto slide = std::make_shared<Slide>();
         slide->fadeIn.StoredValue() = setup.fadeIn;
         slide->fadeOut.StoredValue() = setup.fadeOut;
         slide->showTime.StoredValue() = setup.showTime;
         slide->name.StoredValue() = u"Slide " + FromUtf8(std::to_string(i));
-        slide->layer = std::make_shared<DS_2D_Light>();
+        slide->layer = std::make_shared<PictureLayer>();
         slide->layer->imageLink.name = path;
         slide->layer->imageLink.stamp = 1;
         for (std::size_t r = 0; r < setup.readers.size(); ++r) {

@@ -4,8 +4,8 @@
 
 namespace {
 
-const RegisterClass<TestLayer, DS_2D_Light> kLayer{u"TestLayer"};
-const RegisterClass<TestGenerator, DS_ABObj_Constructor> kGenerator{u"TestGenerator"};
+const RegisterClass<TestLayer, PictureLayer> kLayer{u"TestLayer"};
+const RegisterClass<TestGenerator, Generator> kGenerator{u"TestGenerator"};
 
 }  // namespace
 
@@ -20,7 +20,7 @@ void TestGenerator::WalkFields(FieldWalk& walk) {
     WalkConstructorLevel(walk);
 }
 
-std::unique_ptr<DS_ABObj> TestGenerator::CreateObject() {
+std::unique_ptr<Renderable> TestGenerator::CreateObject() {
     return std::make_unique<TestRenderable>(ToUtf8(name), readsBackground);
 }
 
@@ -29,7 +29,7 @@ std::vector<std::string>& TestRenderableLog() {
     return log;
 }
 
-void TestRenderable::Render(DS_ABRender& layer) {
+void TestRenderable::Render(LayerDrawing& layer) {
     lastScene = layer.SceneTextureSlot();
     TestRenderableLog().push_back(name_ + " render");
 }

@@ -6,28 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "generators/ds_abobj_constructor.h"
-#include "layers/ds_2d_light.h"
+#include "generators/core/generator.h"
+#include "layers/picture_layer.h"
 
 // A layer variant with fields of its own in place of the picture link.
-class TestLayer final : public DS_2D_Light {
+class TestLayer final : public PictureLayer {
 public:
     TestLayer() { SetRecordVersion(2); }
-    ds_string ClassName() const override { return u"TestLayer"; }
+    WideString ClassName() const override { return u"TestLayer"; }
     void WalkFields(FieldWalk& walk) override;
 
     std::uint32_t tint = 0;
-    ds_string pictureName;  // only in version 2 and later
+    WideString pictureName;  // only in version 2 and later
 };
 
-class TestGenerator final : public DS_ABObj_Constructor {
+class TestGenerator final : public Generator {
 public:
-    TestGenerator() : DS_ABObj_Constructor(1) {}
-    ds_string ClassName() const override { return u"TestGenerator"; }
+    TestGenerator() : Generator(1) {}
+    WideString ClassName() const override { return u"TestGenerator"; }
     void WalkFields(FieldWalk& walk) override;
 
     // An object that counts what the slide asks of it.
-    std::unique_ptr<DS_ABObj> CreateObject() override;
+    std::unique_ptr<Renderable> CreateObject() override;
 
     float rate = 0.5f;
     bool readsBackground = false;  // what its objects answer to NeedsBackground
@@ -37,11 +37,11 @@ public:
 // layer offered, null or not), by the generator's name.
 std::vector<std::string>& TestRenderableLog();
 
-class TestRenderable final : public DS_ABObj {
+class TestRenderable final : public Renderable {
 public:
     TestRenderable(std::string name, bool readsBackground) : name_(std::move(name)), readsBackground_(readsBackground) {}
-    void Render(DS_ABRender& layer) override;
-    void RenderOutline(DS_ABRender&, std::int32_t) override {}
+    void Render(LayerDrawing& layer) override;
+    void RenderOutline(LayerDrawing&, std::int32_t) override {}
     void Update(float) override { TestRenderableLog().push_back(name_ + " update"); }
     void SyncToLayer() override {}
     bool NeedsBackground() const override { return readsBackground_; }

@@ -1,0 +1,92 @@
+#include "generators/core/view_generator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "generators/core/generator_fields.h"
+#include "params/scaled_param.h"
+
+namespace {
+
+// pixel / size; without a published picture the normalised edge keeps its value.
+void Normalise(float& normalised, std::int32_t pixel, float size) {
+    if (size > 0.0f) normalised = static_cast<float>(pixel) / size;
+}
+
+}  // namespace
+
+ViewGenerator::ViewGenerator(std::int32_t currentVersion) : Generator(currentVersion) {}
+
+ViewGenerator::ViewGenerator(const ViewGenerator& other)
+    : Generator(other),
+      viewRect(other.viewRect),
+      speed(other.speed),
+      keepFlag(other.keepFlag),
+      x0(other.x0),
+      x1(other.x1),
+      y0(other.y0),
+      y1(other.y1),
+      dt(other.dt),
+      clock(other.clock),
+      lastTime(other.lastTime),
+      levelVersion_(other.levelVersion_) {
+    SyncPixelRect();
+    BindEdge(viewRect.left, &ViewGenerator::LeftChanged);
+    BindEdge(viewRect.right, &ViewGenerator::RightChanged);
+    BindEdge(viewRect.top, &ViewGenerator::TopChanged);
+    BindEdge(viewRect.bottom, &ViewGenerator::BottomChanged);
+}
+
+void ViewGenerator::BindEdge(Param<std::int32_t>& edge, void (ViewGenerator::*changed)(std::int32_t)) {
+    Bind(edge, std::make_unique<ValueController<std::int32_t, ViewGenerator>>(changed, *this), edgeControls_);
+}
+
+void ViewGenerator::LeftChanged(std::int32_t left) { Normalise(x0, left, PictureWidth()); }
+void ViewGenerator::RightChanged(std::int32_t right) { Normalise(x1, right, PictureWidth()); }
+void ViewGenerator::TopChanged(std::int32_t top) { Normalise(y0, top, PictureHeight()); }
+void ViewGenerator::BottomChanged(std::int32_t bottom) { Normalise(y1, bottom, PictureHeight()); }
+
+void ViewGenerator::Tick(float time) {
+    const float step = std::min(std::fabs(time - lastTime), kLongestStep);
+    dt = step * static_cast<float>(speed.Value()) * kSpeedScale;
+    clock += dt;
+    lastTime = time;
+}
+
+ViewGenerator::Bounds ViewGenerator::ViewBounds() const {
+    const auto& placement = CurrentPicturePlacement();
+    const auto width = static_cast<float>(placement.pictureWidth);
+    const auto height = static_cast<float>(placement.pictureHeight);
+    return {x0 * width, x1 * width, y0 * height, y1 * height};
+}
+
+std::array<PlacementVertex, 4> ViewGenerator::GetScreenQuad() const {
+    const auto view = ViewBounds();
+    return {{{view.xMin, view.yMax, 1.0f, 0.0f, 1.0f},
+             {view.xMin, view.yMin, 1.0f, 0.0f, 0.0f},
+             {view.xMax, view.yMax, 1.0f, 1.0f, 1.0f},
+             {view.xMax, view.yMin, 1.0f, 1.0f, 0.0f}}};
+}
+
+void ViewGenerator::SyncPixelRect() {
+    // Each edge is computed from the normalised values as they stand before any edge fires.
+    const auto view = ViewBounds();
+    viewRect.left.SetValue(TruncateToInt32(view.xMin));
+    viewRect.right.SetValue(TruncateToInt32(view.xMax));
+    viewRect.top.SetValue(TruncateToInt32(view.yMin));
+    viewRect.bottom.SetValue(TruncateToInt32(view.yMax));
+}
+
+bool ViewGenerator::HitTest(std::int32_t, std::int32_t) const { return false; }
+
+void ViewGenerator::WalkViewLevel(FieldWalk& walk) {
+    GeneratorLevel level(walk, u"DS_ViewObjCtrl", levelVersion_);
+    WalkRectangle(walk, viewRect);
+    walk.Float("x0", x0);
+    walk.Float("x1", x1);
+    walk.Float("y0", y0);
+    walk.Float("y1", y1);
+    walk.Bool("keepFlag", keepFlag);
+    if (levelVersion_ >= 2) walk.UInt("speed", speed.StoredValue());
+    WalkConstructorLevel(walk);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A generator whose objects live inside a view rectangle of the layer picture and move on the
+// generator's own clock.
+//
+// The rectangle is kept twice: in picture pixels (`viewRect`) and normalised to the picture
+// (x0, x1, y0, y1: 0 at the left or top edge, 1 at the right or bottom edge). A copy derives its
+// pixels from the normalised values for the current picture and then keeps the normalised values
+// in step with every pixel edge through four controllers.
+//
+// The clock runs at speed x 0.02 times real time (speed 50 is real time), and one frame advances
+// it by at most 0.2 s of real time.
+
+#include <array>
+
+#include "generators/core/generator.h"
+#include "render/picture_placement.h"
+#include "params/controller.h"
+#include "params/rectangle_param.h"
+
+class ViewGenerator : public Generator {
+public:
+    static constexpr std::int32_t kLevelVersion = 2;
+    static constexpr float kLongestStep = 0.2f;   // seconds of real time per tick at most
+    static constexpr float kSpeedScale = 0.02f;   // clock rate per unit of speed
+
+    RectangleParam viewRect;                // picture pixels
+    Param<std::uint32_t> speed{50};
+    bool keepFlag = false;                  // carried; nothing in playback reads it
+    float x0 = 0.0f;
+    float x1 = 1.0f;
+    float y0 = 0.0f;
+    float y1 = 1.0f;
+    float dt = 0.0f;        // the scaled step of the current frame
+    float clock = 0.0f;     // scaled seconds
+    float lastTime = 0.0f;  // frame time of the previous tick, seconds
+
+    // Advances the clock to frame time `time` (seconds).
+    void Tick(float time);
+
+    // The normalised rectangle in picture pixels, in floating point.
+    struct Bounds {
+        float xMin, xMax, yMin, yMax;
+    };
+    Bounds ViewBounds() const;
+    float XMin() const { return ViewBounds().xMin; }
+    float XMax() const { return ViewBounds().xMax; }
+    float YMin() const { return ViewBounds().yMin; }
+    float YMax() const { return ViewBounds().yMax; }
+
+    // The view rectangle as a strip of 4 vertices (picture pixels, z 1): (left, bottom),
+    // (left, top), (right, bottom), (right, top) with texture corners to match.
+    std::array<PlacementVertex, 4> GetScreenQuad() const;
+
+    // Sets the pixel edges from the normalised rectangle for the current picture (each truncated);
+    // the edge controllers then re-derive the normalised values from the pixels.
+    void SyncPixelRect();
+
+    // Whether a point in window pixels hits the generator's objects; none do.
+    virtual bool HitTest(std::int32_t x, std::int32_t y) const;
+
+protected:
+    explicit ViewGenerator(std::int32_t currentVersion);
+    // Copies every value, derives the pixel rectangle for the current picture and only then binds
+    // the edge controllers, so that the derivation does not feed back.
+    ViewGenerator(const ViewGenerator& other);
+
+    // This level's section: head, rectangle, normalised rectangle, flag, speed (version 2 and
+    // later), then the generator level.
+    void WalkViewLevel(FieldWalk& walk);
+
+    // The current picture's size in pixels, from the published placement.
+    static float PictureWidth() { return static_cast<float>(CurrentPicturePlacement().pictureWidth); }
+    static float PictureHeight() { return static_cast<float>(CurrentPicturePlacement().pictureHeight); }
+
+private:
+    void LeftChanged(std::int32_t left);
+    void RightChanged(std::int32_t right);
+    void TopChanged(std::int32_t top);
+    void BottomChanged(std::int32_t bottom);
+    void BindEdge(Param<std::int32_t>& edge, void (ViewGenerator::*changed)(std::int32_t));
+
+    ControllerOwner edgeControls_;
+    std::int32_t levelVersion_ = kLevelVersion;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// A node of a transform tree: the picture quad, every sprite array and every part of a 3D
+// object is one. The layer draws a frame with world = its `matrix` x the picture matrix.
+
+#include <memory>
+#include <vector>
+
+#include "platform/math/matrix4.h"
+#include "platform/math/vector3.h"
+
+class FrameNode {
+public:
+    FrameNode() = default;
+    FrameNode(const FrameNode&) = delete;
+    FrameNode& operator=(const FrameNode&) = delete;
+    virtual ~FrameNode() = default;
+
+    float boundingRadius = 0.0f;
+    platform::math::Vector3 boundingCentre{};
+    platform::math::Matrix4 matrix = platform::math::Matrix4::Identity();      // current transform
+    platform::math::Matrix4 baseMatrix = platform::math::Matrix4::Identity();  // rest transform
+    bool mirrored = true;  // chooses the cull order of mesh drawing
+    std::vector<std::unique_ptr<FrameNode>> children;
+};

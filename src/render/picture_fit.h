@@ -1,0 +1,47 @@
+#pragma once
+// Where the layer's picture goes on its target: fitted inside it with its aspect kept (margins
+// become black bars) or stretched over it, and the picture matrix that takes picture pixels onto
+// the target. All in single-precision floats, as the drawing code uses them.
+
+#include <array>
+#include <cstdint>
+
+#include "render/picture_placement.h"
+#include "platform/math/matrix4.h"
+
+// A target size in pixels (the size given to the layer, or the back buffer's).
+struct TargetSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The picture inside a w x h target with its aspect kept, centred on the axis it does not fill.
+// A picture or target without area fills the target (nothing of it is drawn anyway).
+PictureRectangle FittedRectangle(std::uint32_t pictureWidth, std::uint32_t pictureHeight, TargetSize target);
+
+// The whole w x h target.
+PictureRectangle StretchedRectangle(TargetSize target);
+
+// Multiplies every x by back-buffer width / w and every y by back-buffer height / h; a target
+// without area leaves the rectangle as it is.
+PictureRectangle ScaleToBackBuffer(const PictureRectangle& rectangle, TargetSize target, TargetSize backBuffer);
+
+// One margin box, in back-buffer pixels.
+struct BarBox {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+};
+
+// The four margins around a rectangle already on the back buffer: left, right, top, bottom. They
+// reach one pixel past the picture's edge so no seam shows; a side the picture fills gets an
+// empty box.
+std::array<BarBox, 4> BarBoxes(const PictureRectangle& rectangle);
+
+// Picture pixels onto a target of `target` size, given the rectangle already on the back buffer:
+// a uniform scale that fits the picture's fitted side, the rectangle's offset, and with `stretch`
+// an x scale that makes the picture span the target's width. Identity for a picture or target
+// without area.
+platform::math::Matrix4 PictureMatrix(TargetSize target, const PictureRectangle& onBackBuffer, TargetSize backBuffer,
+                                      std::uint32_t pictureWidth, std::uint32_t pictureHeight, bool stretch);

@@ -1,0 +1,18 @@
+#pragma once
+// One piece of background music the document carries: a title and the embedded file.
+
+#include "document/file_data.h"
+#include "document/stored_item.h"
+
+class AudioItem final : public StoredItem {
+public:
+    static constexpr std::int32_t kCurrentVersion = 1;
+
+    AudioItem() : StoredItem(kCurrentVersion) {}
+
+    WideString ClassName() const override { return u"DS_AudioFile"; }
+    void WalkFields(FieldWalk& walk) override;
+
+    WideString name;  // the title an editor shows; playback does not use it
+    FileData file;   // the path the file had when embedded, and its bytes until written out
+};

@@ -1,0 +1,272 @@
+// Generator records: every level of every sprite generator read from bytes written by hand in the
+// document's layout, for each version, and written back to the same bytes.
+
+#include <gtest/gtest.h>
+
+#include "document/archive_reader.h"
+#include "document/archive_writer.h"
+#include "document/json_field_sink.h"
+#include "document/resource_buffer.h"
+#include "generators/sprites/lightning_generator.h"
+#include "generators/sprites/rain_generator.h"
+#include "generators/generator_fixture.h"
+
+namespace {
+
+using namespace generator_test;
+
+class GeneratorRecords : public GeneratorTest {};
+
+// Writes record pieces field by field, independently of the generators' own walks.
+class RecordWriter {
+public:
+    void Head(const char16_t* name, std::int32_t version) {
+        archive_.WriteString(name);
+        archive_.WriteInt(version);
+    }
+    void U32(std::uint32_t value) { archive_.WriteUInt(value); }
+    void I32(std::int32_t value) { archive_.WriteInt(value); }
+    void F32(float value) { archive_.WriteFloat(value); }
+    void Bool(bool value) { archive_.WriteBool(value); }
+    void Text(const char16_t* text) { archive_.WriteString(text); }
+    void Link(const char16_t* name, std::int64_t stamp) {
+        archive_.WriteString(name);
+        archive_.WriteInt64(stamp);
+    }
+    void Resource(const ResourceFile& file) { archive_.WriteResourceFile(file); }
+
+    // The view level: rectangle 0, 1600, 0, 600, normalised 0, 1, 0, 0.5, keepFlag 1, speed 50
+    // (version 2 and later), then the generator level with `name`.
+    void ViewLevel(std::int32_t version, const char16_t* name) {
+        Head(u"DS_ViewObjCtrl", version);
+        for (const std::uint32_t value : {0u, 1600u, 0u, 600u, 0u, 0u}) archive_.WriteULong(value);
+        for (const float value : {0.0f, 1.0f, 0.0f, 0.5f}) F32(value);
+        Bool(true);
+        if (version >= 2) U32(50);
+        Head(u"DS_ABObj_Constructor", 1);
+        Text(name);
+    }
+
+    // The lightning sample's sprite level, with version-dependent fields set apart from their
+    // defaults: speed 80 (before version 3), sequence 1, mirrorV 1, stepOnFrame 1.
+    void SpriteLevel(std::int32_t version, std::int32_t viewVersion = 2) {
+        Head(u"DS_BaseSpriteProp", version);
+        ViewLevel(viewVersion, u"Lighting bolt 3");
+        U32(1);                  // count
+        if (version < 3) U32(80);  // speed
+        U32(500);                // size
+        U32(0);                  // transparency
+        U32(1);                  // blend
+        I32(0x00FF8080);         // colour: red 0x80, green 0x80, blue 0xFF
+        for (const float value : {0.0f, 0.0f, 1.0f, 1.0f, 1.0f}) F32(value);
+        if (version == 1) {
+            I32(2);
+            Resource(File(u"bolt0.tga"));
+            Resource(File(u"bolt1.tga"));
+            Resource(File(u"glow.tga"));
+        } else {
+            Link(u"common_res.dll", 30);
+            Link(u"common_res.dll", 30);
+        }
+        U32(1);       // gridA
+        F32(0.0f);    // gridB
+        U32(1);       // frameCount
+        F32(0.0f);    // frameRate
+        Bool(false);  // animate
+        if (version == 1) {
+            I32(2);
+            F32(0.25f);
+            F32(0.5f);
+        }
+        if (version >= 4) U32(sequenceValue);
+        if (version >= 5) {
+            U32(1);  // mirrorV
+            U32(0);  // mirrorH
+        }
+        if (version >= 6) U32(stepOnFrameValue);
+    }
+
+    static ResourceFile File(const char16_t* path) {
+        ResourceFile file;
+        file.path = path;
+        file.content = MakeByteBlock(std::vector<std::uint8_t>{1, 2, 3});
+        return file;
+    }
+
+    std::uint32_t sequenceValue = 1;
+    std::uint32_t stepOnFrameValue = 1;
+    std::vector<std::uint8_t> bytes;
+
+private:
+    ArchiveWriter archive_{bytes};
+};
+
+std::vector<std::uint8_t> LightningSample() {
+    RecordWriter writer;
+    writer.sequenceValue = 0;
+    writer.stepOnFrameValue = 0;
+    writer.Head(u"DS_LightingConstructor", 1);
+    writer.SpriteLevel(6);
+    return writer.bytes;
+}
+
+TEST_F(GeneratorRecords, LightningSampleReadsToTheByte) {
+    auto bytes = LightningSample();
+    const std::size_t end = bytes.size();
+    RecordWriter next;
+    next.Head(u"DS_RainConstructor", 1);
+    bytes.insert(bytes.end(), next.bytes.begin(), next.bytes.end());
+
+    std::size_t consumed = 0;
+    const auto item = ReadGenerator(bytes, &consumed);
+    EXPECT_EQ(consumed, end);
+    const auto* bolt = dynamic_cast<const LightningGenerator*>(item.get());
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->name, u"Lighting bolt 3");
+    EXPECT_EQ(bolt->viewRect.right.Value(), 1600);
+    EXPECT_EQ(bolt->viewRect.bottom.Value(), 600);
+    EXPECT_FLOAT_EQ(bolt->y1, 0.5f);
+    EXPECT_TRUE(bolt->keepFlag);
+    EXPECT_EQ(bolt->speed.Value(), 50u);
+    EXPECT_EQ(bolt->count.Value(), 1u);
+    EXPECT_EQ(bolt->size.Value(), 500u);
+    EXPECT_EQ(bolt->transparency.Result(), 255);
+    EXPECT_EQ(bolt->blend.Value(), 1);
+    EXPECT_EQ(bolt->colour.ToArgb(0xFF), 0xFF8080FFu);
+    EXPECT_EQ(bolt->image.Key(), (ResourceKey{u"common_res.dll", 30}));
+    EXPECT_EQ(bolt->overlay.Key(), (ResourceKey{u"common_res.dll", 30}));
+    EXPECT_EQ(bolt->frameCount, 1u);
+    EXPECT_EQ(bolt->sequence, 0u);
+    EXPECT_EQ(bolt->stepOnFrame.Value(), 0);
+}
+
+TEST_F(GeneratorRecords, EachSpriteLevelVersionReadsItsFieldsAndWritesTheSameBytes) {
+    for (std::int32_t version = 1; version <= 6; ++version) {
+        SCOPED_TRACE(version);
+        RecordWriter writer;
+        writer.Head(u"DS_LightingConstructor", 1);
+        writer.SpriteLevel(version, version < 3 ? 1 : 2);
+        const auto bolt = ReadAs<LightningGenerator>(writer.bytes);
+        ASSERT_NE(bolt, nullptr);
+        EXPECT_EQ(bolt->speed.Value(), version < 3 ? 80u : 50u);
+        EXPECT_EQ(bolt->size.Value(), 500u);
+        EXPECT_EQ(bolt->sequence, version >= 4 ? 1u : 0u);
+        EXPECT_EQ(bolt->mirrorV.Value(), version >= 5 ? 1 : 0);
+        EXPECT_EQ(bolt->stepOnFrame.Value(), version >= 6 ? 1 : 0);
+        EXPECT_EQ(bolt->imageRefs.size(), version == 1 ? 2u : 0u);
+        EXPECT_EQ(bolt->durations, (version == 1 ? std::vector<float>{0.25f, 0.5f} : std::vector<float>{}));
+        EXPECT_EQ(bolt->legacyImage.path, version == 1 ? u"glow.tga" : u"");
+        EXPECT_EQ(bolt->image.IsEmpty(), version == 1);
+        EXPECT_EQ(RecordBytes(*bolt), writer.bytes);
+    }
+}
+
+TEST_F(GeneratorRecords, FlowVersionsAndRainWriteTheSameBytes) {
+    struct Case {
+        const char16_t* head;  // an outer rain level, or none
+        std::int32_t flowVersion;
+        std::uint32_t fifth;  // the stored orientation value, when the version has one
+        std::int32_t orient;
+    };
+    const Case cases[] = {
+        {nullptr, 1, 0, 0}, {nullptr, 2, 5, 1}, {nullptr, 2, 0, 0}, {nullptr, 3, 2, 2}, {u"DS_RainConstructor", 3, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flowVersion);
+        RecordWriter writer;
+        if (c.head) writer.Head(c.head, 1);
+        writer.Head(u"DS_FlowConstructor", c.flowVersion);
+        writer.U32(90);     // angle
+        writer.U32(4);      // wobble
+        writer.U32(2);      // wobbleRate
+        writer.F32(150.0f); // flowSpeed
+        if (c.flowVersion >= 2) writer.U32(c.fifth);
+        writer.SpriteLevel(6);
+        const auto item = ReadGenerator(writer.bytes);
+        auto* flow = dynamic_cast<FlowGenerator*>(item.get());
+        ASSERT_NE(flow, nullptr);
+        EXPECT_EQ(dynamic_cast<RainGenerator*>(flow) != nullptr, c.head != nullptr);
+        EXPECT_EQ(flow->angle.Value(), 90u);
+        EXPECT_EQ(flow->wobble.Value(), 4u);
+        EXPECT_FLOAT_EQ(flow->flowSpeed, 150.0f);
+        EXPECT_EQ(flow->orient.Value(), c.orient);
+        EXPECT_EQ(RecordBytes(*flow), writer.bytes);
+    }
+}
+
+TEST_F(GeneratorRecords, NewGeneratorsWriteCurrentVersionsThatReadBackAlike) {
+    RainGenerator rain;
+    rain.name = u"Rain";
+    rain.count.StoredValue() = 50;
+    rain.transparency.SetValue(68);
+    rain.phaseSpeed = 10.0f;
+    const auto bytes = RecordBytes(rain);
+    const auto again = ReadAs<RainGenerator>(bytes);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->name, u"Rain");
+    EXPECT_EQ(again->angle.Value(), 270u);
+    EXPECT_FLOAT_EQ(again->flowSpeed, 2000.0f);
+    EXPECT_EQ(again->orient.Value(), 1);
+    EXPECT_EQ(again->transparency.Result(), 81);  // 255 - 68 x 2.55, truncated
+    EXPECT_EQ(RecordBytes(*again), bytes);
+
+    LightningGenerator bolt;
+    EXPECT_EQ(bolt.blend.Value(), 1);
+    EXPECT_TRUE(bolt.keepFlag);
+    const auto boltBytes = RecordBytes(bolt);
+    const auto boltAgain = ReadAs<LightningGenerator>(boltBytes);
+    ASSERT_NE(boltAgain, nullptr);
+    EXPECT_EQ(RecordBytes(*boltAgain), boltBytes);
+}
+
+TEST_F(GeneratorRecords, DamagedRecordsFailWithTheirKind) {
+    auto bytes = LightningSample();
+    bytes.resize(bytes.size() - 2);
+    try {
+        ReadGenerator(bytes);
+        ADD_FAILURE() << "a truncated record was read";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.Kind(), DocumentErrorKind::Truncated);
+        EXPECT_NE(error.Context().find("stepOnFrame"), std::string::npos) << error.Context();
+    }
+
+    RecordWriter swapped;
+    swapped.Head(u"DS_LightingConstructor", 1);
+    swapped.ViewLevel(2, u"out of order");
+    try {
+        ReadGenerator(swapped.bytes);
+        ADD_FAILURE() << "a record without its sprite level was read";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.Kind(), DocumentErrorKind::BadContent);
+        RecordWriter head;
+        head.Head(u"DS_LightingConstructor", 1);
+        EXPECT_EQ(error.Offset(), head.bytes.size());  // where the misplaced level starts
+        EXPECT_NE(error.Detail().find("DS_BaseSpriteProp"), std::string::npos);
+    }
+}
+
+TEST_F(GeneratorRecords, InspectionShowsEveryLevelWithItsFields) {
+    const auto bytes = LightningSample();
+    ResourceBuffer buffer(bytes);
+    ArchiveReader archive(buffer);
+    JsonFieldSink sink;
+    FieldWalk walk(archive, FieldWalk::Direction::Read, &sink);
+    ReadGeneratorItem(walk);
+    const auto nodes = sink.TakeNodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    const auto& bolt = nodes[0];
+    EXPECT_EQ(bolt.at("class"), "DS_LightingConstructor");
+    const auto& sprite = bolt.at("fields").at(0);
+    EXPECT_EQ(sprite.at("class"), "DS_BaseSpriteProp");
+    EXPECT_EQ(sprite.at("version"), 6);
+    const auto& view = sprite.at("fields").at(0);
+    EXPECT_EQ(view.at("class"), "DS_ViewObjCtrl");
+    EXPECT_EQ(view.at("fields").back().at("class"), "DS_ABObj_Constructor");
+    const auto& count = sprite.at("fields").at(1);
+    EXPECT_EQ(count.at("name"), "count");
+    EXPECT_EQ(count.at("value"), 1);
+    EXPECT_EQ(sprite.at("fields").back().at("name"), "stepOnFrame");
+    EXPECT_EQ(sprite.at("fields").back().at("offset"), bytes.size() - 4);
+}
+
+}  // namespace
