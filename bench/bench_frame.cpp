@@ -78,15 +78,17 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
         return;
     }
     SlideShow& show = *player.Show();
+    FrameContext& context = player.Context();
     const auto drawFrame = [&] {
         device.BeginScene();
         device.Clear(platform::gfx::ClearFlags::Target, 0xff000000u, 1.0f, 0);
-        show.Render();
+        show.Render(context);
         device.EndScene();
         glFinish();
     };
     double time = 0.0;
-    show.Update(static_cast<float>(time));
+    context.time = static_cast<float>(time);
+    show.Update(context);
     drawFrame();  // programs compile outside the measurement
     reference.DrawPasses(1);
 
@@ -96,7 +98,8 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
     for (auto _ : state) {
         time += 1.0 / kFramesPerSecond;
         const Clock::time_point start = Clock::now();
-        show.Update(static_cast<float>(time));
+        context.time = static_cast<float>(time);
+        show.Update(context);
         const Clock::time_point moved = Clock::now();
         drawFrame();
         const Clock::time_point drawn = Clock::now();

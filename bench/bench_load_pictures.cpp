@@ -1,5 +1,5 @@
 // Loading a sample-sized document's pictures onto a device: a 1600 x 1200 JPEG photograph and two
-// small TGA library pictures, decoded and uploaded while the resource record is read.
+// small TGA library pictures, read with the resource record and then decoded and uploaded.
 
 #include <benchmark/benchmark.h>
 
@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "platform/app/window.h"
-#include "platform/gfx/current_device.h"
 #include "platform/image/picture_writer.h"
 #include "platform/image/tga_writer.h"
 #include "platform/resources/resource_library.h"
+#include "document/resource_resolver.h"
 #include "scene/scene_document.h"
 
 namespace {
@@ -63,15 +63,14 @@ void BM_LoadSampleSizedPictures(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    platform::gfx::SetCurrentDevice(device.get());
     // No library: the two library pictures load from the document's own TGA copies.
     platform::SetResourceLibraryDirectories({});
     const auto bytes = SampleSizedDocument();
     for (auto _ : state) {
         auto document = LoadSceneDocument(bytes);
-        benchmark::DoNotOptimize(document.resources.get());
+        const ResourceResolver resources(*document.resources, device.get());
+        benchmark::DoNotOptimize(&resources);
     }
-    platform::gfx::SetCurrentDevice(nullptr);
 }
 BENCHMARK(BM_LoadSampleSizedPictures)->Unit(benchmark::kMillisecond)->Iterations(10);
 

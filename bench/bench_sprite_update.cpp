@@ -7,8 +7,7 @@
 
 #include "generators/sprites/rain_generator.h"
 #include "generators/sprites/sprite_array.h"
-#include "render/picture_placement.h"
-#include "platform/gfx/current_device.h"
+#include "render/frame_context.h"
 
 namespace {
 
@@ -19,27 +18,26 @@ void BM_RainSpriteUpdate(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    platform::gfx::SetCurrentDevice(device.get());
-    CurrentPicturePlacement().pictureWidth = 1600;
-    CurrentPicturePlacement().pictureHeight = 1200;
+    FrameContext context;
+    context.device = device.get();
+    context.placement.pictureWidth = 1600;
+    context.placement.pictureHeight = 1200;
 
     const auto sprites = static_cast<std::uint32_t>(state.range(0));
     RainGenerator rain;
     rain.count.StoredValue() = sprites;
     rain.transparency.SetValue(68);
     rain.phaseSpeed = 10.0f;  // about one sprite in twelve respawns each frame
-    SpriteArray array(rain.Clone());
-    float time = 0.0f;
+    SpriteArray array(rain.CloneAs<SpriteGenerator>(), context);
     for (auto _ : state) {
-        time += 1.0f / 60.0f;
-        array.Update(time);
+        context.time += 1.0f / 60.0f;
+        array.Update(context);
         benchmark::ClobberMemory();
     }
     state.counters["per_sprite"] = benchmark::Counter(static_cast<double>(sprites),
                                                       benchmark::Counter::kIsIterationInvariantRate |
                                                           benchmark::Counter::kInvert);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * sprites);
-    platform::gfx::SetCurrentDevice(nullptr);
 }
 BENCHMARK(BM_RainSpriteUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

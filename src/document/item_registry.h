@@ -1,8 +1,8 @@
 #pragma once
 // Registries of item factories, one per family of items that a document may hold in the same
 // place (layers, slides, generators). A registered name is compared exactly, code unit by code
-// unit; registration happens once per class during static initialisation, through one
-// RegisterClass object in the class's own source file.
+// unit; registration happens once per class during static initialisation, through the
+// RegisterClass object that the class's StoredClass base holds.
 
 #include <map>
 #include <memory>
@@ -61,11 +61,14 @@ private:
     std::map<WideString, const ItemFactory<Base>*> factories_;
 };
 
-// One static object per registered class: `const RegisterClass<RainGenerator, Base> r(u"...")`.
+// Puts the factory of X into the registry of `Base` under X's stored name when it is made; one
+// static object per registered class (StoredClass, stored_class.h, holds it).
 template <class X, class Base>
 class RegisterClass {
 public:
-    explicit RegisterClass(const char16_t* name) { ItemRegistry<Base>::Instance().Register(name, &factory_); }
+    RegisterClass() { ItemRegistry<Base>::Instance().Register(X::kStoredName, &factory_); }
+
+    const char16_t* Name() const { return X::kStoredName; }
 
 private:
     static inline const ItemFactoryFor<X, Base> factory_{};

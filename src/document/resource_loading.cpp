@@ -1,6 +1,5 @@
 #include "document/resource_loading.h"
 
-#include "platform/gfx/current_device.h"
 #include "platform/image/texture_loader.h"
 #include "platform/resources/executable_resources.h"
 #include "platform/resources/resource_library.h"
@@ -17,15 +16,13 @@ TextureInfo InfoOf(const std::optional<platform::image::LoadedTexture>& loaded) 
     return {loaded->texture, loaded->width, loaded->height, aspect};
 }
 
-TextureInfo PictureFromBytes(std::span<const std::uint8_t> bytes) {
-    auto* device = platform::gfx::CurrentDevice();
+TextureInfo PictureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
     if (!device || bytes.empty()) return {};
     std::string error;
     return InfoOf(platform::image::CreateTextureFromMemory(*device, bytes, error));
 }
 
-TextureInfo PictureFromFile(const WideString& path) {
-    auto* device = platform::gfx::CurrentDevice();
+TextureInfo PictureFromFile(platform::gfx::GfxDevice* device, const WideString& path) {
     if (!device) return {};
     std::string error;
     return InfoOf(platform::image::CreateTextureFromFile(*device, ToUtf8(path), error));
@@ -33,22 +30,22 @@ TextureInfo PictureFromFile(const WideString& path) {
 
 TextureInfo DiskPicture(const ResourceFile& file, TextureCache& cache) {
     auto& cached = cache.fileTextures[file.path];
-    if (!cached.texture) cached = PictureFromFile(file.path);
+    if (!cached.texture) cached = PictureFromFile(cache.device, file.path);
     return cached;
 }
 
 TextureInfo LibraryPicture(const ResourceFile& file, const TextureCache::Library& library, TextureCache& cache) {
     auto& cached = cache.libraryTextures[{library.get(), file.resourceId}];
     if (cached.texture) return cached;
-    cached = PictureFromBytes(LibraryResource(library, platform::kTypeDds, file.resourceId));
-    if (!cached.texture) cached = PictureFromBytes(file.Bytes());
+    cached = PictureFromBytes(cache.device, LibraryResource(library, platform::kTypeDds, file.resourceId));
+    if (!cached.texture) cached = PictureFromBytes(cache.device, file.Bytes());
     return cached;
 }
 
 TextureInfo MissingLibraryPicture(const ResourceFile& file, TextureCache& cache) {
     auto& cached = cache.missingLibraryTextures[{file.library, file.resourceId}];
     if (cached.texture) return cached;
-    cached = PictureFromBytes(file.Bytes());
+    cached = PictureFromBytes(cache.device, file.Bytes());
     if (!cached.texture) {
         cached.width = kMissingLibraryPictureWidth;
         cached.height = kMissingLibraryPictureHeight;
@@ -56,8 +53,8 @@ TextureInfo MissingLibraryPicture(const ResourceFile& file, TextureCache& cache)
     return cached;
 }
 
-std::optional<platform::MeshBuffers> MeshFromBytes(std::span<const std::uint8_t> bytes) {
-    auto* device = platform::gfx::CurrentDevice();
+std::optional<platform::MeshBuffers> MeshFromBytes(platform::gfx::GfxDevice* device,
+                                                   std::span<const std::uint8_t> bytes) {
     if (!device || bytes.empty()) return std::nullopt;
     std::string error;
     return platform::CreateMeshFromX(*device, bytes, error);
@@ -81,7 +78,7 @@ std::span<const std::uint8_t> LibraryResource(const TextureCache::Library& libra
 }
 
 TextureInfo LoadPicture(const ResourceFile& file, TextureCache& cache) {
-    if (!file.path.empty()) return file.HasBytes() ? PictureFromBytes(file.Bytes()) : DiskPicture(file, cache);
+    if (!file.path.empty()) return file.HasBytes() ? PictureFromBytes(cache.device, file.Bytes()) : DiskPicture(file, cache);
     const auto library = OpenLibrary(file.library, cache);
     return library ? LibraryPicture(file, library, cache) : MissingLibraryPicture(file, cache);
 }
@@ -90,23 +87,25 @@ std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureC
     auto& cached = cache.meshes[file.resourceId];
     if (cached) return cached;
     if (const auto library = OpenLibrary(file.library, cache)) {
-        cached = MeshFromBytes(LibraryResource(library, platform::kTypeDds, file.resourceId));
+        cached = MeshFromBytes(cache.device, LibraryResource(library, platform::kTypeDds, file.resourceId));
     } else if (file.HasBytes()) {
-        cached = MeshFromBytes(file.Bytes());
-    } else if (auto* device = platform::gfx::CurrentDevice()) {
+        cached = MeshFromBytes(cache.device, file.Bytes());
+    } else if (cache.device != nullptr) {
         std::string error;
-        cached = platform::CreateMeshFromXFile(*device, ToUtf8(file.path), error);
+        cached = platform::CreateMeshFromXFile(*cache.device, ToUtf8(file.path), error);
     }
     return cached;
 }
 
-platform::gfx::TexturePtr TextureFromBytes(std::span<const std::uint8_t> bytes) { return PictureFromBytes(bytes).texture; }
+platform::gfx::TexturePtr TextureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
+    return PictureFromBytes(device, bytes).texture;
+}
 
 platform::gfx::TexturePtr ProgramTexture(std::int32_t number, TextureCache& cache) {
     auto found = cache.programTextures.find(number);
     if (found != cache.programTextures.end()) return found->second;
     auto& cached = cache.programTextures[number];
-    auto* device = platform::gfx::CurrentDevice();
+    platform::gfx::GfxDevice* device = cache.device;
     const auto& resources = platform::OwnExecutableResources();
     if (device == nullptr || !resources.pack || number < 0) return cached;
     const auto bytes = resources.pack->Find(platform::kTypeDds, static_cast<std::uint32_t>(number));

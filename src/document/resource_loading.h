@@ -1,6 +1,7 @@
 #pragma once
-// Turning embedded files into device resources through the program-wide cache, with the shared
-// resource library as the fallback source. Without a device nothing loads.
+// Turning embedded files into device resources through a document's cache (onto the cache's
+// device), with the shared resource library as the fallback source. Without a device nothing
+// loads.
 
 #include <optional>
 #include <span>
@@ -30,4 +31,4 @@ std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureC
 platform::gfx::TexturePtr ProgramTexture(std::int32_t number, TextureCache& cache);
 
 // A texture straight from a picture file's bytes, uncached (the GUID-keyed masks).
-platform::gfx::TexturePtr TextureFromBytes(std::span<const std::uint8_t> bytes);
+platform::gfx::TexturePtr TextureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes);

@@ -1,5 +1,5 @@
 #pragma once
-// Loaded pictures and meshes shared by every resource link of the program: one texture for each
+// Loaded pictures and meshes shared by every resource link of a document: one texture for each
 // picture, whichever item names it.
 
 #include <cstdint>
@@ -25,6 +25,8 @@ struct TextureInfo {
 struct TextureCache {
     using Library = std::shared_ptr<const platform::ResourcePack>;
 
+    platform::gfx::GfxDevice* device = nullptr;  // what pictures and meshes load onto; none loads nothing
+
     std::map<std::int32_t, platform::gfx::TexturePtr> programTextures;  // the executable's own pictures
     std::map<WideString, TextureInfo> fileTextures;                                // pictures loaded from disk
     std::map<std::pair<const platform::ResourcePack*, std::int32_t>, TextureInfo> libraryTextures;
@@ -32,7 +34,3 @@ struct TextureCache {
     std::map<std::int32_t, std::optional<platform::MeshBuffers>> meshes;          // by resource number
     std::map<WideString, Library> libraries;                                       // opened, kept for good
 };
-
-// The program-wide cache; a new document's resource manager installs a fresh one.
-std::shared_ptr<TextureCache> CurrentTextureCache();
-void InstallTextureCache(std::shared_ptr<TextureCache> cache);

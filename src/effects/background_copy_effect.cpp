@@ -1,13 +1,10 @@
 #include "effects/background_copy_effect.h"
 
-#include "document/item_registry.h"
 #include "generators/core/generator_fields.h"
 #include "render/layer_drawing.h"
 #include "platform/effect/effect.h"
 
 namespace {
-
-const RegisterClass<BackgroundCopyEffect, Generator> kRegistration{u"DS_BackgroundCopy"};
 
 // position / size in single precision, the size taken as unsigned; 0 for a size of 0.
 float Fraction(std::int32_t position, std::uint32_t size) {
@@ -16,11 +13,7 @@ float Fraction(std::int32_t position, std::uint32_t size) {
 
 }  // namespace
 
-BackgroundCopyEffect::BackgroundCopyEffect() : ScreenEffect(kCurrentVersion, kEffectNumber) {}
-
-std::unique_ptr<ScreenEffect> BackgroundCopyEffect::Clone() const {
-    return std::make_unique<BackgroundCopyEffect>(*this);
-}
+BackgroundCopyEffect::BackgroundCopyEffect() : GeneratorClass(kCurrentVersion, kEffectNumber) {}
 
 void BackgroundCopyEffect::WalkFields(FieldWalk& walk) {
     WalkRectangle(walk, area);

@@ -10,19 +10,19 @@
 #include <array>
 
 #include "effects/screen_effect.h"
+#include "generators/core/generator_class.h"
 #include "params/rectangle_param.h"
 
-class BackgroundCopyEffect final : public ScreenEffect {
+class BackgroundCopyEffect final : public GeneratorClass<BackgroundCopyEffect, ScreenEffect> {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_BackgroundCopy";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kEffectNumber = 75;
 
     BackgroundCopyEffect();
     BackgroundCopyEffect(const BackgroundCopyEffect& other) = default;
 
-    WideString ClassName() const override { return u"DS_BackgroundCopy"; }
     void WalkFields(FieldWalk& walk) override;
-    std::unique_ptr<ScreenEffect> Clone() const override;
 
     // "offset" for a picture of width x height pixels; (0, 0) for a picture without a size.
     std::array<float, 2> Offset(std::uint32_t pictureWidth, std::uint32_t pictureHeight) const;

@@ -12,10 +12,10 @@ class EffectBrush final : public Renderable {
 public:
     explicit EffectBrush(std::unique_ptr<ScreenEffect> copy);
 
-    void Render(LayerDrawing& layer) override;
+    void Render(FrameContext& context, LayerDrawing& layer) override;
     // An effect covers the whole picture: there is no outline to mark.
-    void RenderOutline(LayerDrawing&, std::int32_t) override {}
-    void Update(float time) override;
+    void RenderOutline(FrameContext&, LayerDrawing&, std::int32_t) override {}
+    void Update(FrameContext& context) override;
     // Effects work in picture texture coordinates: nothing depends on the placement.
     void SyncToLayer() override {}
     bool NeedsBackground() const override;

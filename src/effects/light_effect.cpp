@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-#include "document/item_registry.h"
 #include "effects/flicker_noise.h"
 #include "generators/core/generator_fields.h"
 #include "platform/effect/effect.h"
 
 namespace {
-
-const RegisterClass<LightEffect, Generator> kRegistration{u"DS_LightFX"};
 
 constexpr std::uint32_t kDefaultIntensity = 40;
 constexpr std::int32_t kBlink = 1;
@@ -21,13 +18,11 @@ float ToBrightness(double v) { return static_cast<float>((v + 1.0) * 0.5); }
 
 }  // namespace
 
-LightEffect::LightEffect() : ScreenEffect(kCurrentVersion, kEffectNumber) {
+LightEffect::LightEffect() : GeneratorClass(kCurrentVersion, kEffectNumber) {
     speed.SetValue(kDefaultSpeed);
     intensity.SetScale(0.01f, 0.0f);
     intensity.SetValue(kDefaultIntensity);
 }
-
-std::unique_ptr<ScreenEffect> LightEffect::Clone() const { return std::make_unique<LightEffect>(*this); }
 
 void LightEffect::WalkFields(FieldWalk& walk) {
     WalkNotified(walk, "intensity", intensity);
@@ -37,11 +32,11 @@ void LightEffect::WalkFields(FieldWalk& walk) {
 
 float LightEffect::Brightness() const {
     if (mode.Value() >= kFlicker) {
-        const double a = static_cast<double>(clock) * kFlickerRate;
+        const double a = static_cast<double>(clock.now) * kFlickerRate;
         return ToBrightness(static_cast<float>(TwoOctaveNoise(a, kFlickerWavelength, kFlickerPersistence)));
     }
     // The phase is rounded to single precision before the sine.
-    const auto phase = static_cast<float>(static_cast<double>(clock) * static_cast<double>(kPulseRate));
+    const auto phase = static_cast<float>(static_cast<double>(clock.now) * static_cast<double>(kPulseRate));
     const float pulse = ToBrightness(std::sin(static_cast<double>(phase)));
     if (mode.Value() == kBlink) return pulse > 0.5f ? 1.0f : 0.0f;
     return pulse;

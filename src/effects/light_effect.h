@@ -6,9 +6,11 @@
 // Document record: "DS_LightFX", version 1, intensity, mode, then the effect level.
 
 #include "effects/screen_effect.h"
+#include "generators/core/generator_class.h"
 
-class LightEffect final : public ScreenEffect {
+class LightEffect final : public GeneratorClass<LightEffect, ScreenEffect> {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_LightFX";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kEffectNumber = 76;
     static constexpr std::uint32_t kDefaultSpeed = 40;
@@ -20,9 +22,7 @@ public:
     LightEffect();
     LightEffect(const LightEffect& other) = default;
 
-    WideString ClassName() const override { return u"DS_LightFX"; }
     void WalkFields(FieldWalk& walk) override;
-    std::unique_ptr<ScreenEffect> Clone() const override;
 
     // The brightness at the current clock: 0 to 1 for the pulse and the blink; the flicker may
     // stray a little outside.

@@ -19,26 +19,26 @@
 #include "params/resource_link.h"
 #include "document/guid.h"
 #include "generators/core/generator.h"
+#include "generators/core/generator_clock.h"
 #include "params/scaled_param.h"
 #include "platform/gfx/resources.h"
 
 class LayerDrawing;
+class ResourceResolver;
 namespace platform::effect {
 class Effect;
 }
 
 class ScreenEffect : public Generator {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_FX_Constructor";
     static constexpr std::int32_t kLevelVersion = 1;
-    static constexpr float kLongestStep = 0.2f;  // seconds of frame time per clock step at most
     static constexpr const char16_t* kLibrary = u"common_res.dll";
 
     ~ScreenEffect() override;
 
     ScaledParam<float> speed;  // scale 1: the clock runs at `speed` times frame time
-    float dt = 0.0f;        // the last scaled step
-    float clock = 0.0f;     // sum of the scaled steps
-    float lastTime = 0.0f;  // frame time of the previous step, seconds
+    GeneratorClock clock;
     Param<std::int32_t> useBackground{0};  // not 0: the effect reads the scene drawn before it
     EffectLink effectLink;
     Guid maskId;              // the key of the mask among the document's GUID-keyed files
@@ -46,17 +46,16 @@ public:
     WideString auxText;        // carried; playback does not read it
     char auxFlag = 1;         // carried; playback does not read it
 
-    // A brush (EffectBrush) owning a copy of this effect, with its mask and effect program.
-    std::unique_ptr<Renderable> CreateObject() override;
-    // A heap copy of the same kind; the copy shares the mask and the effect program.
-    virtual std::unique_ptr<ScreenEffect> Clone() const = 0;
+    // A brush (EffectBrush) owning a copy of this effect, with its mask and effect program. The copy
+    // shares the mask and the effect program.
+    std::unique_ptr<Renderable> CreateObject(FrameContext& context) override;
 
-    // Advances the clock to frame time `time` (seconds): a step longer than kLongestStep counts as
-    // kLongestStep, a step back in time is taken as it is.
+    // Advances the clock to frame time `time` (seconds): a step longer than the clock's longest
+    // counts as the longest, a step back in time is taken as it is.
     void Tick(float time);
-    // Takes the mask from the document's GUID-keyed files and the effect program of the link,
-    // through the current resource manager; either stays empty when the manager has none.
-    void Instantiate();
+    // Takes the mask from the document's GUID-keyed files and the effect program of the link;
+    // either stays empty when `resources` has none.
+    void Instantiate(ResourceResolver& resources);
 
     const platform::gfx::TexturePtr& MaskTexture() const { return maskTexture; }
     // Holds `texture` as the mask from now on (one reference, whatever was held before).
@@ -66,7 +65,7 @@ public:
     const char* TechniqueName() const;
 
     // Sets the kind's constants, then the common tail. An effect without a program draws nothing.
-    void Apply(LayerDrawing& layer);
+    void Apply(FrameContext& context, LayerDrawing& layer);
 
 protected:
     // A fresh effect: a new mask GUID and the link to `resourceNumber` of the shared library.

@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "document/item_registry.h"
 #include "generators/core/generator_fields.h"
 #include "platform/effect/effect.h"
 
 namespace {
-
-const RegisterClass<WavesEffect, Generator> kRegistration{u"DS_WavesFX"};
 
 constexpr std::uint32_t kDefaultAmplitude = 50;
 constexpr std::uint32_t kDefaultWavelength = 50;
@@ -16,7 +13,7 @@ constexpr float kPi = 3.1415927f;
 
 }  // namespace
 
-WavesEffect::WavesEffect() : ScreenEffect(kCurrentVersion, kEffectNumber) {
+WavesEffect::WavesEffect() : GeneratorClass(kCurrentVersion, kEffectNumber) {
     speed.SetValue(kDefaultSpeed);
     amplitude.SetScale(0.00025f, 0.0f);
     amplitude.SetValue(kDefaultAmplitude);
@@ -27,7 +24,7 @@ WavesEffect::WavesEffect() : ScreenEffect(kCurrentVersion, kEffectNumber) {
 }
 
 WavesEffect::WavesEffect(const WavesEffect& other)
-    : ScreenEffect(other),
+    : GeneratorClass(other),
       amplitude(other.amplitude),
       wavelength(other.wavelength),
       angle(other.angle),
@@ -41,8 +38,6 @@ void WavesEffect::ObserveDirectionParameters() {
     Bind(normalMode, std::make_unique<ChangeController<WavesEffect>>(&WavesEffect::RecomputeDirections, *this),
          observers_);
 }
-
-std::unique_ptr<ScreenEffect> WavesEffect::Clone() const { return std::make_unique<WavesEffect>(*this); }
 
 void WavesEffect::WalkFields(FieldWalk& walk) {
     WalkNotified(walk, "amplitude", amplitude);
@@ -70,7 +65,7 @@ WavesEffect::Constants WavesEffect::ShaderConstants() const {
             {directionNormal_[0], directionNormal_[1]},
             1.0f / wavelength.Result(),
             amplitude.Result(),
-            static_cast<float>(static_cast<double>(clock) * static_cast<double>(kTimeScale))};
+            static_cast<float>(static_cast<double>(clock.now) * static_cast<double>(kTimeScale))};
 }
 
 void WavesEffect::SetConstants(platform::effect::Effect& effect, LayerDrawing&) {

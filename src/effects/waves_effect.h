@@ -11,10 +11,12 @@
 #include <array>
 
 #include "effects/screen_effect.h"
+#include "generators/core/generator_class.h"
 #include "params/controller.h"
 
-class WavesEffect final : public ScreenEffect {
+class WavesEffect final : public GeneratorClass<WavesEffect, ScreenEffect> {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_WavesFX";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kEffectNumber = 77;
     static constexpr std::uint32_t kDefaultSpeed = 25;
@@ -23,9 +25,7 @@ public:
     WavesEffect();
     WavesEffect(const WavesEffect& other);
 
-    WideString ClassName() const override { return u"DS_WavesFX"; }
     void WalkFields(FieldWalk& walk) override;
-    std::unique_ptr<ScreenEffect> Clone() const override;
 
     // The shader constants as Apply sets them.
     struct Constants {

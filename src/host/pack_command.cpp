@@ -15,7 +15,6 @@ int RunPack(const PackOptions& options, std::ostream& err) {
     }
     try {
         const bool playable = LoadSceneDocument(bytes).slideShow->HasPlayableSlide();
-        InstallResourceManager(nullptr);
         if (!playable) throw DocumentError(DocumentErrorKind::BadContent, 0, "the slide show has no slide with a picture layer");
     } catch (const DocumentError& failure) {
         err << "lumoraplay: " << options.document << " is not a document this player can play: " << failure.what() << '\n';

@@ -2,9 +2,7 @@
 
 #include <iostream>
 
-#include "document/texture_cache.h"
 #include "platform/app/time_base.h"
-#include "platform/gfx/current_device.h"
 
 using namespace platform;
 
@@ -26,17 +24,14 @@ Player::Player(PlayerSettings settings) : settings_(settings) {
     }
 }
 
-// The scene goes before the device it holds resources of.
+// The scene and its resources go before the device they hold objects of.
 Player::~Player() {
     audio_.reset();
     document_ = {};
-    InstallResourceManager(nullptr);
-    InstallTextureCache(nullptr);
-    gfx::SetCurrentDevice(nullptr);
+    resources_.reset();
 }
 
 bool Player::StartGraphics(std::string& error) {
-    InstallTextureCache(std::make_shared<TextureCache>());
     RegisterCallbacks();
     app::WindowSettings window;
     window.title = kWindowTitle;
@@ -67,14 +62,14 @@ bool Player::StartGraphics(std::string& error) {
 
 void Player::RegisterCallbacks() {
     app::FrameworkCallbacks callbacks;
-    callbacks.deviceCreated = [](gfx::GfxDevice& device, const gfx::BackBufferDesc&) {
-        gfx::SetCurrentDevice(&device);
+    callbacks.deviceCreated = [this](gfx::GfxDevice& device, const gfx::BackBufferDesc&) {
+        context_.device = &device;
         return true;
     };
     callbacks.frameMove = [this](gfx::GfxDevice&, double time, float) { FrameMove(time); };
     callbacks.frameRender = [this](gfx::GfxDevice& device, double, float) { FrameRender(device); };
     callbacks.deviceLost = [this] {
-        if (ready_ && document_.slideShow) document_.slideShow->OnLostDevice();
+        if (ready_ && document_.slideShow) document_.slideShow->OnLostDevice(context_);
     };
     callbacks.deviceReset = [this](gfx::GfxDevice& device, const gfx::BackBufferDesc&) {
         DeviceReset(device);
@@ -90,9 +85,11 @@ bool Player::DeviceAcceptable(const gfx::GfxDevice& device, gfx::Format, bool) {
 
 void Player::LoadScene(std::span<const std::uint8_t> bytes) {
     document_ = LoadSceneDocument(bytes);
-    document_.slideShow->PrepareSlides();
+    resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device);
+    context_.resources = resources_.get();
+    document_.slideShow->PrepareSlides(context_);
     if (audio_) audio_->StartMusic(document_.slideShow->audioItems);
-    document_.slideShow->StartSlides();
+    document_.slideShow->StartSlides(context_);
     if (audio_) audio_->SetVolume(platform::audio::kVolumeFull);
 }
 
@@ -107,14 +104,16 @@ app::WindowEvents Player::PumpEvents() {
 void Player::ShowWindow() { framework_.ShowWindow(); }
 
 void Player::FrameMove(double time) {
-    if (ready_ && document_.slideShow) document_.slideShow->Update(static_cast<float>(time));
+    if (!ready_ || !document_.slideShow) return;
+    context_.time = static_cast<float>(time);
+    document_.slideShow->Update(context_);
 }
 
 void Player::FrameRender(gfx::GfxDevice& device) {
     if (!ready_ || !document_.slideShow) return;
     if (device.BeginScene()) {
         device.Clear(gfx::ClearFlags::Target, kOpaqueBlack, 1.0f, 0);
-        document_.slideShow->Render();
+        document_.slideShow->Render(context_);
     }
     device.EndScene();
 }
@@ -123,7 +122,7 @@ void Player::FrameRender(gfx::GfxDevice& device) {
 void Player::DeviceReset(gfx::GfxDevice& device) {
     if (!ready_) return;
     MaskAlphaWrites(device);
-    if (document_.slideShow) document_.slideShow->OnResetDevice();
+    if (document_.slideShow) document_.slideShow->OnResetDevice(context_);
 }
 
 bool Player::ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height) {

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "document/resource_resolver.h"
 #include "host/audio_playlist.h"
 #include "platform/app/framework.h"
+#include "render/frame_context.h"
 #include "scene/scene_document.h"
 
 struct PlayerSettings {
@@ -39,11 +41,11 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // The texture cache, the window (hidden), the device and the audio. False, saying why, when
-    // the window or an acceptable device cannot be made; without audio the player runs silent.
+    // The window (hidden), the device and the audio. False, saying why, when the window or an
+    // acceptable device cannot be made; without audio the player runs silent.
     bool StartGraphics(std::string& error);
-    // Reads the document, prepares its slides, starts the music (silent) and the slides, then
-    // turns the music up. Raises DocumentError (or another exception) when the scene cannot be
+    // Reads the document, resolves its resources on the device, prepares its slides, starts the
+    // music (silent) and the slides, then turns the music up. Raises DocumentError (or another exception) when the scene cannot be
     // played.
     void LoadScene(std::span<const std::uint8_t> bytes);
     void ShowWindow();
@@ -56,6 +58,7 @@ public:
     bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
 
     SlideShow* Show() { return document_.slideShow.get(); }
+    FrameContext& Context() { return context_; }
     platform::app::Framework& Framework() { return framework_; }
 
 private:
@@ -69,6 +72,8 @@ private:
     PlayerSettings settings_;
     platform::app::Framework framework_;
     SceneDocument document_;
+    std::unique_ptr<ResourceResolver> resources_;
+    FrameContext context_;
     std::unique_ptr<AudioPlaylist> audio_;
     bool ready_ = false;  // the callbacks stay inert until the graphics are up
 };

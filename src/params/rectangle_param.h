@@ -7,8 +7,8 @@
 
 class RectangleParam : public ObservableParam {
 public:
-    // True when a point in window pixels falls on or inside the edges, mapped through the current
-    // picture placement. A placement without width or height contains nothing.
+    // True when a point in picture pixels falls on or inside the edges. Window points are mapped
+    // into picture pixels first (PicturePlacement::WindowToPicture).
     bool Contains(float x, float y) const;
 
     Param<std::int32_t> left;

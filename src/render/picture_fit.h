@@ -6,14 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "render/picture_placement.h"
 #include "platform/math/matrix4.h"
-
-// A target size in pixels (the size given to the layer, or the back buffer's).
-struct TargetSize {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
+#include "render/picture_placement.h"
+#include "render/target_size.h"
 
 // The picture inside a w x h target with its aspect kept, centred on the axis it does not fill.
 // A picture or target without area fills the target (nothing of it is drawn anyway).

@@ -10,9 +10,3 @@ std::optional<PicturePoint> PicturePlacement::WindowToPicture(float x, float y) 
     return PicturePoint{static_cast<float>(pictureWidth) * (backBufferX - Left()) / width,
                         static_cast<float>(pictureHeight) * (backBufferY - Top()) / height};
 }
-
-PicturePlacement& CurrentPicturePlacement()
-{
-    static PicturePlacement placement;
-    return placement;
-}

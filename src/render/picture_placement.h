@@ -1,6 +1,6 @@
 #pragma once
-// Where the current layer's picture lies on the back buffer. One record for the whole program,
-// rewritten by the layer whenever it is resized and read by generators and rectangle parameters.
+// Where the picture of the layer on show lies on the back buffer: rewritten by the layer whenever
+// it is resized, read by generators and their rectangles.
 
 #include <array>
 #include <cstdint>
@@ -41,6 +41,3 @@ struct PicturePlacement {
     // no height: such a placement shows no picture.
     std::optional<PicturePoint> WindowToPicture(float x, float y) const;
 };
-
-// The program's one placement record.
-PicturePlacement& CurrentPicturePlacement();

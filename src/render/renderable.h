@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct FrameContext;
 class LayerDrawing;
 class Generator;
 
@@ -16,11 +17,11 @@ public:
     Renderable& operator=(const Renderable&) = delete;
     virtual ~Renderable() = default;
 
-    virtual void Render(LayerDrawing& layer) = 0;
+    virtual void Render(FrameContext& context, LayerDrawing& layer) = 0;
     // The outline of a selected object, drawn through the layer's selection markers.
-    virtual void RenderOutline(LayerDrawing& layer, std::int32_t mode) = 0;
-    // Advances the object to frame time `time` (seconds).
-    virtual void Update(float time) = 0;
+    virtual void RenderOutline(FrameContext& context, LayerDrawing& layer, std::int32_t mode) = 0;
+    // Advances the object to the context's frame time.
+    virtual void Update(FrameContext& context) = 0;
     // Re-derives whatever depends on the layer's picture placement.
     virtual void SyncToLayer() = 0;
     // True when the object reads the scene drawn before it (the layer then captures it).

@@ -1,7 +1,7 @@
 #pragma once
-// The program's one camera record: where the current layer's picture pixels land on the target,
-// and the transforms everything drawn in picture pixels uses (world = own matrix x picture
-// matrix). Written by the layer's camera set-up; read by every drawing service.
+// The camera of the layer on show: where its picture pixels land on the target, and the
+// transforms everything drawn in picture pixels uses (world = own matrix x picture matrix).
+// Written by the layer's camera set-up; read by every drawing service.
 
 #include "render/picture_fit.h"
 #include "platform/gfx/device.h"
@@ -14,13 +14,12 @@ struct SceneCamera {
     platform::math::Matrix4 projection = platform::math::Matrix4::Identity();
 };
 
-SceneCamera& CurrentSceneCamera();
+// Sets up `camera` for a target of `target` size: one unit is one target pixel, origin top-left,
+// y down, depth -5000..5000; the picture matrix from `onBackBuffer` (PictureMatrix). Also sets the
+// device's world, view and projection transforms when there is a device.
+void SetUpCamera(SceneCamera& camera, platform::gfx::GfxDevice* device, TargetSize target,
+                 const PictureRectangle& onBackBuffer, TargetSize backBuffer, std::uint32_t pictureWidth,
+                 std::uint32_t pictureHeight, bool stretch);
 
-// Sets up the camera for a target of `target` size: one unit is one target pixel, origin top-left,
-// y down, depth -5000..5000; the picture matrix from `onBackBuffer` (PictureMatrix). Writes the
-// record and, when there is a device, its world, view and projection transforms.
-void SetUpCamera(platform::gfx::GfxDevice* device, TargetSize target, const PictureRectangle& onBackBuffer,
-                 TargetSize backBuffer, std::uint32_t pictureWidth, std::uint32_t pictureHeight, bool stretch);
-
-// World = identity, then the record's view and projection, on the device.
-void ApplyCameraTransforms(platform::gfx::GfxDevice& device);
+// World = identity, then the camera's view and projection, on the device.
+void ApplyCameraTransforms(platform::gfx::GfxDevice& device, const SceneCamera& camera);

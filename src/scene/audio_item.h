@@ -6,11 +6,12 @@
 
 class AudioItem final : public StoredItem {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_AudioFile";
     static constexpr std::int32_t kCurrentVersion = 1;
 
     AudioItem() : StoredItem(kCurrentVersion) {}
 
-    WideString ClassName() const override { return u"DS_AudioFile"; }
+    WideString ClassName() const override { return kStoredName; }
     void WalkFields(FieldWalk& walk) override;
 
     WideString name;  // the title an editor shows; playback does not use it

@@ -15,11 +15,9 @@ SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* 
     walk.String("header", document.header);
     document.slideShow = std::make_unique<SlideShow>();
     document.slideShow->WalkRecord(walk);
-    auto resources = std::make_shared<ResourceRecord>();
-    resources->WalkRecord(walk);
-    document.resources = resources;
+    document.resources = std::make_shared<ResourceRecord>();
+    document.resources->WalkRecord(walk);
     document.trailingBytes = buffer.Remaining();
-    InstallResourceManager(std::move(resources));
     return document;
 }
 

@@ -20,9 +20,8 @@ struct SceneDocument {
     std::size_t trailingBytes = 0;  // bytes after the resource record, which nothing reads
 };
 
-// Reads a document from its bytes, front to back, and installs its resource manager as the
-// current one. Raises DocumentError for empty, truncated or damaged bytes; with a sink, reports
-// every record and field read.
+// Reads a document from its bytes, front to back. Raises DocumentError for empty, truncated or
+// damaged bytes; with a sink, reports every record and field read.
 SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* sink = nullptr);
 
 // The bytes of a document: header, slide show record, resource record.

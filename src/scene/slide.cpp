@@ -5,13 +5,7 @@
 #include "document/item_registry.h"
 #include "render/renderable.h"
 
-namespace {
-
-const RegisterClass<Slide, Slide> kRegistration{u"DS_SlideContainer"};
-
-}  // namespace
-
-Slide::Slide() : StoredItem(kCurrentVersion) {}
+Slide::Slide() : StoredClass(kCurrentVersion) {}
 
 Slide::~Slide() = default;
 
@@ -33,46 +27,46 @@ void Slide::WalkFields(FieldWalk& walk) {
     WalkItemList(walk, "generators", generators, [](FieldWalk& w) { return ReadGeneratorItem(w); });
 }
 
-void Slide::Prepare() {
+void Slide::Prepare(FrameContext& context) {
     if (!layer) return;
-    layer->OnCreateDevice();
-    layer->Resize(1, 1);
+    layer->OnCreateDevice(context);
+    layer->Resize(context, 1, 1);
     for (auto& generator : generators) {
-        if (generator) renderables.push_back(generator->CreateObject());
+        if (generator) renderables.push_back(generator->CreateObject(context));
     }
     generators.clear();
 }
 
-void Slide::Activate() {
+void Slide::Activate(FrameContext& context) {
     if (!layer) return;
-    const TargetSize backBuffer = BackBufferSize({0, 0});
-    if (backBuffer.width != 0) layer->Resize(backBuffer.width, backBuffer.height);
-    layer->OnResetDevice();
+    const TargetSize backBuffer = BackBufferSize(context.device, {0, 0});
+    if (backBuffer.width != 0) layer->Resize(context, backBuffer.width, backBuffer.height);
+    layer->OnResetDevice(context);
 }
 
-void Slide::Update(float time) {
+void Slide::Update(FrameContext& context) {
     if (!layer) return;
-    layer->Update(time);
+    layer->Update(context);
     for (auto& renderable : renderables) {
-        if (renderable) renderable->Update(time);
+        if (renderable) renderable->Update(context);
     }
 }
 
-void Slide::Render(ColourQuad& fadeQuad) {
+void Slide::Render(FrameContext& context, ColourQuad& fadeQuad) {
     if (!layer) return;
     std::int32_t captures = layer->NeedsSceneCapture() ? 1 : 0;
     for (const auto& renderable : renderables) {
         if (renderable && renderable->NeedsBackground()) ++captures;
     }
-    if (captures > 0) layer->BeginSceneCapture();
-    layer->DrawPicture();
-    layer->DrawRenderables(renderables, captures);
-    layer->DrawBars();
-    layer->DrawColourQuad(fadeQuad);
+    if (captures > 0) layer->BeginSceneCapture(context);
+    layer->DrawPicture(context);
+    layer->DrawRenderables(context, renderables, captures);
+    layer->DrawBars(context);
+    layer->DrawColourQuad(context, fadeQuad);
 }
 
-void Slide::OnLostDevice() {
-    if (layer) layer->OnLostDevice();
+void Slide::OnLostDevice(FrameContext& context) {
+    if (layer) layer->OnLostDevice(context);
 }
 
 std::unique_ptr<Slide> ReadSlideItem(FieldWalk& walk) {

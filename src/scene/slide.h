@@ -5,34 +5,34 @@
 #include <memory>
 #include <vector>
 
-#include "document/stored_item.h"
+#include "document/stored_class.h"
 #include "generators/core/generator.h"
 #include "layers/picture_layer.h"
 #include "params/param.h"
 
-class Slide final : public StoredItem {
+class Slide final : public StoredClass<Slide, StoredItem, Slide> {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_SlideContainer";
     static constexpr std::int32_t kCurrentVersion = 1;
 
     Slide();
     ~Slide() override;
 
-    WideString ClassName() const override { return u"DS_SlideContainer"; }
     // Fade-in, fade-out, show time, spare, name, the layer record, generator count, the generator
     // records. Values go straight into the parameters; no observer is told.
     void WalkFields(FieldWalk& walk) override;
 
     // The layer's device objects and a 1 x 1 fit, then one renderable per generator, in order;
     // the generators are destroyed.
-    void Prepare();
+    void Prepare(FrameContext& context);
     // Makes this the slide on show: the layer fits the back buffer and sets its device states.
-    void Activate();
+    void Activate(FrameContext& context);
     // The layer, then every renderable in list order.
-    void Update(float time);
+    void Update(FrameContext& context);
     // Picture, renderables (capturing the scene when one of them or the layer reads it), bars,
     // then the fade quad over everything.
-    void Render(ColourQuad& fadeQuad);
-    void OnLostDevice();
+    void Render(FrameContext& context, ColourQuad& fadeQuad);
+    void OnLostDevice(FrameContext& context);
 
     Param<std::uint32_t> fadeIn{1};    // seconds
     Param<std::uint32_t> fadeOut{1};   // seconds

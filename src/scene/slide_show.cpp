@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "document/document_error.h"
-#include "platform/gfx/current_device.h"
 
 void SlideShow::WalkFields(FieldWalk& walk) {
     WalkItemList(walk, "slides", slides, [](FieldWalk& w) { return std::shared_ptr<Slide>(ReadSlideItem(w)); });
@@ -14,18 +13,18 @@ void SlideShow::WalkFields(FieldWalk& walk) {
     });
 }
 
-void SlideShow::PrepareSlides() {
+void SlideShow::PrepareSlides(FrameContext& context) {
     if (!HasPlayableSlide()) {
         throw DocumentError(DocumentErrorKind::BadContent, 0, "the slide show has no slide with a picture layer");
     }
     for (auto& slide : slides) {
-        if (slide) slide->Prepare();
+        if (slide) slide->Prepare(context);
     }
 }
 
-void SlideShow::StartSlides() {
+void SlideShow::StartSlides(FrameContext& context) {
     for (auto& slide : slides) {
-        if (Playable(slide)) slide->layer->SetStretch(true);
+        if (Playable(slide)) slide->layer->SetStretch(context, true);
     }
 }
 
@@ -43,34 +42,35 @@ std::optional<std::size_t> SlideShow::PlayableFrom(std::size_t index) const {
     return std::nullopt;
 }
 
-void SlideShow::Show(std::size_t index, float startTime) {
+void SlideShow::Show(FrameContext& context, std::size_t index, float startTime) {
     current_ = slides[index];
     slideStartTime_ = startTime;
     nextSlideIndex_ = static_cast<std::uint32_t>((index + 1) % slides.size());
-    current_->Activate();
+    current_->Activate(context);
 }
 
-void SlideShow::Update(float time) {
+void SlideShow::Update(FrameContext& context) {
+    const float time = context.time;
     if (!current_) {
         const auto first = PlayableFrom(0);
         if (!first) return;
-        Show(*first, time - static_cast<float>(slides[*first]->fadeIn.Value()));
+        Show(context, *first, time - static_cast<float>(slides[*first]->fadeIn.Value()));
         fadeAlpha_ = 0;
-        BuildFadeQuad();
+        BuildFadeQuad(context.device);
     } else if (PlayableCount() >= 2) {
-        SwitchIfDue(time);
+        SwitchIfDue(context, time);
     }
-    current_->Update(time);
+    current_->Update(context);
 }
 
 // The fade follows the timing of the slide that was on show when the frame began, also in the
 // frame that switches.
-void SlideShow::SwitchIfDue(float time) {
+void SlideShow::SwitchIfDue(FrameContext& context, float time) {
     const auto fadeIn = static_cast<float>(current_->fadeIn.Value());
     const auto fadeOut = static_cast<float>(current_->fadeOut.Value());
     const auto showTime = static_cast<float>(current_->showTime.Value());
     if (time - slideStartTime_ > fadeIn + fadeOut + showTime) {
-        if (const auto next = PlayableFrom(nextSlideIndex_)) Show(*next, time);
+        if (const auto next = PlayableFrom(nextSlideIndex_)) Show(context, *next, time);
     }
     const float elapsed = time - slideStartTime_;
     float level = 0.0f;
@@ -92,12 +92,11 @@ void SlideShow::SetFade(float level) {
     fadeQuad_.UnlockVertices();
 }
 
-void SlideShow::BuildFadeQuad() {
-    platform::gfx::GfxDevice* device = platform::gfx::CurrentDevice();
+void SlideShow::BuildFadeQuad(platform::gfx::GfxDevice* device) {
     if (device == nullptr || !fadeQuad_.CreateVertices(*device, 4, platform::gfx::PrimitiveType::TriangleStrip, 2)) {
         return;
     }
-    const TargetSize backBuffer = BackBufferSize({0, 0});
+    const TargetSize backBuffer = BackBufferSize(device, {0, 0});
     const auto right = static_cast<float>(backBuffer.width);
     const auto bottom = static_cast<float>(backBuffer.height);
     const auto vertices = fadeQuad_.LockVertices();
@@ -111,20 +110,20 @@ void SlideShow::BuildFadeQuad() {
     fadeQuad_.invisible = fadeAlpha_ == 0;
 }
 
-void SlideShow::Render() {
-    if (current_) current_->Render(fadeQuad_);
+void SlideShow::Render(FrameContext& context) {
+    if (current_) current_->Render(context, fadeQuad_);
 }
 
-void SlideShow::OnLostDevice() {
+void SlideShow::OnLostDevice(FrameContext& context) {
     for (auto& slide : slides) {
-        if (slide) slide->OnLostDevice();
+        if (slide) slide->OnLostDevice(context);
     }
 }
 
 // The slide on show fits the new back buffer (its size may have changed with the window) and
 // sets its states again; the others do so when they next go on show.
-void SlideShow::OnResetDevice() {
+void SlideShow::OnResetDevice(FrameContext& context) {
     if (!current_) return;
-    current_->Activate();
-    BuildFadeQuad();
+    current_->Activate(context);
+    BuildFadeQuad(context.device);
 }

@@ -13,26 +13,27 @@
 
 class SlideShow final : public StoredItem {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_SlideShow_Light";
     static constexpr std::int32_t kCurrentVersion = 1;
 
     SlideShow() : StoredItem(kCurrentVersion) {}
 
-    WideString ClassName() const override { return u"DS_SlideShow_Light"; }
+    WideString ClassName() const override { return kStoredName; }
     // Slide count, the slide records, audio count, the audio records.
     void WalkFields(FieldWalk& walk) override;
 
     // Prepares every slide in list order. Raises DocumentError when no slide has a layer to show.
-    void PrepareSlides();
+    void PrepareSlides(FrameContext& context);
     bool HasPlayableSlide() const { return PlayableCount() > 0; }
     // Every layer stretches its picture over the whole window.
-    void StartSlides();
+    void StartSlides(FrameContext& context);
     // On the first call slide 0 goes on show, fully faded in; with two or more slides, switches
     // when the current one's fade-in + show time + fade-out has passed and sets the fade level.
-    // Then the slide on show moves. `time` is in seconds on the host's clock.
-    void Update(float time);
-    void Render();
-    void OnLostDevice();
-    void OnResetDevice();
+    // Then the slide on show moves. The context's time is in seconds on the host's clock.
+    void Update(FrameContext& context);
+    void Render(FrameContext& context);
+    void OnLostDevice(FrameContext& context);
+    void OnResetDevice(FrameContext& context);
 
     const Slide* CurrentSlide() const { return current_.get(); }
     float SlideStartTime() const { return slideStartTime_; }
@@ -48,11 +49,11 @@ private:
     std::size_t PlayableCount() const;
     // The first playable slide at or after `index`, wrapping round; none when there is none.
     std::optional<std::size_t> PlayableFrom(std::size_t index) const;
-    void Show(std::size_t index, float startTime);
-    void SwitchIfDue(float time);
+    void Show(FrameContext& context, std::size_t index, float startTime);
+    void SwitchIfDue(FrameContext& context, float time);
     void SetFade(float level);
     // A black screen quad over the whole back buffer, with the current fade alpha.
-    void BuildFadeQuad();
+    void BuildFadeQuad(platform::gfx::GfxDevice* device);
 
     std::shared_ptr<Slide> current_;
     float slideStartTime_ = 0.0f;     // seconds, when the current slide's cycle began

@@ -9,9 +9,9 @@
 #include "effects/light_effect.h"
 #include "effects/waves_effect.h"
 #include "platform/effect/effect.h"
-#include "platform/gfx/current_device.h"
 #include "platform/gfx/device_null.h"
 #include "sample_scene.h"
+#include "render/frame_context.h"
 #include "scene/scene_document.h"
 #include "support/effect_scenes.h"
 
@@ -27,20 +27,26 @@ protected:
         device_ = std::unique_ptr<NullGfxDevice>(
             static_cast<NullGfxDevice*>(CreateDevice(Backend::Null, {1600, 1200, nullptr}, error).release()));
         ASSERT_NE(device_, nullptr) << error;
-        SetCurrentDevice(device_.get());
+        context_.device = device_.get();
     }
     void TearDown() override {
         document_ = {};
-        InstallResourceManager(nullptr);
-        SetCurrentDevice(nullptr);
+        resources_.reset();
+    }
+
+    // Reads the document, resolves its resources and takes its first slide.
+    void Read(const std::vector<std::uint8_t>& bytes) {
+        document_ = LoadSceneDocument(bytes);
+        resources_ = std::make_unique<ResourceResolver>(*document_.resources, device_.get());
+        context_.resources = resources_.get();
+        slide_ = document_.slideShow->slides.front().get();
     }
 
     // Loads the document and prepares its slide.
     Slide& Load(const std::vector<std::uint8_t>& bytes) {
-        document_ = LoadSceneDocument(bytes);
-        slide_ = document_.slideShow->slides.front().get();
-        slide_->Prepare();
-        slide_->Activate();
+        Read(bytes);
+        slide_->Prepare(context_);
+        slide_->Activate(context_);
         return *slide_;
     }
     Slide& Load(std::vector<std::unique_ptr<Generator>> generators) {
@@ -52,10 +58,11 @@ protected:
 
     // The draws of one frame at `time` that ran an effect program, in order.
     std::vector<DrawRecord> EffectDraws(float time) {
-        slide_->Update(time);
+        context_.time = time;
+        slide_->Update(context_);
         device_->BeginScene();
         ColourQuad fade;
-        slide_->Render(fade);
+        slide_->Render(context_, fade);
         device_->EndScene();
         std::vector<DrawRecord> draws;
         for (const DrawRecord& draw : device_->Draws()) {
@@ -70,6 +77,8 @@ protected:
 
     std::unique_ptr<NullGfxDevice> device_;
     SceneDocument document_;
+    std::unique_ptr<ResourceResolver> resources_;
+    FrameContext context_;
     Slide* slide_ = nullptr;
 };
 
@@ -143,7 +152,7 @@ TEST_F(BrushOnLayer, TwoBackgroundReadersGetAFlippedCaptureThenTheEndOfTheCaptur
 
 TEST_F(BrushOnLayer, MaskIsSharedByReferenceAndSettingItAgainChangesNothing) {
     Load(List(Effect<WavesEffect>(kLeftHalfMask)));
-    const TexturePtr mask = CurrentResourceManager()->GetGuidTexture(kLeftHalfMask);
+    const TexturePtr mask = resources_->Mask(kLeftHalfMask);
     ASSERT_NE(mask, nullptr);
     ScreenEffect& effect = Brush(0).Effect();
     EXPECT_EQ(effect.MaskTexture(), mask);
@@ -170,11 +179,10 @@ TEST_F(BrushOnLayer, UnknownMaskLeavesTheMaskEmptyAndTheEffectStillDraws) {
 TEST_F(BrushOnLayer, DocumentItemStaysAsReadWhileItsCopyGetsMaskAndProgram) {
     const auto bytes = EffectSceneBytes(MakePicture(8, 8, [](auto, auto) { return 0u; }),
                                         List(Effect<WavesEffect>(kLeftHalfMask)));
-    document_ = LoadSceneDocument(bytes);
-    slide_ = document_.slideShow->slides.front().get();
-    slide_->layer->OnCreateDevice();
+    Read(bytes);
+    slide_->layer->OnCreateDevice(context_);
     auto& read = dynamic_cast<ScreenEffect&>(*slide_->generators.front());
-    const auto object = read.CreateObject();
+    const auto object = read.CreateObject(context_);
     EXPECT_EQ(read.MaskTexture(), nullptr);
     EXPECT_EQ(read.EffectObject(), nullptr);
     auto& brush = dynamic_cast<EffectBrush&>(*object);

@@ -19,22 +19,22 @@ namespace {
 TEST(EffectClock, StepsAreScaledBySpeedAndALongStallCountsAsTwoTenths) {
     WavesEffect waves;  // speed 25
     waves.Tick(5.0f);  // the first step starts from time 0: 5 s count as 0.2 s
-    EXPECT_FLOAT_EQ(waves.dt, 0.2f * 25.0f);
-    EXPECT_FLOAT_EQ(waves.clock, 5.0f);
+    EXPECT_FLOAT_EQ(waves.clock.dt, 0.2f * 25.0f);
+    EXPECT_FLOAT_EQ(waves.clock.now, 5.0f);
     waves.Tick(5.1f);
-    EXPECT_NEAR(waves.clock, 7.5f, 1e-4f);
-    EXPECT_FLOAT_EQ(waves.lastTime, 5.1f);
+    EXPECT_NEAR(waves.clock.now, 7.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(waves.clock.lastTime, 5.1f);
     waves.Tick(4.1f);  // a step back in time is taken as it is
-    EXPECT_NEAR(waves.dt, -25.0f, 1e-4f);
-    EXPECT_NEAR(waves.clock, -17.5f, 1e-3f);
+    EXPECT_NEAR(waves.clock.dt, -25.0f, 1e-4f);
+    EXPECT_NEAR(waves.clock.now, -17.5f, 1e-3f);
 }
 
 TEST(EffectClock, SpeedZeroFreezesTheClock) {
     LightEffect light;
     light.speed.SetValue(0);
     for (const float time : {0.1f, 0.15f, 3.0f}) light.Tick(time);
-    EXPECT_EQ(light.clock, 0.0f);
-    EXPECT_EQ(light.lastTime, 3.0f);
+    EXPECT_EQ(light.clock.now, 0.0f);
+    EXPECT_EQ(light.clock.lastTime, 3.0f);
 }
 
 // --- Waves
@@ -77,7 +77,7 @@ TEST(WavesFX, HeadingZeroKeepsTheSinglePrecisionResidue) {
 
 TEST(WavesFX, DefaultsGiveAmplitudeFrequencyAndTime) {
     WavesEffect waves;
-    waves.clock = 10.0f;
+    waves.clock.now = 10.0f;
     auto constants = waves.ShaderConstants();
     EXPECT_FLOAT_EQ(constants.amplitude, 0.0125f);
     EXPECT_FLOAT_EQ(constants.frequency, 38.46154f);
@@ -133,7 +133,7 @@ TEST(LightFX, BrightnessAtClockZeroAndOneInEveryMode) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " clock " + std::to_string(c.clock));
         LightEffect light;
         light.mode.SetValue(c.mode);
-        light.clock = c.clock;
+        light.clock.now = c.clock;
         EXPECT_FLOAT_EQ(light.Brightness(), c.brightness);
         EXPECT_FLOAT_EQ(light.Multiplier(), 0.39999998f * c.brightness);
         light.intensity.SetValue(0);

@@ -4,7 +4,6 @@
 #include "document/archive_writer.h"
 #include "document/resource_buffer.h"
 #include "platform/crt/crt_rand.h"
-#include "platform/gfx/current_device.h"
 
 namespace generator_test {
 
@@ -12,24 +11,14 @@ void GeneratorTest::SetUp() {
     std::string error;
     device_ = platform::gfx::CreateDevice(platform::gfx::Backend::Null, {64, 64, nullptr}, error);
     ASSERT_NE(device_, nullptr) << error;
-    platform::gfx::SetCurrentDevice(device_.get());
-    savedPlacement_ = CurrentPicturePlacement();
-    savedManager_ = CurrentResourceManager();
-    InstallResourceManager(nullptr);
+    context_.device = device_.get();
     UsePicture(kPictureWidth, kPictureHeight);
     crt::srand(1);
 }
 
-void GeneratorTest::TearDown() {
-    InstallResourceManager(savedManager_);
-    CurrentPicturePlacement() = savedPlacement_;
-    platform::gfx::SetCurrentDevice(nullptr);
-}
-
 void GeneratorTest::UsePicture(std::uint32_t width, std::uint32_t height) {
-    auto& placement = CurrentPicturePlacement();
-    placement.pictureWidth = width;
-    placement.pictureHeight = height;
+    context_.placement.pictureWidth = width;
+    context_.placement.pictureHeight = height;
 }
 
 std::vector<std::uint8_t> RecordBytes(StoredItem& item) {

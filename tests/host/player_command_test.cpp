@@ -190,7 +190,6 @@ TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
     const std::string document = directory / "scene.scene";
     std::string error;
     ASSERT_TRUE(platform::WriteWholeFile(document, SaveSceneDocument(scene), error)) << error;
-    InstallResourceManager(nullptr);
     const std::string player = directory / "player";
     const ProgramRun pack = Lumoraplay("pack " + document + " -o " + player + " --size 96x64");
     ASSERT_EQ(pack.status, 0) << pack.output;

@@ -24,10 +24,10 @@ class PictureLayerTest : public test_support::NullDeviceTest<1600, 1200> {
 protected:
     // Loads the slides and prepares the first; its layer fits the back buffer.
     PictureLayer& Load(const std::vector<SlideSetup>& slides) {
-        document_ = LoadSceneDocument(PictureDocumentBytes(slides));
+        LoadDocument(PictureDocumentBytes(slides));
         slide_ = document_.slideShow->slides.front().get();
-        slide_->Prepare();
-        slide_->Activate();
+        slide_->Prepare(context_);
+        slide_->Activate(context_);
         return *slide_->layer;
     }
 
@@ -37,11 +37,11 @@ protected:
 TEST_F(PictureLayerTest, StretchFillsTheTargetButPublishesTheFittedPlacement) {
     PictureLayer& layer = Load({{.pictureWidth = 100, .pictureHeight = 100}});
     ASSERT_EQ(layer.PictureWidth(), 100u);
-    layer.SetStretch(true);
-    const SceneCamera& camera = CurrentSceneCamera();
+    layer.SetStretch(context_, true);
+    const SceneCamera& camera = context_.camera;
     EXPECT_FLOAT_EQ(camera.pictureMatrix.m[0][0], 16.0f);
     EXPECT_FLOAT_EQ(camera.pictureMatrix.m[1][1], 12.0f);
-    const PicturePlacement& placement = CurrentPicturePlacement();
+    const PicturePlacement& placement = context_.placement;
     EXPECT_FLOAT_EQ(placement.Left(), 200.0f);
     EXPECT_FLOAT_EQ(placement.Right() - placement.Left(), 1200.0f);
     EXPECT_FLOAT_EQ(placement.scaleX, 1.0f);
@@ -50,35 +50,35 @@ TEST_F(PictureLayerTest, StretchFillsTheTargetButPublishesTheFittedPlacement) {
     // No bars in stretch mode; in fit mode the two side bars are drawn.
     const auto before = device_->Stats().drawCalls;
     device_->BeginScene();
-    layer.DrawBars();
+    layer.DrawBars(context_);
     EXPECT_EQ(device_->Stats().drawCalls, before);
-    layer.SetStretch(false);
-    layer.DrawBars();
+    layer.SetStretch(context_, false);
+    layer.DrawBars(context_);
     device_->EndScene();
     EXPECT_EQ(device_->Stats().drawCalls, before + 4);
 }
 
 TEST_F(PictureLayerTest, ResizeToASmallerTargetScalesThePlacementToTheBackBuffer) {
     PictureLayer& layer = Load({{.pictureWidth = 100, .pictureHeight = 100}});
-    layer.Resize(800, 600);
-    const PicturePlacement& placement = CurrentPicturePlacement();
+    layer.Resize(context_, 800, 600);
+    const PicturePlacement& placement = context_.placement;
     EXPECT_FLOAT_EQ(placement.scaleX, 2.0f);
     EXPECT_FLOAT_EQ(placement.scaleY, 2.0f);
     EXPECT_FLOAT_EQ(placement.Left(), 200.0f);
-    EXPECT_FLOAT_EQ(CurrentSceneCamera().pictureMatrix.m[0][0], 6.0f);
+    EXPECT_FLOAT_EQ(context_.camera.pictureMatrix.m[0][0], 6.0f);
 }
 
 TEST_F(PictureLayerTest, ChangingThePictureLinkReloadsAndRefits) {
-    document_ = LoadSceneDocument(PictureDocumentBytes({{.pictureWidth = 100, .pictureHeight = 100},
-                                                        {.pictureWidth = 200, .pictureHeight = 50}}));
+    LoadDocument(PictureDocumentBytes({{.pictureWidth = 100, .pictureHeight = 100},
+                                       {.pictureWidth = 200, .pictureHeight = 50}}));
     PictureLayer& layer = *document_.slideShow->slides[0]->layer;
-    layer.OnCreateDevice();
-    layer.Resize(1600, 1200);
+    layer.OnCreateDevice(context_);
+    layer.Resize(context_, 1600, 1200);
     layer.imageLink.name = u"picture-1.png";
     layer.imageLink.Notify(nullptr);
     EXPECT_EQ(layer.PictureWidth(), 200u);
     EXPECT_EQ(layer.PictureHeight(), 50u);
-    EXPECT_FLOAT_EQ(CurrentPicturePlacement().Top(), 400.0f);
+    EXPECT_FLOAT_EQ(context_.placement.Top(), 400.0f);
 }
 
 TEST_F(PictureLayerTest, RecordVersionOneKeepsTheLibraryPicture) {
@@ -106,11 +106,11 @@ TEST_F(PictureLayerTest, PictureThatDidNotLoadDrawsNothingAndStaysFinite) {
     layer.imageLink.name = u"nowhere.png";
     layer.imageLink.Notify(nullptr);
     EXPECT_EQ(layer.PictureWidth(), 0u);
-    layer.SetStretch(true);
-    EXPECT_TRUE(std::isfinite(CurrentSceneCamera().pictureMatrix.m[0][0]));
+    layer.SetStretch(context_, true);
+    EXPECT_TRUE(std::isfinite(context_.camera.pictureMatrix.m[0][0]));
     const auto before = device_->Stats().drawCalls;
     device_->BeginScene();
-    layer.DrawPicture();
+    layer.DrawPicture(context_);
     device_->EndScene();
     EXPECT_EQ(device_->Stats().drawCalls, before);
 }
@@ -121,7 +121,7 @@ TEST_F(PictureLayerTest, CaptureHandOverFollowsTheDrawingOrder) {
     PictureLayer& layer = Load({{.readers = {true, false, true}}});
     TestRenderableLog().clear();
     device_->BeginScene();
-    slide_->Render(*std::make_unique<ColourQuad>());
+    slide_->Render(context_, *std::make_unique<ColourQuad>());
     device_->EndScene();
     EXPECT_EQ(TestRenderableLog(), (std::vector<std::string>{"object 2 render", "object 1 render", "object 0 render"}));
     auto& objects = slide_->renderables;
@@ -176,7 +176,7 @@ TexturePtr CornerMask(GfxDevice& device, bool opaque) {
 // texels, to the far edges: pixel centres 739.5 and 659.5 to 1399.5 and 1199.5, one pixel wider.
 TEST_F(PictureLayerTest, EffectPassIsScissoredToItsMask) {
     PictureLayer& layer = Load({{.pictureWidth = 100, .pictureHeight = 100}});
-    layer.SetStretch(false);
+    layer.SetStretch(context_, false);
     std::string error;
     auto effect = platform::effect::CreateEffect(
         *device_, std::span(reinterpret_cast<const std::uint8_t*>(kMaskedEffect.data()), kMaskedEffect.size()), error);
@@ -186,7 +186,7 @@ TEST_F(PictureLayerTest, EffectPassIsScissoredToItsMask) {
         effect->SetTechnique(technique);
         effect->SetTexture("Mask", CornerMask(device, opaque));
         device.BeginScene();
-        layer.DrawEffectQuad(layer.GetPictureQuad(), *effect);
+        layer.DrawEffectQuad(context_, layer.GetPictureQuad(), *effect);
         device.EndScene();
         EXPECT_FALSE(device.GetRenderState(RenderState::ScissorTestEnable).AsBool()) << "left off";
         return device.Draws();
@@ -207,14 +207,14 @@ TEST_F(PictureLayerTest, EffectPassIsScissoredToItsMask) {
 // A preview of a fixed size: the picture stretched over all of it, with its placement published.
 TEST_F(PictureLayerTest, FixedSizeViewCoversTheWholeSizeUntilItEnds) {
     PictureLayer& layer = Load({{.pictureWidth = 100, .pictureHeight = 50}});
-    layer.BeginFixedSizeView({800, 600});
+    layer.BeginFixedSizeView(context_, {800, 600});
     EXPECT_TRUE(layer.Stretch());
-    const PicturePlacement& placement = CurrentPicturePlacement();
+    const PicturePlacement& placement = context_.placement;
     EXPECT_EQ(placement.Left(), 0.0f);
     EXPECT_EQ(placement.Right(), 800.0f);
     EXPECT_EQ(placement.Bottom(), 600.0f);
-    EXPECT_FLOAT_EQ(CurrentSceneCamera().pictureMatrix.m[0][0], 8.0f);
-    EXPECT_FLOAT_EQ(CurrentSceneCamera().pictureMatrix.m[1][1], 12.0f);
+    EXPECT_FLOAT_EQ(context_.camera.pictureMatrix.m[0][0], 8.0f);
+    EXPECT_FLOAT_EQ(context_.camera.pictureMatrix.m[1][1], 12.0f);
     layer.EndFixedSizeView();
     EXPECT_FALSE(layer.Stretch());
 }
@@ -230,13 +230,13 @@ TEST_F(PictureLayerTest, VariantThatPostProcessesKeepsTheCaptureRunning) {
     variant->imageLink.name = slide_->layer->imageLink.name;
     variant->imageLink.stamp = slide_->layer->imageLink.stamp;
     slide_->layer = variant;
-    slide_->Activate();
-    variant->OnCreateDevice();
+    slide_->Activate(context_);
+    variant->OnCreateDevice(context_);
     device_->BeginScene();
-    slide_->Render(*std::make_unique<ColourQuad>());
+    slide_->Render(context_, *std::make_unique<ColourQuad>());
     EXPECT_TRUE(variant->Capturing());
     EXPECT_NE(static_cast<TestRenderable&>(*slide_->renderables[0]).lastScene, nullptr);
-    variant->EndSceneCapture(false);
+    variant->EndSceneCapture(context_, false);
     device_->EndScene();
     EXPECT_EQ(device_->GetRenderTarget(0), device_->GetBackBuffer());
 }

@@ -45,7 +45,6 @@ TEST(SceneDocument, ReadsEveryRecordToTheLastByte) {
     EXPECT_EQ(*document.slideShow->audioItems[0]->file.content, Bytes({'R', 'I', 'F', 'F', 1, 2, 3}));
 
     const auto& resources = *document.resources;
-    EXPECT_EQ(CurrentResourceManager(), document.resources);
     EXPECT_EQ(resources.StoredFiles({u"common_res.dll", 17}).at(0).resourceId, 17);
     EXPECT_EQ(resources.StoredFiles({u"anim", 3}).size(), 2u);
     EXPECT_EQ(resources.FrameTimes({u"anim", 3}), (std::vector<float>{0.1f, 0.25f}));

@@ -14,10 +14,16 @@ using namespace platform::gfx;
 class SlideShowTest : public test_support::NullDeviceTest<320, 240> {
 protected:
     SlideShow& Start(const std::vector<SlideSetup>& slides) {
-        document_ = LoadSceneDocument(PictureDocumentBytes(slides));
-        document_.slideShow->PrepareSlides();
-        document_.slideShow->StartSlides();
+        LoadDocument(PictureDocumentBytes(slides));
+        document_.slideShow->PrepareSlides(context_);
+        document_.slideShow->StartSlides(context_);
         return *document_.slideShow;
+    }
+
+    // Moves the show to frame time `time` (seconds).
+    void UpdateAt(SlideShow& show, float time) {
+        context_.time = time;
+        show.Update(context_);
     }
 
     int CurrentIndex() const {
@@ -49,7 +55,7 @@ TEST_F(SlideShowTest, TwoSlidesSwitchAndFadeOnTheirTimers) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.time);
-        show.Update(step.time);
+        UpdateAt(show, step.time);
         EXPECT_EQ(CurrentIndex(), step.slide);
         EXPECT_FLOAT_EQ(show.SlideStartTime(), step.startTime);
         EXPECT_EQ(show.NextSlideIndex(), step.nextIndex);
@@ -59,12 +65,12 @@ TEST_F(SlideShowTest, TwoSlidesSwitchAndFadeOnTheirTimers) {
 
 TEST_F(SlideShowTest, ZeroFadesSwitchWithoutFading) {
     SlideShow& show = Start({{.fadeIn = 0, .fadeOut = 0, .showTime = 5}, {.fadeIn = 0, .fadeOut = 0}});
-    show.Update(0.0f);
+    UpdateAt(show, 0.0f);
     EXPECT_EQ(show.FadeAlpha(), 0);
-    show.Update(4.9f);
+    UpdateAt(show, 4.9f);
     EXPECT_EQ(CurrentIndex(), 0);
     EXPECT_EQ(show.FadeAlpha(), 0);
-    show.Update(5.01f);
+    UpdateAt(show, 5.01f);
     EXPECT_EQ(CurrentIndex(), 1);
     EXPECT_EQ(show.FadeAlpha(), 0);
 }
@@ -73,7 +79,7 @@ TEST_F(SlideShowTest, SingleSlideNeverSwitchesNorFades) {
     SlideShow& show = Start({{.readers = {false}}});
     TestRenderableLog().clear();
     for (const float time : {0.0f, 10.5f, 11.5f, 1000.0f}) {
-        show.Update(time);
+        UpdateAt(show, time);
         EXPECT_EQ(CurrentIndex(), 0);
         EXPECT_EQ(show.FadeAlpha(), 0);
     }
@@ -84,19 +90,19 @@ TEST_F(SlideShowTest, SingleSlideNeverSwitchesNorFades) {
 TEST_F(SlideShowTest, NothingIsDrawnBeforeTheFirstUpdate) {
     SlideShow& show = Start({{}});
     device_->BeginScene();
-    show.Render();
-    show.OnResetDevice();
+    show.Render(context_);
+    show.OnResetDevice(context_);
     EXPECT_EQ(device_->Stats().drawCalls, 0u);
-    show.Update(0.0f);
-    show.Render();
+    UpdateAt(show, 0.0f);
+    show.Render(context_);
     device_->EndScene();
     EXPECT_EQ(device_->Stats().drawCalls, 1u);  // the picture; the transparent fade quad is not drawn
 }
 
 TEST_F(SlideShowTest, ShowWithoutSlidesFailsToPrepare) {
-    document_ = LoadSceneDocument(PictureDocumentBytes({}));
+    LoadDocument(PictureDocumentBytes({}));
     try {
-        document_.slideShow->PrepareSlides();
+        document_.slideShow->PrepareSlides(context_);
         FAIL() << "a show without slides prepared";
     } catch (const DocumentError& error) {
         EXPECT_EQ(error.Kind(), DocumentErrorKind::BadContent);

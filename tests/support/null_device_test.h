@@ -1,14 +1,15 @@
 #pragma once
-// Scene logic on the null graphics device: one device of the given back-buffer size, current for
-// the test, and a document that the test loads; both go (with the document's resource manager)
-// when the test ends.
+// Scene logic on the null graphics device: one device of the given back-buffer size, a frame
+// context on it, and a document that the test loads with its resources resolved on the device;
+// all go when the test ends.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/gfx/current_device.h"
+#include "document/resource_resolver.h"
 #include "platform/gfx/device.h"
+#include "render/frame_context.h"
 #include "scene/scene_document.h"
 
 namespace test_support {
@@ -20,16 +21,24 @@ protected:
         std::string error;
         device_ = platform::gfx::CreateDevice(platform::gfx::Backend::Null, {Width, Height, nullptr}, error);
         ASSERT_NE(device_, nullptr) << error;
-        platform::gfx::SetCurrentDevice(device_.get());
+        context_.device = device_.get();
     }
     void TearDown() override {
         document_ = {};
-        InstallResourceManager(nullptr);
-        platform::gfx::SetCurrentDevice(nullptr);
+        resources_.reset();
+    }
+
+    // Reads the document and resolves its resources for the context.
+    void LoadDocument(std::span<const std::uint8_t> bytes) {
+        document_ = LoadSceneDocument(bytes);
+        resources_ = std::make_unique<ResourceResolver>(*document_.resources, device_.get());
+        context_.resources = resources_.get();
     }
 
     std::unique_ptr<platform::gfx::GfxDevice> device_;
     SceneDocument document_;
+    std::unique_ptr<ResourceResolver> resources_;
+    FrameContext context_;
 };
 
 }  // namespace test_support

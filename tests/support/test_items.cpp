@@ -1,13 +1,5 @@
 #include "support/test_items.h"
 
-#include "document/item_registry.h"
-
-namespace {
-
-const RegisterClass<TestLayer, PictureLayer> kLayer{u"TestLayer"};
-const RegisterClass<TestGenerator, Generator> kGenerator{u"TestGenerator"};
-
-}  // namespace
 
 void TestLayer::WalkFields(FieldWalk& walk) {
     walk.UInt("tint", tint);
@@ -17,10 +9,10 @@ void TestLayer::WalkFields(FieldWalk& walk) {
 void TestGenerator::WalkFields(FieldWalk& walk) {
     walk.Float("rate", rate);
     walk.Bool("readsBackground", readsBackground);
-    WalkConstructorLevel(walk);
+    WalkGeneratorLevel(walk);
 }
 
-std::unique_ptr<Renderable> TestGenerator::CreateObject() {
+std::unique_ptr<Renderable> TestGenerator::CreateObject(FrameContext&) {
     return std::make_unique<TestRenderable>(ToUtf8(name), readsBackground);
 }
 
@@ -29,7 +21,7 @@ std::vector<std::string>& TestRenderableLog() {
     return log;
 }
 
-void TestRenderable::Render(LayerDrawing& layer) {
+void TestRenderable::Render(FrameContext&, LayerDrawing& layer) {
     lastScene = layer.SceneTextureSlot();
     TestRenderableLog().push_back(name_ + " render");
 }

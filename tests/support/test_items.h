@@ -6,28 +6,30 @@
 #include <string>
 #include <vector>
 
-#include "generators/core/generator.h"
+#include "generators/core/generator_class.h"
 #include "layers/picture_layer.h"
 
 // A layer variant with fields of its own in place of the picture link.
-class TestLayer final : public PictureLayer {
+class TestLayer final : public StoredClass<TestLayer, PictureLayer, PictureLayer> {
 public:
+    static constexpr char16_t kStoredName[] = u"TestLayer";
+
     TestLayer() { SetRecordVersion(2); }
-    WideString ClassName() const override { return u"TestLayer"; }
     void WalkFields(FieldWalk& walk) override;
 
     std::uint32_t tint = 0;
     WideString pictureName;  // only in version 2 and later
 };
 
-class TestGenerator final : public Generator {
+class TestGenerator final : public GeneratorClass<TestGenerator, Generator> {
 public:
-    TestGenerator() : Generator(1) {}
-    WideString ClassName() const override { return u"TestGenerator"; }
+    static constexpr char16_t kStoredName[] = u"TestGenerator";
+
+    TestGenerator() : GeneratorClass(1) {}
     void WalkFields(FieldWalk& walk) override;
 
     // An object that counts what the slide asks of it.
-    std::unique_ptr<Renderable> CreateObject() override;
+    std::unique_ptr<Renderable> CreateObject(FrameContext& context) override;
 
     float rate = 0.5f;
     bool readsBackground = false;  // what its objects answer to NeedsBackground
@@ -40,9 +42,9 @@ std::vector<std::string>& TestRenderableLog();
 class TestRenderable final : public Renderable {
 public:
     TestRenderable(std::string name, bool readsBackground) : name_(std::move(name)), readsBackground_(readsBackground) {}
-    void Render(LayerDrawing& layer) override;
-    void RenderOutline(LayerDrawing&, std::int32_t) override {}
-    void Update(float) override { TestRenderableLog().push_back(name_ + " update"); }
+    void Render(FrameContext& context, LayerDrawing& layer) override;
+    void RenderOutline(FrameContext&, LayerDrawing&, std::int32_t) override {}
+    void Update(FrameContext&) override { TestRenderableLog().push_back(name_ + " update"); }
     void SyncToLayer() override {}
     bool NeedsBackground() const override { return readsBackground_; }
 

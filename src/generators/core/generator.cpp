@@ -3,8 +3,8 @@
 #include "document/item_registry.h"
 #include "generators/core/generator_fields.h"
 
-void Generator::WalkConstructorLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, u"DS_ABObj_Constructor", levelVersion_);
+void Generator::WalkGeneratorLevel(FieldWalk& walk) {
+    GeneratorLevel level(walk, kStoredName, levelVersion_);
     walk.String("name", name);
 }
 

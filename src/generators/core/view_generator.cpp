@@ -1,8 +1,5 @@
 #include "generators/core/view_generator.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "generators/core/generator_fields.h"
 #include "params/scaled_param.h"
 
@@ -15,8 +12,6 @@ void Normalise(float& normalised, std::int32_t pixel, float size) {
 
 }  // namespace
 
-ViewGenerator::ViewGenerator(std::int32_t currentVersion) : Generator(currentVersion) {}
-
 ViewGenerator::ViewGenerator(const ViewGenerator& other)
     : Generator(other),
       viewRect(other.viewRect),
@@ -26,10 +21,11 @@ ViewGenerator::ViewGenerator(const ViewGenerator& other)
       x1(other.x1),
       y0(other.y0),
       y1(other.y1),
-      dt(other.dt),
       clock(other.clock),
-      lastTime(other.lastTime),
-      levelVersion_(other.levelVersion_) {
+      levelVersion_(other.levelVersion_) {}
+
+void ViewGenerator::AttachTo(const PicturePlacement& placement) {
+    placement_ = &placement;
     SyncPixelRect();
     BindEdge(viewRect.left, &ViewGenerator::LeftChanged);
     BindEdge(viewRect.right, &ViewGenerator::RightChanged);
@@ -47,16 +43,12 @@ void ViewGenerator::TopChanged(std::int32_t top) { Normalise(y0, top, PictureHei
 void ViewGenerator::BottomChanged(std::int32_t bottom) { Normalise(y1, bottom, PictureHeight()); }
 
 void ViewGenerator::Tick(float time) {
-    const float step = std::min(std::fabs(time - lastTime), kLongestStep);
-    dt = step * static_cast<float>(speed.Value()) * kSpeedScale;
-    clock += dt;
-    lastTime = time;
+    clock.Tick(time, static_cast<float>(speed.Value()), kSpeedScale, GeneratorClock::Backwards::AsForwards);
 }
 
 ViewGenerator::Bounds ViewGenerator::ViewBounds() const {
-    const auto& placement = CurrentPicturePlacement();
-    const auto width = static_cast<float>(placement.pictureWidth);
-    const auto height = static_cast<float>(placement.pictureHeight);
+    const float width = PictureWidth();
+    const float height = PictureHeight();
     return {x0 * width, x1 * width, y0 * height, y1 * height};
 }
 
@@ -80,7 +72,7 @@ void ViewGenerator::SyncPixelRect() {
 bool ViewGenerator::HitTest(std::int32_t, std::int32_t) const { return false; }
 
 void ViewGenerator::WalkViewLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, u"DS_ViewObjCtrl", levelVersion_);
+    GeneratorLevel level(walk, kStoredName, levelVersion_);
     WalkRectangle(walk, viewRect);
     walk.Float("x0", x0);
     walk.Float("x1", x1);
@@ -88,5 +80,5 @@ void ViewGenerator::WalkViewLevel(FieldWalk& walk) {
     walk.Float("y1", y1);
     walk.Bool("keepFlag", keepFlag);
     if (levelVersion_ >= 2) walk.UInt("speed", speed.StoredValue());
-    WalkConstructorLevel(walk);
+    WalkGeneratorLevel(walk);
 }

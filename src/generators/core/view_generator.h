@@ -3,9 +3,10 @@
 // generator's own clock.
 //
 // The rectangle is kept twice: in picture pixels (`viewRect`) and normalised to the picture
-// (x0, x1, y0, y1: 0 at the left or top edge, 1 at the right or bottom edge). A copy derives its
-// pixels from the normalised values for the current picture and then keeps the normalised values
-// in step with every pixel edge through four controllers.
+// (x0, x1, y0, y1: 0 at the left or top edge, 1 at the right or bottom edge). The copy a
+// renderable works from is attached to the placement of the layer it plays on: it derives its
+// pixels from the normalised values for that picture and then keeps the normalised values in step
+// with every pixel edge through four controllers.
 //
 // The clock runs at speed x 0.02 times real time (speed 50 is real time), and one frame advances
 // it by at most 0.2 s of real time.
@@ -13,29 +14,33 @@
 #include <array>
 
 #include "generators/core/generator.h"
-#include "render/picture_placement.h"
+#include "generators/core/generator_clock.h"
 #include "params/controller.h"
 #include "params/rectangle_param.h"
+#include "render/picture_placement.h"
 
 class ViewGenerator : public Generator {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_ViewObjCtrl";
     static constexpr std::int32_t kLevelVersion = 2;
-    static constexpr float kLongestStep = 0.2f;   // seconds of real time per tick at most
-    static constexpr float kSpeedScale = 0.02f;   // clock rate per unit of speed
+    static constexpr float kSpeedScale = 0.02f;  // clock rate per unit of speed
 
-    RectangleParam viewRect;                // picture pixels
+    RectangleParam viewRect;  // picture pixels
     Param<std::uint32_t> speed{50};
-    bool keepFlag = false;                  // carried; nothing in playback reads it
+    bool keepFlag = false;  // carried; nothing in playback reads it
     float x0 = 0.0f;
     float x1 = 1.0f;
     float y0 = 0.0f;
     float y1 = 1.0f;
-    float dt = 0.0f;        // the scaled step of the current frame
-    float clock = 0.0f;     // scaled seconds
-    float lastTime = 0.0f;  // frame time of the previous tick, seconds
+    GeneratorClock clock;
 
     // Advances the clock to frame time `time` (seconds).
     void Tick(float time);
+
+    // Sets the pixel edges from the normalised rectangle for the picture `placement` describes,
+    // then binds the edge controllers, so that the derivation does not feed back. The generator
+    // reads the placement from then on; it must outlive the generator.
+    void AttachTo(const PicturePlacement& placement);
 
     // The normalised rectangle in picture pixels, in floating point.
     struct Bounds {
@@ -59,18 +64,17 @@ public:
     virtual bool HitTest(std::int32_t x, std::int32_t y) const;
 
 protected:
-    explicit ViewGenerator(std::int32_t currentVersion);
-    // Copies every value, derives the pixel rectangle for the current picture and only then binds
-    // the edge controllers, so that the derivation does not feed back.
+    using Generator::Generator;
+    // Copies every value; the copy is attached to no placement.
     ViewGenerator(const ViewGenerator& other);
 
     // This level's section: head, rectangle, normalised rectangle, flag, speed (version 2 and
     // later), then the generator level.
     void WalkViewLevel(FieldWalk& walk);
 
-    // The current picture's size in pixels, from the published placement.
-    static float PictureWidth() { return static_cast<float>(CurrentPicturePlacement().pictureWidth); }
-    static float PictureHeight() { return static_cast<float>(CurrentPicturePlacement().pictureHeight); }
+    // The picture's size in pixels, from the attached placement; 0 before attaching.
+    float PictureWidth() const { return placement_ ? static_cast<float>(placement_->pictureWidth) : 0.0f; }
+    float PictureHeight() const { return placement_ ? static_cast<float>(placement_->pictureHeight) : 0.0f; }
 
 private:
     void LeftChanged(std::int32_t left);
@@ -79,6 +83,7 @@ private:
     void BottomChanged(std::int32_t bottom);
     void BindEdge(Param<std::int32_t>& edge, void (ViewGenerator::*changed)(std::int32_t));
 
+    const PicturePlacement* placement_ = nullptr;
     ControllerOwner edgeControls_;
     std::int32_t levelVersion_ = kLevelVersion;
 };

@@ -3,13 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/item_registry.h"
 #include "generators/core/generator_fields.h"
 #include "generators/core/random_draws.h"
 
 namespace {
-
-const RegisterClass<FlowGenerator, Generator> kRegistration{u"DS_FlowConstructor"};
 
 using platform::math::Vector3;
 
@@ -65,14 +62,14 @@ float SignOf(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
 }  // namespace
 
-FlowGenerator::FlowGenerator() : SpriteGenerator(kCurrentVersion) {
+FlowGenerator::FlowGenerator() : GeneratorClass(kCurrentVersion) {
     wobble.SetScale(kWobbleScale, 0.0f);
     wobbleRate.SetScale(kWobbleRateScale, 0.0f);
     BindAngle();
 }
 
 FlowGenerator::FlowGenerator(const FlowGenerator& other)
-    : SpriteGenerator(other),
+    : GeneratorClass(other),
       angle(other.angle),
       wobble(other.wobble),
       wobbleRate(other.wobbleRate),
@@ -81,10 +78,6 @@ FlowGenerator::FlowGenerator(const FlowGenerator& other)
       levelVersion_(other.levelVersion_),
       storedOrientFlag_(other.storedOrientFlag_) {
     BindAngle();
-}
-
-std::unique_ptr<SpriteGenerator> FlowGenerator::Clone() const {
-    return std::make_unique<FlowGenerator>(*this);
 }
 
 void FlowGenerator::BindAngle() {
@@ -126,8 +119,8 @@ void FlowGenerator::UpdateSprite(SpriteState& sprite) {
     const float sideways = sprite.velocity.z * wobble.Result();
     const Vector3 velocity{(across.x * sideways + flowVelocity.x) * sprite.scale + sprite.bounce.x,
                            (across.y * sideways + flowVelocity.y) * sprite.scale + sprite.bounce.y, 0.0f};
-    sprite.position.x += dt * velocity.x;
-    sprite.position.y += dt * velocity.y;
+    sprite.position.x += clock.dt * velocity.x;
+    sprite.position.y += clock.dt * velocity.y;
     KeepInView(sprite, velocity);
     FaceMotion(sprite, velocity);
     MaybeWobble(sprite);
@@ -157,15 +150,15 @@ void FlowGenerator::FaceMotion(SpriteState& sprite, Vector3 velocity) const {
 
 void FlowGenerator::MaybeWobble(SpriteState& sprite) const {
     // With a rate of 0 the interval is infinite and the test never passes.
-    if (!(1.0f / wobbleRate.Result() < clock - sprite.lastEvent)) return;
-    sprite.lastEvent = clock;
+    if (!(1.0f / wobbleRate.Result() < clock.now - sprite.lastEvent)) return;
+    sprite.lastEvent = clock.now;
     if (RandomOdd()) sprite.velocity.z = RandomSigned();
 }
 
 void FlowGenerator::WalkFields(FieldWalk& walk) { WalkFlowFields(walk, RecordVersion()); }
 
 void FlowGenerator::WalkFlowLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, u"DS_FlowConstructor", levelVersion_);
+    GeneratorLevel level(walk, kStoredName, levelVersion_);
     WalkFlowFields(walk, levelVersion_);
 }
 

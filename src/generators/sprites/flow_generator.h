@@ -6,10 +6,12 @@
 // The direction `angle` is in degrees counter-clockwise on the screen: 0 moves right, 90 up, 180
 // left, 270 down (y grows downwards). A sprite's velocity.z holds its wobble factor, -1..1.
 
+#include "generators/core/generator_class.h"
 #include "generators/sprites/sprite_generator.h"
 
-class FlowGenerator : public SpriteGenerator {
+class FlowGenerator : public GeneratorClass<FlowGenerator, SpriteGenerator> {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_FlowConstructor";
     static constexpr std::int32_t kCurrentVersion = 3;
 
     // How a sprite's image is turned.
@@ -23,9 +25,7 @@ public:
     FlowGenerator();
     FlowGenerator(const FlowGenerator& other);
 
-    WideString ClassName() const override { return u"DS_FlowConstructor"; }
     void WalkFields(FieldWalk& walk) override;
-    std::unique_ptr<SpriteGenerator> Clone() const override;
     void InitSprite(SpriteState& sprite) override;
     void UpdateSprite(SpriteState& sprite) override;
 

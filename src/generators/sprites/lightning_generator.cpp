@@ -1,21 +1,10 @@
 #include "generators/sprites/lightning_generator.h"
 
-#include "document/item_registry.h"
 #include "generators/core/random_draws.h"
 
-namespace {
-
-const RegisterClass<LightningGenerator, Generator> kRegistration{u"DS_LightingConstructor"};
-
-}  // namespace
-
-LightningGenerator::LightningGenerator() : SpriteGenerator(kCurrentVersion) {
+LightningGenerator::LightningGenerator() : GeneratorClass(kCurrentVersion) {
     blend.StoredValue() = 1;
     keepFlag = true;
-}
-
-std::unique_ptr<SpriteGenerator> LightningGenerator::Clone() const {
-    return std::make_unique<LightningGenerator>(*this);
 }
 
 void LightningGenerator::WalkFields(FieldWalk& walk) { WalkSpriteLevel(walk); }
@@ -33,13 +22,13 @@ void LightningGenerator::InitSprite(SpriteState& sprite) {
 
 void LightningGenerator::UpdateSprite(SpriteState& sprite) {
     if (sprite.phase != 0.0f) {
-        sprite.phase -= dt * kFadeRate;
-        if (clock - sprite.lastEvent > kFlickerInterval) {
-            sprite.lastEvent = clock;
+        sprite.phase -= clock.dt * kFadeRate;
+        if (clock.now - sprite.lastEvent > kFlickerInterval) {
+            sprite.lastEvent = clock.now;
             if (RandomOdd()) sprite.phase = 1.0f;
         }
-    } else if (clock - sprite.lastEvent > kStrikeInterval) {
-        sprite.lastEvent = clock;
+    } else if (clock.now - sprite.lastEvent > kStrikeInterval) {
+        sprite.lastEvent = clock.now;
         if (RandomOdd()) {
             InitSprite(sprite);
             sprite.phase = 1.0f;
@@ -47,7 +36,7 @@ void LightningGenerator::UpdateSprite(SpriteState& sprite) {
     }
     if (sprite.phase < 0.0f) {
         sprite.phase = 0.0f;
-        sprite.lastEvent = clock;
+        sprite.lastEvent = clock.now;
     }
     sprite.colour = SpriteColour(sprite);
 }

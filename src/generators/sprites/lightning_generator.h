@@ -3,10 +3,12 @@
 // view rectangle with a random tilt (and half the time mirrored), flickers back to full brightness
 // now and then while it fades, and goes dark again. Drawn additively by default.
 
+#include "generators/core/generator_class.h"
 #include "generators/sprites/sprite_generator.h"
 
-class LightningGenerator final : public SpriteGenerator {
+class LightningGenerator final : public GeneratorClass<LightningGenerator, SpriteGenerator> {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_LightingConstructor";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kFadeRate = 6.0f;           // brightness lost per scaled second
     static constexpr float kFlickerInterval = 0.15f;   // scaled seconds between re-flash chances
@@ -16,10 +18,8 @@ public:
     LightningGenerator();
     LightningGenerator(const LightningGenerator& other) = default;
 
-    WideString ClassName() const override { return u"DS_LightingConstructor"; }
     // No fields of its own: the record is the sprite level.
     void WalkFields(FieldWalk& walk) override;
-    std::unique_ptr<SpriteGenerator> Clone() const override;
     void InitSprite(SpriteState& sprite) override;
     void UpdateSprite(SpriteState& sprite) override;
 };

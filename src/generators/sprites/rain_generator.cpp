@@ -1,11 +1,8 @@
 #include "generators/sprites/rain_generator.h"
 
-#include "document/item_registry.h"
 #include "generators/core/random_draws.h"
 
 namespace {
-
-const RegisterClass<RainGenerator, Generator> kRegistration{u"DS_RainConstructor"};
 
 constexpr std::uint32_t kRainAngle = 270;  // degrees: straight down
 constexpr float kRainSpeed = 2000.0f;      // pixels per scaled second
@@ -20,10 +17,6 @@ RainGenerator::RainGenerator() {
     scaleMax = 1.0f;
     orient.StoredValue() = AlongDirection;
     wobble.SetValue(0);
-}
-
-std::unique_ptr<SpriteGenerator> RainGenerator::Clone() const {
-    return std::make_unique<RainGenerator>(*this);
 }
 
 void RainGenerator::WalkFields(FieldWalk& walk) { WalkFlowLevel(walk); }

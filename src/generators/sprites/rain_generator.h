@@ -5,18 +5,17 @@
 
 #include "generators/sprites/flow_generator.h"
 
-class RainGenerator final : public FlowGenerator {
+class RainGenerator final : public GeneratorClass<RainGenerator, FlowGenerator> {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_RainConstructor";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kStreakTurn = 4.712389f;  // radians (270 degrees)
 
     RainGenerator();
     RainGenerator(const RainGenerator& other) = default;
 
-    WideString ClassName() const override { return u"DS_RainConstructor"; }
     // Rain has no fields of its own: its record is the flow level.
     void WalkFields(FieldWalk& walk) override;
-    std::unique_ptr<SpriteGenerator> Clone() const override;
     void InitSprite(SpriteState& sprite) override;
     void UpdateSprite(SpriteState& sprite) override;
 

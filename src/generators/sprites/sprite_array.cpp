@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "document/resource_record.h"
+#include "render/frame_context.h"
 #include "render/layer_drawing.h"
-#include "platform/gfx/current_device.h"
 
 namespace {
 
@@ -31,13 +30,15 @@ SpriteVertex Vertex(Vector3 position, std::uint32_t colour, float u, float v) {
 
 }  // namespace
 
-SpriteArray::SpriteArray(std::unique_ptr<SpriteGenerator> copy) : generator_(std::move(copy)) {
+SpriteArray::SpriteArray(std::unique_ptr<SpriteGenerator> copy, FrameContext& context)
+    : device_(context.device), generator_(std::move(copy)) {
     source = generator_.get();
-    if (const auto manager = CurrentResourceManager()) {
-        const auto& image = generator_->image;
-        AssignTextures(generator_->sequence == 1 ? manager->GetAnimatedTextureSet(image) : manager->GetTextureSet(image));
+    generator_->AttachTo(context.placement);
+    if (ResourceResolver* resources = context.resources) {
+        const ResourceKey image = generator_->image.Key();
+        AssignTextures(generator_->sequence == 1 ? resources->Animation(image) : resources->Pictures(image));
         if (!generator_->overlay.IsEmpty()) {
-            const auto& overlay = manager->GetTextureSet(generator_->overlay);
+            const auto& overlay = resources->Pictures(generator_->overlay.Key());
             if (!overlay.Empty()) overlayTexture_ = overlay.textures.front();
         }
     }
@@ -61,17 +62,16 @@ void SpriteArray::Rebuild(std::uint32_t sprites) {
 bool SpriteArray::CreateMesh(std::uint32_t sprites) {
     using platform::gfx::PrimitiveType;
     ReleaseVertices();
-    auto* device = platform::gfx::CurrentDevice();
-    if (!device || !CreateVertices(*device, 4 * sprites, PrimitiveType::TriangleList, 2 * sprites)) return false;
-    return CreateIndices(*device, SpriteIndices(sprites), 2 * sprites);
+    if (!device_ || !CreateVertices(*device_, 4 * sprites, PrimitiveType::TriangleList, 2 * sprites)) return false;
+    return CreateIndices(*device_, SpriteIndices(sprites), 2 * sprites);
 }
 
-void SpriteArray::Update(float time) {
+void SpriteArray::Update(FrameContext& context) {
     auto& generator = *generator_;
     if (vertexCount != 4ull * generator.count.Value()) return;
-    generator.Tick(time);
+    generator.Tick(context.time);
     for (auto& sprite : sprites_) generator.UpdateSprite(sprite);
-    const bool switched = Advance(generator.clock);
+    const bool switched = Advance(generator.clock.now);
     if (generator.stepOnFrame.Value() != 0 && !switched) return;
     const auto vertices = LockVertices();
     if (vertices.empty()) return;
@@ -99,7 +99,7 @@ void SpriteArray::WriteVertices(std::span<SpriteVertex> vertices) {
     const float vBottom = mirrorV ? 0.0f : 1.0f;
     if (generator.animate) {
         // One step per frame at most, so every sprite shows the same strip frame.
-        StepStrip(generator.lastTime);
+        StepStrip(generator.clock.lastTime);
         const float frames = static_cast<float>(std::max(generator.frameCount, 1u));
         uLeft = static_cast<float>(stripFrame_) / frames;
         uRight = static_cast<float>(stripFrame_ + 1) / frames;
@@ -118,12 +118,13 @@ void SpriteArray::WriteVertices(std::span<SpriteVertex> vertices) {
     }
 }
 
-void SpriteArray::Render(LayerDrawing& layer) { layer.DrawSpriteArray(*this); }
+void SpriteArray::Render(FrameContext& context, LayerDrawing& layer) { layer.DrawSpriteArray(context, *this); }
 
-void SpriteArray::RenderOutline(LayerDrawing& layer, std::int32_t mode) {
-    auto* device = platform::gfx::CurrentDevice();
+void SpriteArray::RenderOutline(FrameContext& context, LayerDrawing& layer, std::int32_t mode) {
     SimpleMesh<OutlineVertex> quad;
-    if (!device || !quad.CreateVertices(*device, 4, platform::gfx::PrimitiveType::TriangleStrip, 2)) return;
+    if (!context.device || !quad.CreateVertices(*context.device, 4, platform::gfx::PrimitiveType::TriangleStrip, 2)) {
+        return;
+    }
     const auto vertices = quad.LockVertices();
     if (vertices.empty()) return;
     const auto corners = generator_->GetScreenQuad();
@@ -131,7 +132,7 @@ void SpriteArray::RenderOutline(LayerDrawing& layer, std::int32_t mode) {
         vertices[i] = {corners[i].x, corners[i].y, corners[i].z, kOutlineColour};
     }
     quad.UnlockVertices();
-    layer.DrawSelectionMarkers(quad, outlineMode != 0, mode != 0);
+    layer.DrawSelectionMarkers(context, quad, outlineMode != 0, mode != 0);
 }
 
 void SpriteArray::SyncToLayer() { generator_->SyncPixelRect(); }

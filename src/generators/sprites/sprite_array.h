@@ -21,13 +21,14 @@ public:
     // The most sprites one array holds: their vertices must be addressable by 16-bit indices.
     static constexpr std::uint32_t kMaxSprites = 65536 / 4;
 
-    // Takes the generator copy, loads its pictures and builds the mesh and sprites for its count.
-    explicit SpriteArray(std::unique_ptr<SpriteGenerator> copy);
+    // Takes the generator copy, attaches it to the context's placement, loads its pictures and
+    // builds the mesh (on the context's device) and the sprites for its count.
+    SpriteArray(std::unique_ptr<SpriteGenerator> copy, FrameContext& context);
     ~SpriteArray() override;
 
-    void Render(LayerDrawing& layer) override;
-    void RenderOutline(LayerDrawing& layer, std::int32_t mode) override;
-    void Update(float time) override;
+    void Render(FrameContext& context, LayerDrawing& layer) override;
+    void RenderOutline(FrameContext& context, LayerDrawing& layer, std::int32_t mode) override;
+    void Update(FrameContext& context) override;
     void SyncToLayer() override;
     bool HitTest(std::int32_t x, std::int32_t y) const override;
 
@@ -52,6 +53,7 @@ private:
     void StepStrip(float time);
     void WriteVertices(std::span<SpriteVertex> vertices);
 
+    platform::gfx::GfxDevice* device_;  // the mesh's; none builds no mesh
     std::unique_ptr<SpriteGenerator> generator_;
     ControllerOwner controls_;  // declared after the copy: its controllers go first
     std::vector<SpriteState> sprites_;

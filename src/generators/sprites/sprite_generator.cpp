@@ -1,7 +1,8 @@
 #include "generators/sprites/sprite_generator.h"
 
-#include "document/resource_record.h"
+#include "document/resource_resolver.h"
 #include "generators/sprites/sprite_array.h"
+#include "render/frame_context.h"
 #include "generators/core/generator_fields.h"
 #include "generators/core/random_draws.h"
 
@@ -16,11 +17,12 @@ bool IsEmptyRecord(const ResourceFile& file) {
 
 // Points `link` at the key the first file resolves to and lets the resource manager hold the
 // files' pictures under that key.
-void LinkEmbeddedPictures(ResourceLink& link, const std::vector<ResourceFile>& files, const std::vector<float>& times) {
+void LinkEmbeddedPictures(ResourceLink& link, const std::vector<ResourceFile>& files, const std::vector<float>& times,
+                          ResourceResolver* resources) {
     const ResourceLink resolved(files.front());
     link.name = resolved.name;
     link.stamp = resolved.stamp;
-    if (const auto manager = CurrentResourceManager()) manager->AddFrameSequence(link.Key(), files, times);
+    if (resources != nullptr) resources->AddFrameSequence(link.Key(), files, times);
 }
 
 }  // namespace
@@ -29,15 +31,15 @@ SpriteGenerator::SpriteGenerator(std::int32_t currentVersion) : ViewGenerator(cu
     transparency.SetScale(kTransparencyScale, kTransparencyOffset);
 }
 
-std::unique_ptr<Renderable> SpriteGenerator::CreateObject() {
-    ConvertLegacyImages();
-    return std::make_unique<SpriteArray>(Clone());
+std::unique_ptr<Renderable> SpriteGenerator::CreateObject(FrameContext& context) {
+    ConvertLegacyImages(context.resources);
+    return std::make_unique<SpriteArray>(CloneAs<SpriteGenerator>(), context);
 }
 
-void SpriteGenerator::ConvertLegacyImages() {
+void SpriteGenerator::ConvertLegacyImages(ResourceResolver* resources) {
     if (!image.IsEmpty()) return;
-    if (!imageRefs.empty()) LinkEmbeddedPictures(image, imageRefs, durations);
-    if (!IsEmptyRecord(legacyImage)) LinkEmbeddedPictures(overlay, {legacyImage}, {});
+    if (!imageRefs.empty()) LinkEmbeddedPictures(image, imageRefs, durations, resources);
+    if (!IsEmptyRecord(legacyImage)) LinkEmbeddedPictures(overlay, {legacyImage}, {}, resources);
     imageRefs.clear();
     durations.clear();
 }
@@ -76,7 +78,7 @@ std::uint32_t SpriteGenerator::SpriteColour(const SpriteState& sprite) const {
 }
 
 void SpriteGenerator::PingPongPhase(SpriteState& sprite) {
-    sprite.phase += dt * sprite.phaseDir;
+    sprite.phase += clock.dt * sprite.phaseDir;
     if (sprite.phase < phaseMin) {
         InitSprite(sprite);
         sprite.phase = phaseMin;
@@ -103,7 +105,7 @@ platform::math::Vector3 SpriteGenerator::RandomPointInsideView(const SpriteState
 }
 
 void SpriteGenerator::WalkSpriteLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, u"DS_BaseSpriteProp", levelVersion_);
+    GeneratorLevel level(walk, kStoredName, levelVersion_);
     WalkViewLevel(walk);
     walk.UInt("count", count.StoredValue());
     if (levelVersion_ < 3) walk.UInt("speed", speed.StoredValue());

@@ -9,13 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "params/resource_link.h"
 #include "generators/core/view_generator.h"
 #include "generators/sprites/sprite_state.h"
+#include "params/resource_link.h"
 #include "params/scaled_param.h"
+
+class ResourceResolver;
 
 class SpriteGenerator : public ViewGenerator {
 public:
+    static constexpr char16_t kStoredName[] = u"DS_BaseSpriteProp";
     static constexpr std::int32_t kLevelVersion = 6;
 
     Param<std::uint32_t> count{1};
@@ -45,10 +48,7 @@ public:
 
     // Turns version 1 images into links, clones the generator and builds a sprite array on the
     // clone.
-    std::unique_ptr<Renderable> CreateObject() override;
-
-    // A heap copy of the same class.
-    virtual std::unique_ptr<SpriteGenerator> Clone() const = 0;
+    std::unique_ptr<Renderable> CreateObject(FrameContext& context) override;
     // Places a sprite that was just made or is being respawned.
     virtual void InitSprite(SpriteState& sprite);
     // Moves a sprite by one tick of the clock.
@@ -71,8 +71,8 @@ public:
 
     // Version 1 records carry their pictures inline: make the image link name them (a frame
     // sequence with its durations) and the overlay link the legacy picture, registering both with
-    // the current resource manager. Nothing happens when the image link is already set.
-    void ConvertLegacyImages();
+    // `resources` (when there are any). Nothing happens when the image link is already set.
+    void ConvertLegacyImages(ResourceResolver* resources);
 
 protected:
     explicit SpriteGenerator(std::int32_t currentVersion);

@@ -11,7 +11,7 @@ namespace {
 
 using generator_test::GeneratorTest;
 
-class ViewObjCtrl : public GeneratorTest {};
+class ViewGeneratorTest : public GeneratorTest {};
 
 struct ClockCase {
     const char* what;
@@ -21,7 +21,7 @@ struct ClockCase {
     float dt;                  // the last tick's step
 };
 
-TEST_F(ViewObjCtrl, ClockRunsAtSpeedTimesRealTimeWithEachStepClampedToAFifthOfASecond) {
+TEST_F(ViewGeneratorTest, ClockRunsAtSpeedTimesRealTimeWithEachStepClampedToAFifthOfASecond) {
     const ClockCase cases[] = {
         {"real time at speed 50", 50, {0.1f, 0.15f}, 0.15f, 0.05f},
         {"double speed", 100, {0.1f, 0.15f}, 0.3f, 0.1f},
@@ -36,20 +36,20 @@ TEST_F(ViewObjCtrl, ClockRunsAtSpeedTimesRealTimeWithEachStepClampedToAFifthOfAS
         FlowGenerator generator;
         generator.speed.SetValue(c.speed);
         for (const float t : c.times) generator.Tick(t);
-        EXPECT_NEAR(generator.clock, c.clock, 1e-5f);
-        EXPECT_NEAR(generator.dt, c.dt, 1e-6f);
-        EXPECT_EQ(generator.lastTime, c.times.back());
+        EXPECT_NEAR(generator.clock.now, c.clock, 1e-5f);
+        EXPECT_NEAR(generator.clock.dt, c.dt, 1e-6f);
+        EXPECT_EQ(generator.clock.lastTime, c.times.back());
     }
 }
 
-TEST_F(ViewObjCtrl, CopyDerivesItsPixelsFromTheNormalisedRectangleAndThenFollowsItsEdges) {
+TEST_F(ViewGeneratorTest, PlayingCopyDerivesItsPixelsFromTheNormalisedRectangleAndThenFollowsItsEdges) {
     FlowGenerator original;
     original.x0 = 1.0f / 3.0f;
     original.x1 = 0.75f;
     original.y0 = 0.1f;
     original.y1 = 0.5f;
     original.viewRect.left.StoredValue() = 7;  // stale pixels are replaced by the derived ones
-    const auto copy = original.Clone();
+    const auto copy = PlayingCopy(original);
     EXPECT_EQ(copy->viewRect.left.Value(), 533);   // 533.33 truncated
     EXPECT_EQ(copy->viewRect.right.Value(), 1200);
     EXPECT_EQ(copy->viewRect.top.Value(), 120);
@@ -67,16 +67,16 @@ TEST_F(ViewObjCtrl, CopyDerivesItsPixelsFromTheNormalisedRectangleAndThenFollows
     EXPECT_FLOAT_EQ(copy->y1, 0.5f);
     EXPECT_FLOAT_EQ(copy->YMax(), 600.0f);
 
-    // The original has no edge controllers: its values are only carried.
+    // The original is attached to no picture: its values are only carried.
     original.viewRect.bottom.SetValue(1200);
     EXPECT_FLOAT_EQ(original.y1, 0.5f);
 }
 
-TEST_F(ViewObjCtrl, SyncPixelRectFollowsANewPictureSize) {
+TEST_F(ViewGeneratorTest, SyncPixelRectFollowsANewPictureSize) {
     FlowGenerator original;
     original.x0 = 0.25f;
     original.y1 = 0.5f;
-    const auto copy = original.Clone();
+    const auto copy = PlayingCopy(original);
     UsePicture(800, 600);
     copy->SyncPixelRect();
     EXPECT_EQ(copy->viewRect.left.Value(), 200);
@@ -86,22 +86,23 @@ TEST_F(ViewObjCtrl, SyncPixelRectFollowsANewPictureSize) {
     EXPECT_FLOAT_EQ(copy->y1, 0.5f);
 }
 
-TEST_F(ViewObjCtrl, WithoutAPublishedPictureTheNormalisedRectangleKeepsItsValues) {
+TEST_F(ViewGeneratorTest, WithoutAPublishedPictureTheNormalisedRectangleKeepsItsValues) {
     UsePicture(0, 0);
     FlowGenerator original;
     original.x1 = 0.75f;
-    const auto copy = original.Clone();
+    const auto copy = PlayingCopy(original);
     copy->viewRect.right.SetValue(300);
     EXPECT_FLOAT_EQ(copy->x1, 0.75f);
     EXPECT_FALSE(std::isnan(copy->x0));
 }
 
-TEST_F(ViewObjCtrl, ScreenQuadIsTheRectangleAsAStripWithTextureCorners) {
+TEST_F(ViewGeneratorTest, ScreenQuadIsTheRectangleAsAStripWithTextureCorners) {
     FlowGenerator generator;
     generator.x0 = 0.25f;
     generator.x1 = 0.5f;
     generator.y0 = 0.0f;
     generator.y1 = 0.5f;
+    generator.AttachTo(context_.placement);
     const auto quad = generator.GetScreenQuad();
     const float expected[4][5] = {{400, 600, 1, 0, 1}, {400, 0, 1, 0, 0}, {800, 600, 1, 1, 1}, {800, 0, 1, 1, 0}};
     for (int i = 0; i < 4; ++i) {

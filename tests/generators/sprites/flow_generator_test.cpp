@@ -15,15 +15,15 @@ namespace {
 using namespace generator_test;
 using platform::math::Vector3;
 
-class Flow : public GeneratorTest {
+class FlowTest : public GeneratorTest {
 protected:
     // A playing copy of a flow with the given settings and a clock step of `dt`.
-    static std::unique_ptr<FlowGenerator> Playing(std::uint32_t angle, float speed, float dt = 0.1f) {
+    std::unique_ptr<FlowGenerator> Playing(std::uint32_t angle, float speed, float dt = 0.1f) {
         FlowGenerator flow;
         flow.angle.StoredValue() = angle;
         flow.flowSpeed = speed;
-        auto copy = std::unique_ptr<FlowGenerator>(static_cast<FlowGenerator*>(flow.Clone().release()));
-        copy->dt = dt;
+        auto copy = PlayingCopy(flow);
+        copy->clock.dt = dt;
         return copy;
     }
 
@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(Flow, AngleGivesTheDirectionCounterClockwiseOnTheScreen) {
+TEST_F(FlowTest, AngleGivesTheDirectionCounterClockwiseOnTheScreen) {
     struct Case {
         std::uint32_t angle;
         float dx, dy;  // motion in one 0.1 step at 100 pixels per scaled second
@@ -51,7 +51,7 @@ TEST_F(Flow, AngleGivesTheDirectionCounterClockwiseOnTheScreen) {
     }
 }
 
-TEST_F(Flow, ChangingTheAngleOfACopyTurnsItsVelocity) {
+TEST_F(FlowTest, ChangingTheAngleOfACopyTurnsItsVelocity) {
     const auto flow = Playing(0, 50.0f);
     flow->angle.SetValue(270);
     EXPECT_NEAR(flow->flowVelocity.x, 0.0f, 1e-4f);
@@ -59,7 +59,7 @@ TEST_F(Flow, ChangingTheAngleOfACopyTurnsItsVelocity) {
     EXPECT_NEAR(flow->across.x, -1.0f, 1e-6f);  // (0, 1) turned a quarter: sideways is -x
 }
 
-TEST_F(Flow, LeavingAFullHeightRectangleAtTheBottomReentersAtTheTopWithANewX) {
+TEST_F(FlowTest, LeavingAFullHeightRectangleAtTheBottomReentersAtTheTopWithANewX) {
     const auto flow = Playing(270, 100.0f);
     auto sprite = SpriteAt(500.0f, 1195.0f);
     flow->UpdateSprite(sprite);  // at 1205 its top edge, 1195, is still inside
@@ -70,14 +70,14 @@ TEST_F(Flow, LeavingAFullHeightRectangleAtTheBottomReentersAtTheTopWithANewX) {
     EXPECT_FLOAT_EQ(sprite.position.x, static_cast<float>(Unit(0) * 1600.0));
 }
 
-TEST_F(Flow, UpperHalfWrapsSidewaysAndBouncesAtItsBottom) {
+TEST_F(FlowTest, UpperHalfWrapsSidewaysAndBouncesAtItsBottom) {
     FlowGenerator setup;
     setup.y1 = 0.5f;
     setup.flowSpeed = 100.0f;
     setup.angle.StoredValue() = 270;
-    const auto copy = setup.Clone();
+    const auto copy = PlayingCopy(setup);
     auto& flow = static_cast<FlowGenerator&>(*copy);
-    flow.dt = 0.1f;
+    flow.clock.dt = 0.1f;
 
     auto sprite = SpriteAt(800.0f, 585.0f);
     flow.UpdateSprite(sprite);  // 595 + 10 passes the bottom at 600
@@ -97,27 +97,27 @@ TEST_F(Flow, UpperHalfWrapsSidewaysAndBouncesAtItsBottom) {
     EXPECT_FLOAT_EQ(across.position.y, static_cast<float>(Unit(0) * 600.0));
 }
 
-TEST_F(Flow, BounceAtTheLeftOfANarrowRectangle) {
+TEST_F(FlowTest, BounceAtTheLeftOfANarrowRectangle) {
     FlowGenerator setup;
     setup.x0 = 0.25f;
     setup.flowSpeed = 100.0f;
     setup.angle.StoredValue() = 180;
-    auto copy = setup.Clone();
-    copy->dt = 0.1f;
+    auto copy = PlayingCopy(setup);
+    copy->clock.dt = 0.1f;
     auto sprite = SpriteAt(415.0f, 300.0f);
     copy->UpdateSprite(sprite);
     EXPECT_FLOAT_EQ(sprite.position.x, 400.0f + 10.0f + 1.0f);
     EXPECT_NEAR(sprite.bounce.x, 200.0f, 1e-3f);
 }
 
-TEST_F(Flow, WobbleZeroIsStraightAndWobbleRateZeroKeepsTheSpawnWobble) {
+TEST_F(FlowTest, WobbleZeroIsStraightAndWobbleRateZeroKeepsTheSpawnWobble) {
     {
         const auto flow = Playing(270, 100.0f);
         flow->wobbleRate.SetValue(40);  // ten decisions per scaled second
         auto sprite = SpriteAt(800.0f, 100.0f);
         sprite.velocity.z = 1.0f;
         for (int i = 0; i < 20; ++i) {
-            flow->clock += flow->dt;
+            flow->clock.now += flow->clock.dt;
             flow->UpdateSprite(sprite);
         }
         EXPECT_FLOAT_EQ(sprite.position.x, 800.0f);
@@ -129,7 +129,7 @@ TEST_F(Flow, WobbleZeroIsStraightAndWobbleRateZeroKeepsTheSpawnWobble) {
         auto sprite = SpriteAt(800.0f, 100.0f);
         sprite.velocity.z = -0.5f;
         for (int i = 0; i < 50; ++i) {
-            flow->clock += flow->dt;
+            flow->clock.now += flow->clock.dt;
             flow->UpdateSprite(sprite);
         }
         EXPECT_EQ(sprite.velocity.z, -0.5f);
@@ -139,20 +139,20 @@ TEST_F(Flow, WobbleZeroIsStraightAndWobbleRateZeroKeepsTheSpawnWobble) {
     }
 }
 
-TEST_F(Flow, WobbleDecisionsComeAtTheRateAndHalfPickANewFactor) {
+TEST_F(FlowTest, WobbleDecisionsComeAtTheRateAndHalfPickANewFactor) {
     const auto flow = Playing(270, 100.0f);
     flow->wobbleRate.SetValue(4);  // one decision per scaled second
     auto sprite = SpriteAt(800.0f, 100.0f);
-    flow->clock = 0.9f;
+    flow->clock.now = 0.9f;
     flow->UpdateSprite(sprite);
     EXPECT_EQ(sprite.lastEvent, 0.0f);
-    flow->clock = 1.1f;
+    flow->clock.now = 1.1f;
     flow->UpdateSprite(sprite);  // first draw 41 is odd: the second, 18467, gives the factor
     EXPECT_EQ(sprite.lastEvent, 1.1f);
     EXPECT_FLOAT_EQ(sprite.velocity.z, static_cast<float>(2.0 * Unit(1) - 1.0));
 }
 
-TEST_F(Flow, FacingOrientationsFollowTheVelocity) {
+TEST_F(FlowTest, FacingOrientationsFollowTheVelocity) {
     const auto flow = Playing(180, 100.0f);
     flow->orient.StoredValue() = FlowGenerator::FacingX;
     auto sprite = SpriteAt(800.0f, 600.0f);
@@ -166,10 +166,10 @@ TEST_F(Flow, FacingOrientationsFollowTheVelocity) {
     EXPECT_EQ(sprite.up, (Vector3{0.0f, -1.0f, 0.0f}));
 }
 
-TEST_F(Flow, RainFirstSpriteHasTheStatedDrawsAndAnUprightStreak) {
+TEST_F(FlowTest, RainFirstSpriteHasTheStatedDrawsAndAnUprightStreak) {
     RainGenerator rain;
     rain.phaseSpeed = 10.0f;
-    const auto object = rain.CreateObject();
+    const auto object = rain.CreateObject(context_);
     const auto& sprite = static_cast<SpriteArray&>(*object).Sprites().at(0);
     EXPECT_FLOAT_EQ(sprite.scale, static_cast<float>(0.5 + Unit(0) * 0.5));
     EXPECT_EQ(sprite.phaseDir, -10.0f);
@@ -183,10 +183,10 @@ TEST_F(Flow, RainFirstSpriteHasTheStatedDrawsAndAnUprightStreak) {
     EXPECT_NEAR(sprite.up.y, 1.0f, 1e-6f);
 }
 
-TEST_F(Flow, RainLeansWithItsDirectionAndFallsAtTwoThousandPixels) {
+TEST_F(FlowTest, RainLeansWithItsDirectionAndFallsAtTwoThousandPixels) {
     RainGenerator rain;
     rain.angle.StoredValue() = 300;  // down and to the right
-    const auto copy = rain.Clone();
+    const auto copy = PlayingCopy(rain);
     SpriteState sprite;
     copy->InitSprite(sprite);
     // The streak's up axis points along the fall.
@@ -198,11 +198,11 @@ TEST_F(Flow, RainLeansWithItsDirectionAndFallsAtTwoThousandPixels) {
     EXPECT_NEAR(sprite.up.y, fallY, 1e-5f);
 }
 
-TEST_F(Flow, RainRespawnsWhenItsPhaseFadesBelowTheMinimum) {
+TEST_F(FlowTest, RainRespawnsWhenItsPhaseFadesBelowTheMinimum) {
     RainGenerator rain;
     rain.phaseSpeed = 10.0f;
-    auto copy = rain.Clone();
-    copy->dt = 0.01f;
+    auto copy = PlayingCopy(rain);
+    copy->clock.dt = 0.01f;
     SpriteState sprite;
     copy->InitSprite(sprite);
     sprite.phase = 0.05f;

@@ -15,14 +15,14 @@ namespace {
 
 using namespace generator_test;
 
-class Lightning : public GeneratorTest {
+class LightningTest : public GeneratorTest {
 protected:
-    static std::unique_ptr<SpriteGenerator> PlayingBolt(std::uint32_t speed = 50) {
+    std::unique_ptr<SpriteGenerator> PlayingBolt(std::uint32_t speed = 50) {
         LightningGenerator bolt;
         bolt.speed.StoredValue() = speed;
         bolt.size.StoredValue() = 400;
         bolt.y1 = 0.5f;
-        return bolt.Clone();
+        return PlayingCopy<SpriteGenerator>(bolt);
     }
 
     // Ticks the clock to `time` and moves the bolt.
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(Lightning, LitBoltGoesDarkASixthOfASecondLaterAndItsDecisionClockRestarts) {
+TEST_F(LightningTest, LitBoltGoesDarkASixthOfASecondLaterAndItsDecisionClockRestarts) {
     const auto bolt = PlayingBolt();
     SpriteState sprite;
     sprite.phase = 1.0f;
@@ -42,27 +42,27 @@ TEST_F(Lightning, LitBoltGoesDarkASixthOfASecondLaterAndItsDecisionClockRestarts
     int frames = 0;
     while (sprite.phase > 0.0f && frames < 100) Frame(*bolt, sprite, ++frames * frame);
     EXPECT_EQ(frames, 11);  // 10 frames, 0.15625 s, leave 0.0625; the 11th is past 1/6 s
-    const float darkAt = bolt->clock;
+    const float darkAt = bolt->clock.now;
     EXPECT_EQ(sprite.lastEvent, darkAt);
     EXPECT_EQ(sprite.colour >> 24, 0u);
 
     // No strike chance until one scaled second after the bolt went dark.
-    while (bolt->clock + frame - darkAt <= 1.0f) {
+    while (bolt->clock.now + frame - darkAt <= 1.0f) {
         Frame(*bolt, sprite, ++frames * frame);
         ASSERT_EQ(sprite.lastEvent, darkAt);
     }
     const auto before = sprite.position;
     Frame(*bolt, sprite, ++frames * frame);  // 26500 is even: no strike, a new wait starts
-    EXPECT_EQ(sprite.lastEvent, bolt->clock);
+    EXPECT_EQ(sprite.lastEvent, bolt->clock.now);
     EXPECT_EQ(sprite.phase, 0.0f);
     EXPECT_EQ(sprite.position, before);
 }
 
-TEST_F(Lightning, AStrikeLightsTheBoltAtANewPlaceAtFullBrightness) {
+TEST_F(LightningTest, AStrikeLightsTheBoltAtANewPlaceAtFullBrightness) {
     const auto bolt = PlayingBolt();
     SpriteState sprite;
     sprite.phase = 0.0f;
-    bolt->clock = 1.5f;  // first draw 41 is odd: it strikes
+    bolt->clock.now = 1.5f;  // first draw 41 is odd: it strikes
     bolt->UpdateSprite(sprite);
     EXPECT_EQ(sprite.phase, 1.0f);
     EXPECT_EQ(sprite.lastEvent, 1.5f);
@@ -71,7 +71,7 @@ TEST_F(Lightning, AStrikeLightsTheBoltAtANewPlaceAtFullBrightness) {
     EXPECT_FLOAT_EQ(sprite.position.y, static_cast<float>(200.0 + Unit(2) * 200.0));
 }
 
-TEST_F(Lightning, AtSpeedZeroALitBoltStaysLitAndDecidesNothing) {
+TEST_F(LightningTest, AtSpeedZeroALitBoltStaysLitAndDecidesNothing) {
     const auto bolt = PlayingBolt(0);
     SpriteState sprite;
     sprite.phase = 0.7f;
@@ -81,7 +81,7 @@ TEST_F(Lightning, AtSpeedZeroALitBoltStaysLitAndDecidesNothing) {
     EXPECT_EQ(crt::rand(), kDraws[0]);
 }
 
-TEST_F(Lightning, TiltStaysWithinAnEighthOfPiAndAboutHalfTheBoltsAreMirrored) {
+TEST_F(LightningTest, TiltStaysWithinAnEighthOfPiAndAboutHalfTheBoltsAreMirrored) {
     const auto bolt = PlayingBolt();
     int mirrored = 0;
     float widest = 0.0f;
@@ -103,14 +103,14 @@ TEST_F(Lightning, TiltStaysWithinAnEighthOfPiAndAboutHalfTheBoltsAreMirrored) {
     EXPECT_LT(mirrored, 580);
 }
 
-TEST_F(Lightning, ThreeBoltsStrikeIndependently) {
+TEST_F(LightningTest, ThreeBoltsStrikeIndependently) {
     LightningGenerator bolt;
     bolt.count.StoredValue() = 3;
     bolt.y1 = 0.5f;
-    SpriteArray array(bolt.Clone());
+    SpriteArray array(bolt.CloneAs<SpriteGenerator>(), context_);
     std::set<float> strikePlaces;
     for (int i = 1; i <= 600; ++i) {
-        array.Update(i / 60.0f);
+        UpdateAt(array, i / 60.0f);
         for (const auto& sprite : array.Sprites()) {
             if (sprite.phase == 1.0f) strikePlaces.insert(sprite.position.x);
         }

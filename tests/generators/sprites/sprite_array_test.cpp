@@ -12,7 +12,6 @@
 #include "generators/generator_fixture.h"
 #include "render/layer_drawing.h"
 #include "platform/crt/crt_rand.h"
-#include "platform/gfx/current_device.h"
 
 namespace {
 
@@ -21,17 +20,14 @@ using namespace generator_test;
 // A layer that only records the sprite arrays handed to it.
 class RecordingLayer final : public LayerDrawing {
 public:
-    RecordingLayer() : LayerDrawing(1) {}
-    WideString ClassName() const override { return u"RecordingLayer"; }
-    void WalkFields(FieldWalk&) override {}
-    void DrawSelectionMarkers(SimpleMesh<OutlineVertex>& quad, bool handles, bool) override {
+    void DrawSelectionMarkers(FrameContext&, SimpleMesh<OutlineVertex>& quad, bool handles, bool) override {
         outlineVertices = quad.vertexCount;
         outlineHandles = handles;
     }
-    void DrawEffectQuad(SimpleMesh<PictureVertex>&, platform::effect::Effect&) override {}
-    void DrawMeshInstances(InstancedMesh&) override {}
-    void DrawSpriteArray(SpriteMesh& sprites) override { drawn.push_back(&sprites); }
-    void DrawTwoSidedInstances(InstancedMesh&) override {}
+    void DrawEffectQuad(FrameContext&, SimpleMesh<PictureVertex>&, platform::effect::Effect&) override {}
+    void DrawMeshInstances(FrameContext&, InstancedMesh&) override {}
+    void DrawSpriteArray(FrameContext&, SpriteMesh& sprites) override { drawn.push_back(&sprites); }
+    void DrawTwoSidedInstances(FrameContext&, InstancedMesh&) override {}
     platform::gfx::TexturePtr& SceneTextureSlot() override { return scene; }
     PictureQuad& GetPictureQuad() override { return quad; }
     std::uint32_t PictureWidth() const override { return kPictureWidth; }
@@ -47,11 +43,11 @@ public:
 class SpriteArrayTest : public GeneratorTest {
 protected:
     // A still lightning generator: its sprites stay where they are until they strike.
-    static std::unique_ptr<::SpriteArray> MakeArray(std::uint32_t count, std::uint32_t speed = 50) {
+    std::unique_ptr<::SpriteArray> MakeArray(std::uint32_t count, std::uint32_t speed = 50) {
         LightningGenerator bolt;
         bolt.count.StoredValue() = count;
         bolt.speed.StoredValue() = speed;
-        return std::make_unique<::SpriteArray>(bolt.Clone());
+        return std::make_unique<::SpriteArray>(bolt.CloneAs<SpriteGenerator>(), context_);
     }
 
     static std::vector<SpriteVertex> Vertices(::SpriteArray& array) {
@@ -83,7 +79,7 @@ TEST_F(SpriteArrayTest, MeshHoldsFourVerticesAndTwoTrianglesPerSprite) {
 TEST_F(SpriteArrayTest, VerticesSpanEachSpriteWithTopLeftAtTextureOrigin) {
     const auto array = MakeArray(1);
     auto& sprite = array->Sprites()[0];
-    array->Update(0.01f);
+    UpdateAt(*array, 0.01f);
     sprite.position = {300.0f, 200.0f, 0.0f};
     sprite.halfWidth = 40.0f;
     sprite.halfHeight = 10.0f;
@@ -91,7 +87,7 @@ TEST_F(SpriteArrayTest, VerticesSpanEachSpriteWithTopLeftAtTextureOrigin) {
     sprite.up = {0.0f, 1.0f, 0.0f};
     sprite.phase = 0.0f;  // dark: nothing moves it this frame
     array->Generator().speed.StoredValue() = 0;
-    array->Update(0.02f);
+    UpdateAt(*array, 0.02f);
     const auto v = Vertices(*array);
     const float expected[4][4] = {{260, 210, 0, 1}, {260, 190, 0, 0}, {340, 210, 1, 1}, {340, 190, 1, 0}};
     for (int i = 0; i < 4; ++i) {
@@ -117,13 +113,13 @@ TEST_F(SpriteArrayTest, CountShrinksAndGrowsWithoutNewRecordsAndZeroKeepsTheMesh
     EXPECT_EQ(&array->Sprites()[0], first);
     EXPECT_EQ(crt::rand(), kDraws[0]);  // no sprite was made: nothing drew
 
-    array->Update(0.1f);
-    const float clock = array->Generator().clock;
+    UpdateAt(*array, 0.1f);
+    const float clock = array->Generator().clock.now;
     EXPECT_GT(clock, 0.0f);
     count.SetValue(0);
     EXPECT_EQ(array->vertexCount, 200u);  // the previous mesh stays
-    array->Update(0.2f);
-    EXPECT_EQ(array->Generator().clock, clock);  // 4 x 0 differs from the vertex count: no step
+    UpdateAt(*array, 0.2f);
+    EXPECT_EQ(array->Generator().clock.now, clock);  // 4 x 0 differs from the vertex count: no step
 
     count.SetValue(SpriteArray::kMaxSprites + 1);  // beyond 16-bit indices: refused alike
     EXPECT_EQ(array->vertexCount, 200u);
@@ -144,7 +140,7 @@ TEST_F(SpriteArrayTest, StripStepsOnRealTimeEvenAtSpeedZeroAndOverridesTheHorizo
     };
     for (const auto step : {Step{0.3f, 0}, Step{0.6f, 1}, Step{0.9f, 1}, Step{1.2f, 2}, Step{2.0f, 3}, Step{2.6f, 0}}) {
         SCOPED_TRACE(step.time);
-        array->Update(step.time);
+        UpdateAt(*array, step.time);
         EXPECT_EQ(array->StripFrame(), step.frame);
         const auto v = Vertices(*array);
         for (int sprite = 0; sprite < 2; ++sprite) {
@@ -153,11 +149,11 @@ TEST_F(SpriteArrayTest, StripStepsOnRealTimeEvenAtSpeedZeroAndOverridesTheHorizo
             EXPECT_EQ(v[4 * sprite + 1].v, 1.0f);  // the vertical mirror still holds
         }
     }
-    EXPECT_EQ(generator.clock, 0.0f);
+    EXPECT_EQ(generator.clock.now, 0.0f);
 
-    array->Update(1.0f);  // time went backwards: the strip's time restarts from 0
+    UpdateAt(*array, 1.0f);  // time went backwards: the strip's time restarts from 0
     EXPECT_EQ(array->StripFrame(), 0u);
-    array->Update(1.4f);
+    UpdateAt(*array, 1.4f);
     EXPECT_EQ(array->StripFrame(), 1u);
     const auto v = Vertices(*array);
     EXPECT_EQ(v[1].u, v[5].u);  // both sprites show the same frame
@@ -184,22 +180,22 @@ TEST_F(SpriteArrayTest, FrameSequenceStepsOnTheGeneratorClockAndPacesStepOnFrame
         SCOPED_TRACE(step.time);
         const auto before = Vertices(*array);
         sprite.position.x += 1.0f;
-        array->Update(step.time);
+        UpdateAt(*array, step.time);
         EXPECT_EQ(array->current, step.frame);
         const auto after = Vertices(*array);
         EXPECT_EQ(after[1].x != before[1].x, step.written);
     }
 
     array->Generator().speed.StoredValue() = 0;  // a frozen clock freezes the sequence
-    for (float t = 0.6f; t < 3.0f; t += 0.1f) array->Update(t);
+    for (float t = 0.6f; t < 3.0f; t += 0.1f) UpdateAt(*array, t);
     EXPECT_EQ(array->current, 2u);
 }
 
 TEST_F(SpriteArrayTest, StepOnFrameWithAStillImageNeverWritesVertices) {
     const auto array = MakeArray(2);
     array->Generator().stepOnFrame.StoredValue() = 1;
-    for (float t = 0.1f; t < 3.0f; t += 0.1f) array->Update(t);
-    EXPECT_GT(array->Generator().clock, 2.0f);
+    for (float t = 0.1f; t < 3.0f; t += 0.1f) UpdateAt(*array, t);
+    EXPECT_GT(array->Generator().clock.now, 2.0f);
     for (const auto& vertex : Vertices(*array)) {
         EXPECT_EQ(vertex.x, 0.0f);
         EXPECT_EQ(vertex.colour, 0u);
@@ -209,7 +205,7 @@ TEST_F(SpriteArrayTest, StepOnFrameWithAStillImageNeverWritesVertices) {
 TEST_F(SpriteArrayTest, RenderHandsTheArrayToTheLayerWithItsBlendAndOverlay) {
     const auto array = MakeArray(1);
     RecordingLayer layer;
-    array->Render(layer);
+    array->Render(context_, layer);
     ASSERT_EQ(layer.drawn.size(), 1u);
     EXPECT_EQ(layer.drawn[0], static_cast<SpriteMesh*>(array.get()));
     EXPECT_EQ(layer.drawn[0]->BlendMode(), 1);
@@ -217,19 +213,19 @@ TEST_F(SpriteArrayTest, RenderHandsTheArrayToTheLayerWithItsBlendAndOverlay) {
     EXPECT_EQ(layer.drawn[0]->OverlayTexture(), nullptr);
 
     array->outlineMode = 1;
-    array->RenderOutline(layer, 0);
+    array->RenderOutline(context_, layer, 0);
     EXPECT_EQ(layer.outlineVertices, 4u);
     EXPECT_TRUE(layer.outlineHandles);
     EXPECT_FALSE(array->HitTest(10, 10));
 }
 
 TEST_F(SpriteArrayTest, WithoutADeviceNothingIsBuiltOrMoved) {
-    platform::gfx::SetCurrentDevice(nullptr);
+    context_.device = nullptr;
     const auto array = MakeArray(5);
     EXPECT_EQ(array->vertexCount, 0u);
     EXPECT_EQ(array->Sprites().size(), 5u);
-    array->Update(0.1f);
-    EXPECT_EQ(array->Generator().clock, 0.0f);
+    UpdateAt(*array, 0.1f);
+    EXPECT_EQ(array->Generator().clock.now, 0.0f);
 }
 
 }  // namespace

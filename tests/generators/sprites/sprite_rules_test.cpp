@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/resource_record.h"
+#include "document/resource_resolver.h"
 #include "generators/sprites/lightning_generator.h"
 #include "generators/sprites/rain_generator.h"
 #include "generators/sprites/sprite_array.h"
@@ -73,7 +73,8 @@ TEST_F(SpriteRules, PingPongTurnsAtTheMaximumAndRespawnsBelowTheMinimum) {
     RainGenerator rain;
     rain.phaseMin = 0.2f;
     rain.phaseMax = 0.8f;
-    rain.dt = 0.1f;
+    rain.clock.dt = 0.1f;
+    rain.AttachTo(context_.placement);
     SpriteState sprite;
     sprite.phase = 0.75f;
     sprite.phaseDir = 1.0f;
@@ -96,6 +97,7 @@ TEST_F(SpriteRules, RandomPointInsideViewKeepsTheWholeSpriteInside) {
     LightningGenerator bolt;
     bolt.x0 = 0.25f;
     bolt.y1 = 0.5f;
+    bolt.AttachTo(context_.placement);
     SpriteState sprite;
     sprite.halfWidth = 100.0f;
     sprite.halfHeight = 250.0f;
@@ -117,12 +119,14 @@ ResourceFile TgaFile(const char16_t* path, std::uint32_t width, std::uint32_t he
 }
 
 TEST_F(SpriteRules, VersionOneImagesBecomeAFrameSequenceAndAnOverlay) {
-    InstallResourceManager(std::make_shared<ResourceRecord>());
+    const ResourceRecord record;
+    ResourceResolver resources(record, device_.get());
+    context_.resources = &resources;
     LightningGenerator bolt;
     bolt.imageRefs = {TgaFile(u"bolt0.tga", 8, 16), TgaFile(u"bolt1.tga", 8, 16)};
     bolt.durations = {0.25f, 0.5f};
     bolt.legacyImage = TgaFile(u"glow.tga", 4, 4);
-    const auto object = bolt.CreateObject();
+    const auto object = bolt.CreateObject(context_);
 
     EXPECT_EQ(bolt.image.name, u"bolt0.tga");
     EXPECT_EQ(bolt.overlay.name, u"glow.tga");
@@ -141,7 +145,7 @@ TEST_F(SpriteRules, VersionOneImagesBecomeAFrameSequenceAndAnOverlay) {
     linked.image.name = u"common_res.dll";
     linked.image.stamp = 30;
     linked.imageRefs = {TgaFile(u"ignored.tga", 2, 2)};
-    linked.ConvertLegacyImages();
+    linked.ConvertLegacyImages(&resources);
     EXPECT_EQ(linked.image.name, u"common_res.dll");
     EXPECT_EQ(linked.imageRefs.size(), 1u);
 }

@@ -7,9 +7,9 @@
 
 #include "params/resource_link.h"
 #include "document/resource_loading.h"
+#include "document/resource_resolver.h"
 #include "platform/effect/effect.h"
 #include "platform/files/file_io.h"
-#include "platform/gfx/current_device.h"
 #include "platform/image/tga_writer.h"
 #include "platform/resources/resource_library.h"
 #include "platform/resources/resource_pack.h"
@@ -44,23 +44,33 @@ ResourceFile LibraryFile(std::int32_t number, ByteBlock bytes) {
     return file;
 }
 
-class DocResManagerTest : public gfx_test::GlDeviceTest {
+class ResourceResolverTest : public gfx_test::GlDeviceTest {
 protected:
     void SetUp() override {
         GlDeviceTest::SetUp();
-        platform::gfx::SetCurrentDevice(&Device());
         UseLibraryDirectory(std::filesystem::path(LUMORAPLAY_COMMON_RES_PACK).parent_path().string());
     }
     void TearDown() override {
         platform::SetResourceLibraryDirectories(platform::DefaultResourceLibraryDirectories());
-        platform::gfx::SetCurrentDevice(nullptr);
+        GlDeviceTest::TearDown();
     }
 
     static void UseLibraryDirectory(const std::string& directory) { platform::SetResourceLibraryDirectories({directory}); }
 
+    // A record read back from a document and its resolver on the test's device.
+    struct Resolved {
+        std::shared_ptr<ResourceRecord> record;
+        std::unique_ptr<ResourceResolver> resolver;
+        ResourceResolver* operator->() const { return resolver.get(); }
+    };
+    Resolved Resolve(std::shared_ptr<ResourceRecord> record) {
+        auto resolver = std::make_unique<ResourceResolver>(*record, &Device());
+        return {std::move(record), std::move(resolver)};
+    }
+
     // Writes and reads back a document whose resource record holds a 40 x 30 background, library
     // picture 17 as the document's own 3 x 2 copy, and a mask under a GUID.
-    std::shared_ptr<ResourceRecord> LoadResources() {
+    Resolved LoadResources() {
         SceneDocument document;
         document.slideShow = std::make_unique<SlideShow>();
         auto resources = std::make_shared<ResourceRecord>();
@@ -70,13 +80,13 @@ protected:
         resources->AddGuidFile(ParseGuid(kMaskGuid), u"mask", FileData{u"mask.tga", Picture(8, 8, 255)});
         document.resources = resources;
         const auto bytes = SaveSceneDocument(document);
-        return LoadSceneDocument(bytes).resources;
+        return Resolve(LoadSceneDocument(bytes).resources);
     }
 
     static constexpr const char16_t* kMaskGuid = u"{0D5C5D5E-1234-4ABC-9DEF-00AA11BB22CC}";
 };
 
-TEST_F(DocResManagerTest, ReadingLoadsTheDocumentsPicturesAndMasks) {
+TEST_F(ResourceResolverTest, ReadingLoadsTheDocumentsPicturesAndMasks) {
     test_support::TemporaryDirectory empty;
     UseLibraryDirectory(empty.Path().string());  // nothing may come from the library
     auto resources = LoadResources();
@@ -84,7 +94,7 @@ TEST_F(DocResManagerTest, ReadingLoadsTheDocumentsPicturesAndMasks) {
     PictureLink background;
     background.name = u"C:\\pictures\\lake.tga";
     background.stamp = 1233449588;
-    const auto& set = resources->GetTextureSet(background);
+    const auto& set = resources->Pictures(background.Key());
     ASSERT_EQ(set.textures.size(), 1u);
     ASSERT_NE(set.textures[0], nullptr);
     EXPECT_EQ(set.width, 40u);
@@ -92,60 +102,60 @@ TEST_F(DocResManagerTest, ReadingLoadsTheDocumentsPicturesAndMasks) {
     EXPECT_FLOAT_EQ(set.aspect, 0.75f);
 
     // The document's own copy of a library picture loads although the library is missing.
-    const auto& own = resources->GetTextureSet(PictureLink(17, kLibrary));
+    const auto& own = resources->Pictures(PictureLink(17, kLibrary).Key());
     ASSERT_NE(own.textures.at(0), nullptr);
     EXPECT_EQ(own.width, 3u);
 
     // A library picture the document does not carry: no texture, and the stand-in size.
-    const auto& absent = resources->GetTextureSet(PictureLink(30, kLibrary));
+    const auto& absent = resources->Pictures(PictureLink(30, kLibrary).Key());
     ASSERT_EQ(absent.textures.size(), 1u);
     EXPECT_EQ(absent.textures[0], nullptr);
     EXPECT_EQ(absent.width, 800u);
     EXPECT_EQ(absent.height, 600u);
 
-    EXPECT_NE(resources->GetGuidTexture(ParseGuid(kMaskGuid)), nullptr);
-    EXPECT_EQ(resources->GetGuidTexture(ParseGuid(u"{00000000-0000-0000-0000-000000000001}")), nullptr);
+    EXPECT_NE(resources->Mask(ParseGuid(kMaskGuid)), nullptr);
+    EXPECT_EQ(resources->Mask(ParseGuid(u"{00000000-0000-0000-0000-000000000001}")), nullptr);
 }
 
-TEST_F(DocResManagerTest, LibraryPicturesLoadOnFirstUseAndAreShared) {
+TEST_F(ResourceResolverTest, LibraryPicturesLoadOnFirstUseAndAreShared) {
     auto resources = LoadResources();
     const PictureLink five(5, kLibrary);
-    const auto& first = resources->GetTextureSet(five);
+    const auto& first = resources->Pictures(five.Key());
     ASSERT_EQ(first.textures.size(), 1u);
     ASSERT_NE(first.textures[0], nullptr);
     EXPECT_GT(first.width, 0u);
-    EXPECT_EQ(&resources->GetTextureSet(five), &first);
+    EXPECT_EQ(&resources->Pictures(five.Key()), &first);
 
     // Another spelling of the library's name is a library link too, with a key of its own, and
     // reaches the same picture.
-    const auto& upper = resources->GetTextureSet(PictureLink(5, u"COMMON_RES.DLL"));
+    const auto& upper = resources->Pictures(PictureLink(5, u"COMMON_RES.DLL").Key());
     EXPECT_NE(&upper, &first);
     EXPECT_EQ(upper.textures.at(0), first.textures[0]);
 
     // A library picture comes from the library when it opens; the document's copy is the fallback.
-    EXPECT_NE(resources->GetTextureSet(PictureLink(17, kLibrary)).width, 3u);
+    EXPECT_NE(resources->Pictures(PictureLink(17, kLibrary).Key()).width, 3u);
 }
 
-TEST_F(DocResManagerTest, LinksResolveByNameAndStampOnly) {
+TEST_F(ResourceResolverTest, LinksResolveByNameAndStampOnly) {
     auto resources = LoadResources();
-    EXPECT_TRUE(resources->GetTextureSet(PictureLink()).Empty());
+    EXPECT_TRUE(resources->Pictures(PictureLink().Key()).Empty());
     PictureLink notLibrary;
     notLibrary.name = u"C:\\pictures\\missing.png";
-    EXPECT_TRUE(resources->GetTextureSet(notLibrary).Empty());
-    EXPECT_EQ(&resources->GetTextureSet(PictureLink(5, kLibrary)), &resources->GetTextureSet(PictureLink(5, kLibrary)));
+    EXPECT_TRUE(resources->Pictures(notLibrary.Key()).Empty());
+    EXPECT_EQ(&resources->Pictures(PictureLink(5, kLibrary).Key()), &resources->Pictures(PictureLink(5, kLibrary).Key()));
 }
 
-TEST_F(DocResManagerTest, MeshesComeFromTheLibraryWhenTheDocumentHasNoCopy) {
+TEST_F(ResourceResolverTest, MeshesComeFromTheLibraryWhenTheDocumentHasNoCopy) {
     auto resources = LoadResources();
-    const auto* mesh = resources->GetMesh(MeshLink(68, kLibrary));
+    const auto* mesh = resources->MeshFor(MeshLink(68, kLibrary).Key());
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(mesh->faceCount, 0u);
     EXPECT_GT(mesh->bounds.radius, 0.0f);
-    EXPECT_EQ(resources->GetMesh(MeshLink(68, kLibrary)), mesh);
-    EXPECT_EQ(resources->GetMesh(MeshLink(9999, kLibrary)), nullptr);
+    EXPECT_EQ(resources->MeshFor(MeshLink(68, kLibrary).Key()), mesh);
+    EXPECT_EQ(resources->MeshFor(MeshLink(9999, kLibrary).Key()), nullptr);
 }
 
-TEST_F(DocResManagerTest, MeshesByResourceNumberAreSharedThroughTheCache) {
+TEST_F(ResourceResolverTest, MeshesByResourceNumberAreSharedThroughTheCache) {
     auto resources = LoadResources();
     const auto first = LoadMesh(LibraryFile(70, nullptr), resources->Cache());
     ASSERT_TRUE(first.has_value());
@@ -159,7 +169,7 @@ TEST_F(DocResManagerTest, MeshesByResourceNumberAreSharedThroughTheCache) {
 }
 
 // A document whose only stored file is an effect under ("common_res.dll", 77).
-std::shared_ptr<ResourceRecord> LoadEffectDocument(ByteBlock effectBytes) {
+std::shared_ptr<ResourceRecord> EffectDocument(ByteBlock effectBytes) {
     SceneDocument document;
     document.slideShow = std::make_unique<SlideShow>();
     auto resources = std::make_shared<ResourceRecord>();
@@ -178,26 +188,26 @@ ByteBlock PackedEffect(std::uint32_t number) {
     return effect ? MakeByteBlock(*effect) : nullptr;
 }
 
-TEST_F(DocResManagerTest, EffectsComeFromTheDocumentsCopyWithoutTheLibrary) {
+TEST_F(ResourceResolverTest, EffectsComeFromTheDocumentsCopyWithoutTheLibrary) {
     test_support::TemporaryDirectory empty;
     UseLibraryDirectory(empty.Path().string());
-    auto resources = LoadEffectDocument(PackedEffect(77));
-    const auto effect = resources->GetEffect(EffectLink(77, kLibrary));
+    auto resources = Resolve(EffectDocument(PackedEffect(77)));
+    const auto effect = resources->EffectFor(EffectLink(77, kLibrary).Key());
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(resources->GetEffect(EffectLink(77, kLibrary)), effect);
+    EXPECT_EQ(resources->EffectFor(EffectLink(77, kLibrary).Key()), effect);
     EXPECT_TRUE(effect->SetTechnique("Main"));
 }
 
-TEST_F(DocResManagerTest, ForeignEffectFallsBackToTheLibrarysEffect) {
+TEST_F(ResourceResolverTest, ForeignEffectFallsBackToTheLibrarysEffect) {
     // The head of an effect compiled for another platform (version 9.1), and effect text in
     // another language.
     const auto compiled = Block({0x01, 0x09, 0xFF, 0xFE, 0x10, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00});
     const auto text = Block({'f', 'l', 'o', 'a', 't', '4', ' ', 'P', 'S', '(', ')', ';'});
     for (const auto& foreign : {compiled, text}) {
-        EXPECT_NE(LoadEffectDocument(foreign)->GetEffect(EffectLink(77, kLibrary)), nullptr);
+        EXPECT_NE(Resolve(EffectDocument(foreign))->EffectFor(EffectLink(77, kLibrary).Key()), nullptr);
         test_support::TemporaryDirectory empty;
         UseLibraryDirectory(empty.Path().string());
-        EXPECT_EQ(LoadEffectDocument(foreign)->GetEffect(EffectLink(77, kLibrary)), nullptr);
+        EXPECT_EQ(Resolve(EffectDocument(foreign))->EffectFor(EffectLink(77, kLibrary).Key()), nullptr);
         UseLibraryDirectory(std::filesystem::path(LUMORAPLAY_COMMON_RES_PACK).parent_path().string());
     }
 }

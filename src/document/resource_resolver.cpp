@@ -1,0 +1,155 @@
+#include "document/resource_resolver.h"
+
+#include "document/archive_reader.h"
+#include "document/document_error.h"
+#include "document/resource_loading.h"
+#include "platform/effect/effect.h"
+#include "platform/effect/effect_bytes.h"
+
+namespace {
+
+void SetSize(TextureSet& set, const TextureInfo& info) {
+    set.width = info.width;
+    set.height = info.height;
+    set.aspect = info.aspect;
+}
+
+ResourceFile LibraryFile(const ResourceKey& key) {
+    ResourceFile file;
+    file.resourceId = static_cast<std::int32_t>(key.stamp);
+    file.library = key.name;
+    return file;
+}
+
+}  // namespace
+
+ResourceResolver::ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device)
+    : record_(&record) {
+    cache_.device = device;
+    LoadRecord();
+}
+
+ResourceResolver::~ResourceResolver() = default;
+
+void ResourceResolver::LoadRecord() {
+    for (const auto& entry : record_->Pictures()) {
+        const auto& files = record_->StoredFiles(entry.key);
+        auto& set = textureSets_[entry.key];
+        LoadPictures(set, files);
+        if (files.size() > 1) set.frameTimes = record_->FrameTimes(entry.key);
+    }
+    for (const auto& entry : record_->GuidFiles()) masks_[entry.guid] = TextureFromBytes(cache_.device, entry.file.Bytes());
+}
+
+void ResourceResolver::LoadPictures(TextureSet& set, const std::vector<ResourceFile>& files) {
+    set.textures.assign(files.size(), nullptr);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto info = LoadPicture(files[i], cache_);
+        set.textures[i] = info.texture;
+        SetSize(set, info);
+    }
+}
+
+const TextureSet& ResourceResolver::Pictures(const ResourceKey& key) {
+    auto& set = textureSets_[key];
+    if (!set.Empty() || !key.NamesLibrary()) return set;
+    const ResourceFile file = LibraryFile(key);
+    libraryFiles_[key].push_back(file);
+    const auto info = LoadPicture(file, cache_);
+    set.textures = {info.texture};
+    SetSize(set, info);
+    return set;
+}
+
+const TextureSet& ResourceResolver::Animation(const ResourceKey& key) {
+    auto& set = textureSets_[key];
+    if (!set.Empty()) return set;
+    const auto resource = LibraryResource(OpenLibrary(key.name, cache_), platform::kTypeDds,
+                                          static_cast<std::int32_t>(key.stamp & 0xFFFF));
+    if (resource.empty()) return set;
+    std::vector<float> frameTimes;
+    std::vector<ResourceFile> frames;
+    try {
+        ResourceBuffer buffer(resource);
+        ArchiveReader archive(buffer);
+        FieldWalk walk(archive, FieldWalk::Direction::Read);
+        walk.FloatList("frameTimes", frameTimes);
+        walk.ResourceList("frames", frames);
+    } catch (const DocumentError&) {
+        return set;  // a damaged frame archive counts as a missing resource
+    }
+    set.frameTimes = std::move(frameTimes);
+    LoadPictures(set, frames);
+    libraryFiles_[key] = std::move(frames);
+    return set;
+}
+
+std::span<const std::uint8_t> ResourceResolver::EffectBytes(const ResourceKey& key,
+                                                            const std::vector<ResourceFile>& files) {
+    const auto bytes = files.back().Bytes();
+    std::string reason;
+    if (platform::effect::ClassifyEffectBytes(bytes, reason) == platform::effect::EffectBytesKind::Ours) return bytes;
+    return LibraryResource(OpenLibrary(key.name, cache_), platform::kTypeRcData, static_cast<std::int32_t>(key.stamp));
+}
+
+const std::vector<ResourceFile>& ResourceResolver::StoredOrLibraryFiles(const ResourceKey& key,
+                                                                        std::string_view type) {
+    if (const auto& stored = record_->StoredFiles(key); !stored.empty()) return stored;
+    auto& files = libraryFiles_[key];
+    if (!files.empty()) return files;
+    ResourceFile file = LibraryFile(key);
+    file.content = MakeByteBlock(LibraryResource(OpenLibrary(key.name, cache_), type, file.resourceId));
+    files.push_back(file);
+    return files;
+}
+
+std::shared_ptr<platform::effect::Effect> ResourceResolver::EffectFor(const ResourceKey& key) {
+    auto& effect = effects_[key];
+    if (effect) return effect;
+    const auto& files = StoredOrLibraryFiles(key, platform::kTypeRcData);
+    if (cache_.device == nullptr) return nullptr;
+    std::string error;
+    effect = platform::effect::CreateEffect(*cache_.device, EffectBytes(key, files), error);
+    return effect;
+}
+
+const platform::MeshBuffers* ResourceResolver::MeshFor(const ResourceKey& key) {
+    auto& mesh = meshes_[key];
+    if (mesh) return &*mesh;
+    const auto& files = StoredOrLibraryFiles(key, platform::kTypeDds);
+    if (cache_.device != nullptr && files.front().HasBytes()) {
+        std::string error;
+        mesh = platform::CreateMeshFromX(*cache_.device, files.front().Bytes(), error);
+    }
+    return mesh ? &*mesh : nullptr;
+}
+
+platform::gfx::TexturePtr ResourceResolver::Mask(const Guid& guid) {
+    const auto found = masks_.find(guid);
+    return found == masks_.end() ? nullptr : found->second;
+}
+
+platform::gfx::TexturePtr ResourceResolver::ProgramPicture(std::int32_t number) {
+    return ProgramTexture(number, cache_);
+}
+
+const TextureSet& ResourceResolver::AddFrameSequence(const ResourceKey& key, const std::vector<ResourceFile>& files,
+                                                     const std::vector<float>& times) {
+    auto& set = textureSets_[key];
+    if (!set.Empty()) return set;
+    LoadPictures(set, files);
+    if (files.size() > 1) set.frameTimes = times;
+    return set;
+}
+
+void ResourceResolver::OnLostDevice() {
+    for (auto& [key, effect] : effects_) {
+        if (effect) effect->OnLostDevice();
+    }
+}
+
+void ResourceResolver::OnResetDevice() {
+    for (auto& [key, effect] : effects_) {
+        if (effect) effect->OnResetDevice();
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Turns the keys of resource links into device objects: the pictures, frame sequences, meshes,
+// effects and masks a document's resource record holds, or, for keys naming a library, those of
+// the shared resource library. Everything made is cached for the life of the resolver and shared
+// by every item that names it. Effects follow the device's loss and reset.
+//
+// The record's pictures (table A) and masks (table D) are loaded when the resolver is made;
+// library resources load on first use. Without a device nothing loads: every lookup then gives
+// an empty set or null.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "document/resource_record.h"
+#include "document/texture_cache.h"
+#include "document/texture_set.h"
+
+namespace platform::effect {
+class Effect;
+}
+
+class ResourceResolver {
+public:
+    // `record` must outlive the resolver; `device` may be null.
+    ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device);
+    ~ResourceResolver();
+    ResourceResolver(const ResourceResolver&) = delete;
+    ResourceResolver& operator=(const ResourceResolver&) = delete;
+
+    platform::gfx::GfxDevice* Device() const { return cache_.device; }
+    TextureCache& Cache() { return cache_; }
+
+    // The pictures stored under `key`; empty when there are none. A library key loads its picture
+    // on first use.
+    const TextureSet& Pictures(const ResourceKey& key);
+    // The frames of an animated library picture: a small archive of frame times and frame files.
+    const TextureSet& Animation(const ResourceKey& key);
+    // The effect stored under `key`, made on first use from the document's copy or, when the
+    // document has none, from the library. A document's effect written for another platform
+    // (compiled, or in another effect language) is replaced by the library's effect of the same
+    // number. Null when none can be made.
+    std::shared_ptr<platform::effect::Effect> EffectFor(const ResourceKey& key);
+    // The mesh stored under `key`, loaded on first use; null when it cannot be made.
+    const platform::MeshBuffers* MeshFor(const ResourceKey& key);
+    // The mask stored under the GUID; null when there is none.
+    platform::gfx::TexturePtr Mask(const Guid& guid);
+    // A picture among the running program's own resources, by number; null when there is none.
+    platform::gfx::TexturePtr ProgramPicture(std::int32_t number);
+
+    // Holds the pictures of `files` under `key` (with `times` when there is more than one) so that
+    // a link with that key resolves to them; for pictures that older generator records carry
+    // inline. A key that already holds pictures keeps them. The record is unchanged.
+    const TextureSet& AddFrameSequence(const ResourceKey& key, const std::vector<ResourceFile>& files,
+                                       const std::vector<float>& times);
+
+    // Forwarded to every effect made so far.
+    void OnLostDevice();
+    void OnResetDevice();
+
+private:
+    // Loads the pictures of table A and the masks of table D.
+    void LoadRecord();
+    // The files stored under `key`; without any, the library resource of that type the key names
+    // (with no bytes when the library lacks it).
+    const std::vector<ResourceFile>& StoredOrLibraryFiles(const ResourceKey& key, std::string_view type);
+    // Replaces the set's textures by the files' pictures, in order; the size follows the last.
+    void LoadPictures(TextureSet& set, const std::vector<ResourceFile>& files);
+    // The bytes an effect is made from: the last stored file's, or the library's of the same
+    // number when those are not in our effect format.
+    std::span<const std::uint8_t> EffectBytes(const ResourceKey& key, const std::vector<ResourceFile>& files);
+
+    const ResourceRecord* record_;
+    TextureCache cache_;
+    std::map<ResourceKey, std::vector<ResourceFile>> libraryFiles_;  // resolved from the library
+    std::map<ResourceKey, TextureSet> textureSets_;
+    std::map<ResourceKey, std::optional<platform::MeshBuffers>> meshes_;
+    std::map<ResourceKey, std::shared_ptr<platform::effect::Effect>> effects_;
+    std::map<Guid, platform::gfx::TexturePtr> masks_;
+};
