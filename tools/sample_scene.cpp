@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "demo_assets.h"
-#include "demo_generators.h"
+#include "demo/demo_assets.h"
+#include "demo/landscape_generators.h"
 #include "effects/waves_effect.h"
 #include "generators/sprites/lightning_generator.h"
 #include "generators/sprites/rain_generator.h"

@@ -1,4 +1,4 @@
-#include "demo_assets.h"
+#include "demo/demo_assets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "demo_generators.h"
+#include "demo/landscape_generators.h"
 
-#include "demo_assets.h"
+#include "demo/demo_assets.h"
 #include "effects/waves_effect.h"
 #include "generators/sprites/lightning_generator.h"
 #include "generators/sprites/rain_generator.h"

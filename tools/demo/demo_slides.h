@@ -1,0 +1,29 @@
+#pragma once
+// The slides of the demo document, in the order they play. Each maker builds its slide and adds
+// the files the slide needs (pictures, masks) to the document's resource record.
+
+#include <memory>
+#include <span>
+
+#include "document/resource_record.h"
+#include "scene/slide.h"
+
+struct DemoSlideMaker {
+    const char* name;
+    std::shared_ptr<Slide> (*make)(ResourceRecord& resources);
+};
+
+std::span<const DemoSlideMaker> DemoSlides();
+
+// The stamp the demo's generated files carry (2025-12-13), and its picture size.
+inline constexpr std::int64_t kDemoAssetStamp = 1765584000;
+inline constexpr std::uint32_t kDemoPictureWidth = 1600;
+inline constexpr std::uint32_t kDemoPictureHeight = 1200;
+
+// Adds `rgba` (width x height, rows top-down) to `resources` as a JPEG picture under `path` and
+// links `link` to it.
+void AddDemoPicture(ResourceRecord& resources, PictureLink& link, const WideString& path, std::uint32_t width,
+                    std::uint32_t height, const std::vector<std::uint8_t>& rgba);
+
+// One maker per slide, each in its own file.
+std::shared_ptr<Slide> LandscapeSlide(ResourceRecord& resources);
