@@ -10,22 +10,28 @@ namespace {
 constexpr std::uint32_t kMissingLibraryPictureWidth = 800;
 constexpr std::uint32_t kMissingLibraryPictureHeight = 600;
 
-TextureInfo InfoOf(const std::optional<platform::image::LoadedTexture>& loaded) {
-    if (!loaded) return {};
+TextureInfo InfoOf(const std::optional<platform::image::LoadedTexture>& loaded, std::string error) {
+    if (!loaded) {
+        TextureInfo failed;
+        failed.failure = std::move(error);
+        return failed;
+    }
     const float aspect = loaded->width == 0 ? 1.0f : static_cast<float>(loaded->height) / static_cast<float>(loaded->width);
-    return {loaded->texture, loaded->width, loaded->height, aspect};
+    return {loaded->texture, loaded->width, loaded->height, aspect, {}};
 }
 
 TextureInfo PictureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
     if (!device || bytes.empty()) return {};
     std::string error;
-    return InfoOf(platform::image::CreateTextureFromMemory(*device, bytes, error));
+    auto loaded = platform::image::CreateTextureFromMemory(*device, bytes, error);
+    return InfoOf(loaded, std::move(error));
 }
 
 TextureInfo PictureFromFile(platform::gfx::GfxDevice* device, const WideString& path) {
     if (!device) return {};
     std::string error;
-    return InfoOf(platform::image::CreateTextureFromFile(*device, ToUtf8(path), error));
+    auto loaded = platform::image::CreateTextureFromFile(*device, ToUtf8(path), error);
+    return InfoOf(loaded, std::move(error));
 }
 
 TextureInfo DiskPicture(const ResourceFile& file, TextureCache& cache) {
@@ -34,11 +40,10 @@ TextureInfo DiskPicture(const ResourceFile& file, TextureCache& cache) {
     return cached;
 }
 
-TextureInfo LibraryPicture(const ResourceFile& file, const TextureCache::Library& library, TextureCache& cache) {
-    auto& cached = cache.libraryTextures[{library.get(), file.resourceId}];
-    if (cached.texture) return cached;
-    cached = PictureFromBytes(cache.device, LibraryResource(library, platform::kTypeDds, file.resourceId));
-    if (!cached.texture) cached = PictureFromBytes(cache.device, file.Bytes());
+TextureInfo LibraryPicture(const TextureCache::Library& library, const WideString& name, std::int32_t number,
+                           TextureCache& cache) {
+    auto& cached = cache.libraryTextures[{library.get(), number}];
+    if (!cached.texture) cached = PictureFromBytes(cache.device, LibraryResource(cache, name, platform::kTypeDds, number));
     return cached;
 }
 
@@ -67,27 +72,41 @@ TextureCache::Library OpenLibrary(const WideString& name, TextureCache& cache) {
     if (!library) {
         std::string reason;
         library = platform::OpenResourceLibrary(ToUtf8(name), reason);
+        if (!library) cache.libraryProblems.emplace(name, reason);
     }
     return library;
 }
 
-std::span<const std::uint8_t> LibraryResource(const TextureCache::Library& library, std::string_view type,
+std::span<const std::uint8_t> LibraryResource(TextureCache& cache, const WideString& name, std::string_view type,
                                               std::int32_t number) {
+    cache.libraryReads.insert({name, std::string(type), number});
+    const TextureCache::Library library = OpenLibrary(name, cache);
     if (!library) return {};
     return library->Find(type, static_cast<std::uint32_t>(number)).value_or(std::span<const std::uint8_t>{});
 }
 
+// A library picture the document carries a copy of shows that copy: it is what the document's
+// author saw, and the library is only our stand-in for theirs. The library fills in what the
+// document lacks, or a copy that does not decode.
 TextureInfo LoadPicture(const ResourceFile& file, TextureCache& cache) {
     if (!file.path.empty()) return file.HasBytes() ? PictureFromBytes(cache.device, file.Bytes()) : DiskPicture(file, cache);
     const auto library = OpenLibrary(file.library, cache);
-    return library ? LibraryPicture(file, library, cache) : MissingLibraryPicture(file, cache);
+    if (!library) return MissingLibraryPicture(file, cache);
+    if (file.HasBytes()) {
+        TextureInfo own = PictureFromBytes(cache.device, file.Bytes());
+        if (own.texture) return own;
+        TextureInfo fallback = LibraryPicture(library, file.library, file.resourceId, cache);
+        fallback.failure = own.failure;
+        return fallback;
+    }
+    return LibraryPicture(library, file.library, file.resourceId, cache);
 }
 
 std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureCache& cache) {
     auto& cached = cache.meshes[file.resourceId];
     if (cached) return cached;
-    if (const auto library = OpenLibrary(file.library, cache)) {
-        cached = MeshFromBytes(cache.device, LibraryResource(library, platform::kTypeDds, file.resourceId));
+    if (OpenLibrary(file.library, cache)) {
+        cached = MeshFromBytes(cache.device, LibraryResource(cache, file.library, platform::kTypeDds, file.resourceId));
     } else if (file.HasBytes()) {
         cached = MeshFromBytes(cache.device, file.Bytes());
     } else if (cache.device != nullptr) {

@@ -13,8 +13,9 @@
 // keeping it for good; null when it cannot be opened.
 TextureCache::Library OpenLibrary(const WideString& name, TextureCache& cache);
 
-// The bytes of one resource of an opened library; empty when the library or resource is missing.
-std::span<const std::uint8_t> LibraryResource(const TextureCache::Library& library, std::string_view type,
+// The bytes of one resource of the library named `name`, opened through the cache; empty when
+// the library or the resource is missing. Every request is noted in the cache's libraryReads.
+std::span<const std::uint8_t> LibraryResource(TextureCache& cache, const WideString& name, std::string_view type,
                                               std::int32_t number);
 
 // The one picture-loading rule: a file on disk (cached by path), embedded bytes (not cached), or a

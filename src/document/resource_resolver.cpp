@@ -14,6 +14,9 @@ void SetSize(TextureSet& set, const TextureInfo& info) {
     set.aspect = info.aspect;
 }
 
+// A key as warnings name it: "name" #stamp.
+std::string Describe(const ResourceKey& key) { return "\"" + ToUtf8(key.name) + "\" #" + std::to_string(key.stamp); }
+
 ResourceFile LibraryFile(const ResourceKey& key) {
     ResourceFile file;
     file.resourceId = static_cast<std::int32_t>(key.stamp);
@@ -35,19 +38,49 @@ void ResourceResolver::LoadRecord() {
     for (const auto& entry : record_->Pictures()) {
         const auto& files = record_->StoredFiles(entry.key);
         auto& set = textureSets_[entry.key];
-        LoadPictures(set, files);
+        LoadPictures(entry.key, set, files);
         if (files.size() > 1) set.frameTimes = record_->FrameTimes(entry.key);
     }
-    for (const auto& entry : record_->GuidFiles()) masks_[entry.guid] = TextureFromBytes(cache_.device, entry.file.Bytes());
+    for (const auto& entry : record_->GuidFiles()) {
+        auto& mask = masks_[entry.guid];
+        mask = TextureFromBytes(cache_.device, entry.file.Bytes());
+        if (!mask && cache_.device != nullptr) Warn("mask " + ToUtf8(entry.guidText), "its picture does not decode");
+    }
+    WarnOfLibraries();
 }
 
-void ResourceResolver::LoadPictures(TextureSet& set, const std::vector<ResourceFile>& files) {
+void ResourceResolver::LoadPictures(const ResourceKey& key, TextureSet& set, const std::vector<ResourceFile>& files) {
     set.textures.assign(files.size(), nullptr);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto info = LoadPicture(files[i], cache_);
         set.textures[i] = info.texture;
         SetSize(set, info);
+        if (info.failure.empty()) continue;
+        Warn("picture " + Describe(key), info.texture ? "its own copy does not decode (" + info.failure +
+                                                            "); the library's picture shows instead"
+                                                      : info.failure);
     }
+}
+
+void ResourceResolver::SetWarnings(Warnings warnings) {
+    warnings_ = std::move(warnings);
+    if (!warnings_) return;
+    for (const std::string& line : pending_) warnings_(line);
+    pending_.clear();
+}
+
+void ResourceResolver::Warn(const std::string& subject, const std::string& problem) {
+    if (!warned_.insert(subject).second) return;
+    const std::string line = subject + ": " + problem;
+    if (warnings_) {
+        warnings_(line);
+    } else {
+        pending_.push_back(line);
+    }
+}
+
+void ResourceResolver::WarnOfLibraries() {
+    for (const auto& [name, reason] : cache_.libraryProblems) Warn("resource library " + ToUtf8(name), reason);
 }
 
 const TextureSet& ResourceResolver::Pictures(const ResourceKey& key) {
@@ -58,13 +91,14 @@ const TextureSet& ResourceResolver::Pictures(const ResourceKey& key) {
     const auto info = LoadPicture(file, cache_);
     set.textures = {info.texture};
     SetSize(set, info);
+    WarnOfLibraries();
     return set;
 }
 
 const TextureSet& ResourceResolver::Animation(const ResourceKey& key) {
     auto& set = textureSets_[key];
     if (!set.Empty()) return set;
-    const auto resource = LibraryResource(OpenLibrary(key.name, cache_), platform::kTypeDds,
+    const auto resource = LibraryResource(cache_, key.name, platform::kTypeDds,
                                           static_cast<std::int32_t>(key.stamp & 0xFFFF));
     if (resource.empty()) return set;
     std::vector<float> frameTimes;
@@ -79,7 +113,7 @@ const TextureSet& ResourceResolver::Animation(const ResourceKey& key) {
         return set;  // a damaged frame archive counts as a missing resource
     }
     set.frameTimes = std::move(frameTimes);
-    LoadPictures(set, frames);
+    LoadPictures(key, set, frames);
     libraryFiles_[key] = std::move(frames);
     return set;
 }
@@ -89,7 +123,7 @@ std::span<const std::uint8_t> ResourceResolver::EffectBytes(const ResourceKey& k
     const auto bytes = files.back().Bytes();
     std::string reason;
     if (platform::effect::ClassifyEffectBytes(bytes, reason) == platform::effect::EffectBytesKind::Ours) return bytes;
-    return LibraryResource(OpenLibrary(key.name, cache_), platform::kTypeRcData, static_cast<std::int32_t>(key.stamp));
+    return LibraryResource(cache_, key.name, platform::kTypeRcData, static_cast<std::int32_t>(key.stamp));
 }
 
 const std::vector<ResourceFile>& ResourceResolver::StoredOrLibraryFiles(const ResourceKey& key,
@@ -98,7 +132,7 @@ const std::vector<ResourceFile>& ResourceResolver::StoredOrLibraryFiles(const Re
     auto& files = libraryFiles_[key];
     if (!files.empty()) return files;
     ResourceFile file = LibraryFile(key);
-    file.content = MakeByteBlock(LibraryResource(OpenLibrary(key.name, cache_), type, file.resourceId));
+    file.content = MakeByteBlock(LibraryResource(cache_, key.name, type, file.resourceId));
     files.push_back(file);
     return files;
 }
@@ -137,7 +171,7 @@ const TextureSet& ResourceResolver::AddFrameSequence(const ResourceKey& key, con
                                                      const std::vector<float>& times) {
     auto& set = textureSets_[key];
     if (!set.Empty()) return set;
-    LoadPictures(set, files);
+    LoadPictures(key, set, files);
     if (files.size() > 1) set.frameTimes = times;
     return set;
 }

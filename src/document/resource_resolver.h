@@ -8,7 +8,10 @@
 // library resources load on first use. Without a device nothing loads: every lookup then gives
 // an empty set or null.
 
+#include <functional>
 #include <map>
+#include <set>
+#include <string>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,6 +36,12 @@ public:
 
     platform::gfx::GfxDevice* Device() const { return cache_.device; }
     TextureCache& Cache() { return cache_; }
+
+    // Receives one line for each picture or mask that does not decode and each library that
+    // cannot be opened, once each; without a sink they go unsaid. Problems met while the
+    // resolver was made are passed on when the sink is set.
+    using Warnings = std::function<void(const std::string&)>;
+    void SetWarnings(Warnings warnings);
 
     // The pictures stored under `key`; empty when there are none. A library key loads its picture
     // on first use.
@@ -68,7 +77,11 @@ private:
     // (with no bytes when the library lacks it).
     const std::vector<ResourceFile>& StoredOrLibraryFiles(const ResourceKey& key, std::string_view type);
     // Replaces the set's textures by the files' pictures, in order; the size follows the last.
-    void LoadPictures(TextureSet& set, const std::vector<ResourceFile>& files);
+    // `key` names them in warnings.
+    void LoadPictures(const ResourceKey& key, TextureSet& set, const std::vector<ResourceFile>& files);
+    // Says `problem` about `subject` unless it was said before; kept until there is a sink.
+    void Warn(const std::string& subject, const std::string& problem);
+    void WarnOfLibraries();
     // The bytes an effect is made from: the last stored file's, or the library's of the same
     // number when those are not in our effect format.
     std::span<const std::uint8_t> EffectBytes(const ResourceKey& key, const std::vector<ResourceFile>& files);
@@ -80,4 +93,7 @@ private:
     std::map<ResourceKey, std::optional<platform::MeshBuffers>> meshes_;
     std::map<ResourceKey, std::shared_ptr<platform::effect::Effect>> effects_;
     std::map<Guid, platform::gfx::TexturePtr> masks_;
+    Warnings warnings_;
+    std::set<std::string> warned_;        // subjects said or pending
+    std::vector<std::string> pending_;    // lines met before there was a sink
 };

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "document/primitives.h"
@@ -14,12 +16,21 @@
 #include "platform/resources/resource_pack.h"
 
 // A loaded picture: its texture (none when it did not load), its own size in pixels and the
-// aspect height / width (1 when nothing loaded).
+// aspect height / width (1 when nothing loaded), and why it did not load when it had bytes.
 struct TextureInfo {
     platform::gfx::TexturePtr texture;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     float aspect = 1.0f;
+    std::string failure;
+};
+
+// One resource asked of a library: its file name, type and number.
+struct LibraryRead {
+    WideString library;
+    std::string type;
+    std::int32_t number = 0;
+    auto operator<=>(const LibraryRead&) const = default;
 };
 
 struct TextureCache {
@@ -33,4 +44,6 @@ struct TextureCache {
     std::map<std::pair<WideString, std::int32_t>, TextureInfo> missingLibraryTextures;  // library absent
     std::map<std::int32_t, std::optional<platform::MeshBuffers>> meshes;          // by resource number
     std::map<WideString, Library> libraries;                                       // opened, kept for good
+    std::map<WideString, std::string> libraryProblems;                             // why a library did not open
+    std::set<LibraryRead> libraryReads;                                            // every library resource asked for
 };

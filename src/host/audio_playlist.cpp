@@ -31,11 +31,26 @@ std::optional<std::string> EmbeddedAudioFileName(std::u16string_view storedPath)
     return utf8;
 }
 
-AudioPlaylist::AudioPlaylist(const AudioOptions& options, std::ostream& diagnostics) : diagnostics_(diagnostics) {
+AudioPlaylist::AudioPlaylist(const AudioOptions& options, std::ostream& diagnostics)
+    : diagnostics_(diagnostics), userVolume_(std::clamp(options.volumePercent, 0, 100)) {
     if (options.silent) return;
     std::string error;
-    player_ = AudioPlayer::Open(std::clamp(options.volumePercent, 0, 100) / 100.0, error);
+    player_ = AudioPlayer::Open(userVolume_ / 100.0, error);
     if (!player_) Report("no music: " + error);
+}
+
+void AudioPlaylist::SetUserVolume(int percent) {
+    userVolume_ = std::clamp(percent, 0, 100);
+    if (player_) player_->SetUserGain(muted_ ? 0.0 : userVolume_ / 100.0);
+}
+
+void AudioPlaylist::SetMuted(bool muted) {
+    muted_ = muted;
+    SetUserVolume(userVolume_);
+}
+
+void AudioPlaylist::SetPaused(bool paused) {
+    if (player_) player_->SetPaused(paused);
 }
 
 AudioPlaylist::~AudioPlaylist() {

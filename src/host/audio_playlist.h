@@ -69,6 +69,14 @@ public:
     void NextTrack();
     // The volume in hundredths of a decibel: platform::audio::kVolumeFull (0) to kVolumeSilent (-10000).
     void SetVolume(std::int32_t level);
+    // The user's volume in percent (held to 0..100) and muting: a gain on every level the
+    // document sets, as --volume gives it at start.
+    void SetUserVolume(int percent);
+    int UserVolume() const { return userVolume_; }
+    void SetMuted(bool muted);
+    bool Muted() const { return muted_; }
+    // Pauses or resumes the track where it is.
+    void SetPaused(bool paused);
     // One pending audio event code; nothing when none is pending or there is no player.
     std::optional<std::int32_t> TakeAudioEvent();
 
@@ -90,4 +98,6 @@ private:
     std::size_t cursor_ = 0;                  // the next item to play
     std::optional<std::size_t> nowPlaying_;   // the item NextTrack started last
     std::size_t filesWritten_ = 0;            // numbers the written files
+    int userVolume_ = 100;                    // percent
+    bool muted_ = false;
 };

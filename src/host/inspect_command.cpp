@@ -5,7 +5,7 @@
 
 #include "document/document_error.h"
 #include "document/json_field_sink.h"
-#include "platform/files/file_io.h"
+#include "host/document_source.h"
 #include "scene/scene_document.h"
 
 namespace {
@@ -60,9 +60,10 @@ std::string FormatInspection(const nlohmann::json& inspection) {
 
 int RunInspect(const std::string& path, bool asJson, std::ostream& out, std::ostream& err) {
     std::vector<std::uint8_t> bytes;
-    std::string readError;
-    if (!platform::ReadWholeFile(path, bytes, readError)) {
-        err << "lumoraplay: " << readError << '\n';
+    try {
+        bytes = ReadDocumentBytes(path);
+    } catch (const UnreadableDocument& failure) {
+        err << "lumoraplay: " << failure.what() << '\n';
         return 1;
     }
     const auto inspection = InspectDocument(bytes);

@@ -15,5 +15,6 @@ nlohmann::json InspectDocument(std::span<const std::uint8_t> bytes);
 // The same tree as indented text, one node a line, each with its byte offset.
 std::string FormatInspection(const nlohmann::json& inspection);
 
-// Runs the command; returns the exit status (0, or 1 when the document does not load).
+// Runs the command on a document, or on the document a player carries; returns the exit status
+// (0, or 1 when the document does not load).
 int RunInspect(const std::string& path, bool asJson, std::ostream& out, std::ostream& err);

@@ -6,7 +6,9 @@
 //   lumoraplay inspect DOCUMENT
 //   lumoraplay pack DOCUMENT -o PLAYER
 
+#include <cmath>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -20,6 +22,10 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+constexpr const char* kKeysHelp =
+    "Keys while playing: F11 or f full screen on and off, Escape leave full screen, space pause and resume, "
+    "m mute, 9 and 0 music volume down and up, q quit.";
+
 // A CLI11 check that accepts "WxH" (and "WxH+X+Y" when `withPosition`).
 CLI::Validator GeometryCheck(bool withPosition) {
     return CLI::Validator(
@@ -28,6 +34,27 @@ CLI::Validator GeometryCheck(bool withPosition) {
             return withPosition ? "expected WIDTHxHEIGHT[+X+Y], sides 1 to 16383" : "expected WIDTHxHEIGHT, sides 1 to 16383";
         },
         withPosition ? "WxH[+X+Y]" : "WxH");
+}
+
+// A CLI11 check for a finite number from `low` to `high`: unlike a plain range it refuses NaN,
+// which compares false with both ends.
+CLI::Validator FiniteRange(double low, double high) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            double value = 0.0;
+            std::size_t used = 0;
+            try {
+                value = std::stod(text, &used);
+            } catch (const std::exception&) {
+                return "expected a number, not " + text;
+            }
+            if (used != text.size() || !std::isfinite(value) || value < low || value > high) {
+                return "expected a number from " + CLI::detail::to_string(low) + " to " + CLI::detail::to_string(high) +
+                       ", not " + text;
+            }
+            return {};
+        },
+        "NUMBER in [" + CLI::detail::to_string(low) + " - " + CLI::detail::to_string(high) + "]");
 }
 
 struct PlayArguments {
@@ -41,10 +68,13 @@ void AddPlayOptions(CLI::App& command, PlayArguments& arguments) {
     command.add_option("--window", arguments.window, "Window size and position")->check(GeometryCheck(true));
     command.add_flag("--fullscreen", arguments.options.fullscreen, "Cover the whole screen");
     command.add_option("--fps", arguments.options.framesPerSecond, "Frame-rate cap; 0 renders then sleeps 10 ms")
-        ->check(CLI::Range(0.0, 1000.0));
+        ->check(FiniteRange(0.0, 1000.0));
     command.add_flag("--silent", arguments.options.audio.silent, "Play no sound at all");
     command.add_option("--volume", arguments.options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")
         ->check(CLI::Range(0, 100));
+    command.add_flag("--no-dialog", arguments.options.noDialog, "Report a document that cannot be played on standard error only");
+    command.add_flag("--quiet", arguments.options.quiet, "Say nothing about pictures that do not load or missing sound");
+    command.footer(kKeysHelp);
 }
 
 PlayOptions Finish(PlayArguments& arguments) {
@@ -71,9 +101,7 @@ int Parse(CLI::App& app, int argc, char** argv) {
     return -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App app{"Lumoraplay: a player of animated scene documents.", "lumoraplay"};
     app.require_subcommand(0, 1);
 
@@ -89,19 +117,20 @@ int main(int argc, char** argv) {
     RenderOptions render;
     std::string renderSize;
     auto* renderCommand = app.add_subcommand("render", "Draw a document headless into PNG files, frame by frame at fixed steps.");
-    renderCommand->add_option("DOCUMENT", render.document, "The scene document")->required();
+    renderCommand->add_option("DOCUMENT", render.document, "The scene document, or a player carrying one")->required();
     renderCommand->add_option("-o,--output", render.output, "The PNG to write; with --frames above 1, a name with %04d")->required();
     renderCommand->add_option("--size", renderSize, "Frame size (default: 1600x1200)")->check(GeometryCheck(false));
-    renderCommand->add_option("--at", render.at, "Seconds: the time of the first frame written")
-        ->check(CLI::Range(0.0, 86400.0));
+    renderCommand->add_option("--at", render.at, "Seconds: the time of the first frame written, at most a day (86400)")
+        ->check(FiniteRange(0.0, kLatestStart));
     renderCommand->add_option("--frames", render.frames, "How many frames to write")->check(CLI::Range(1, 100000));
     renderCommand->add_option("--fps", render.framesPerSecond, "Frames per second of the fixed steps")
-        ->check(CLI::Range(0.001, 1000.0));
+        ->check(FiniteRange(0.001, 1000.0));
+    renderCommand->add_flag("--quiet", render.quiet, "Say nothing about pictures that do not load");
 
     std::string inspectPath;
     bool inspectJson = false;
     auto* inspect = app.add_subcommand("inspect", "Print the tree of a document: every record and field with its byte offset.");
-    inspect->add_option("DOCUMENT", inspectPath, "The scene document")->required();
+    inspect->add_option("DOCUMENT", inspectPath, "The scene document, or a player carrying one")->required();
     inspect->add_flag("--json", inspectJson, "Print the tree as JSON");
 
     PackOptions pack;
@@ -110,6 +139,7 @@ int main(int argc, char** argv) {
     packCommand->add_option("DOCUMENT", pack.document, "The scene document")->required();
     packCommand->add_option("-o,--output", pack.output, "The player to write")->required();
     packCommand->add_option("--size", packSize, "Window size of the player (default: 1600x1200)")->check(GeometryCheck(false));
+    packCommand->add_flag("--force", pack.force, "Replace an existing file that is not a player");
 
     for (CLI::App* command : {playCommand, renderCommand, inspect, packCommand}) command->set_version_flag("--version", version);
 
@@ -131,4 +161,19 @@ int main(int argc, char** argv) {
     }
     if (playCommand->parsed()) return RunPlay(Finish(play), std::cerr);
     return RunPlay(Finish(topLevel), std::cerr);
+}
+
+}  // namespace
+
+// No failure leaves the program as an uncaught exception: whatever escapes a command is one line
+// and status 1.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "lumoraplay: out of memory\n";
+    } catch (const std::exception& failure) {
+        std::cerr << "lumoraplay: " << failure.what() << '\n';
+    }
+    return 1;
 }

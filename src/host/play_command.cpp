@@ -11,6 +11,7 @@
 namespace {
 
 constexpr auto kIdleSleep = std::chrono::milliseconds(10);
+constexpr int kVolumeStep = 10;  // percent
 
 PlayerSettings SettingsFor(const PlayOptions& options) {
     PlayerSettings settings;
@@ -22,8 +23,28 @@ PlayerSettings SettingsFor(const PlayOptions& options) {
         settings.y = options.window->y;
     }
     settings.fullscreen = options.fullscreen;
+    settings.resizable = true;
     settings.audio = options.audio;
+    settings.quiet = options.quiet;
     return settings;
+}
+
+// Carries out the keys pressed; true when one of them asks to quit.
+bool AnswerKeys(Player& player, const std::vector<platform::app::Key>& keys) {
+    using platform::app::Key;
+    for (const Key key : keys) {
+        switch (key) {
+            case Key::F11:
+            case Key::F: player.ToggleFullscreen(); break;
+            case Key::Escape: player.LeaveFullscreen(); break;
+            case Key::Space: player.TogglePause(); break;
+            case Key::M: player.ToggleMute(); break;
+            case Key::Nine: player.ChangeVolume(-kVolumeStep); break;
+            case Key::Zero: player.ChangeVolume(kVolumeStep); break;
+            case Key::Q: return true;
+        }
+    }
+    return false;
 }
 
 // Renders frames until the window closes or a quit signal arrives: after each frame, sleeps
@@ -35,7 +56,8 @@ void RunFrameLoop(Player& player, double framesPerSecond) {
                                               : Clock::duration::zero();
     auto nextFrame = Clock::now();
     while (!platform::app::QuitSignalled()) {
-        if (player.PumpEvents().quit) return;
+        const platform::app::WindowEvents events = player.PumpEvents();
+        if (events.quit || AnswerKeys(player, events.keys)) return;
         player.RenderFrame();
         if (period == Clock::duration::zero()) {
             std::this_thread::sleep_for(kIdleSleep);
@@ -51,7 +73,7 @@ void RunFrameLoop(Player& player, double framesPerSecond) {
 int RunPlay(const PlayOptions& options, std::ostream& err) {
     platform::app::InstallQuitSignals();
     Player player(SettingsFor(options));
-    if (!StartPlayer(player, options.document, true, err)) return 1;
+    if (!StartPlayer(player, {.document = options.document, .showBox = !options.noDialog}, err)) return 1;
     player.ShowWindow();
     RunFrameLoop(player, options.framesPerSecond);
     return 0;

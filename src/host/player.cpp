@@ -41,12 +41,15 @@ bool Player::StartGraphics(std::string& error) {
     window.height = settings_.height;
     window.headless = settings_.headless;
     window.fullscreen = settings_.fullscreen;
+    window.resizable = settings_.resizable;
     if (!framework_.CreateWindow(window, error)) return false;
-    // The back buffer takes the window's size (the whole screen when full-screen).
+    // A window on a display gives the back buffer its drawable size (the whole screen when
+    // full-screen); a headless one keeps the size asked for.
     const auto modify = [this](app::DeviceSettings& device, const gfx::DeviceCaps&) {
-        if (!settings_.fullscreen || framework_.GetWindow() == nullptr) return true;
-        device.width = framework_.GetWindow()->DrawableWidth();
-        device.height = framework_.GetWindow()->DrawableHeight();
+        const app::Window* shown = framework_.GetWindow();
+        if (shown == nullptr || shown->Headless()) return true;
+        device.width = shown->DrawableWidth();
+        device.height = shown->DrawableHeight();
         return true;
     };
     app::DeviceSettings device;
@@ -55,9 +58,14 @@ bool Player::StartGraphics(std::string& error) {
     device.windowed = !settings_.fullscreen;
     if (!framework_.CreateDevice(device, DeviceAcceptable, modify, error)) return false;
     MaskAlphaWrites(*framework_.Device());
-    if (settings_.audio) audio_ = std::make_unique<AudioPlaylist>(*settings_.audio, std::cerr);
+    if (settings_.audio) audio_ = std::make_unique<AudioPlaylist>(*settings_.audio, Diagnostics());
     ready_ = true;
     return true;
+}
+
+std::ostream& Player::Diagnostics() {
+    static std::ostream nowhere(nullptr);
+    return settings_.quiet ? nowhere : std::cerr;
 }
 
 void Player::RegisterCallbacks() {
@@ -86,6 +94,9 @@ bool Player::DeviceAcceptable(const gfx::GfxDevice& device, gfx::Format, bool) {
 void Player::LoadScene(std::span<const std::uint8_t> bytes) {
     document_ = LoadSceneDocument(bytes);
     resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device);
+    if (!settings_.quiet) {
+        resources_->SetWarnings([this](const std::string& line) { Diagnostics() << "lumoraplay: " << line << '\n'; });
+    }
     context_.resources = resources_.get();
     document_.slideShow->PrepareSlides(context_);
     if (audio_) audio_->StartMusic(document_.slideShow->audioItems);
@@ -102,6 +113,28 @@ app::WindowEvents Player::PumpEvents() {
 }
 
 void Player::ShowWindow() { framework_.ShowWindow(); }
+
+void Player::ToggleFullscreen() {
+    if (app::Window* window = framework_.GetWindow()) window->SetFullscreen(!window->Fullscreen());
+}
+
+void Player::LeaveFullscreen() {
+    if (app::Window* window = framework_.GetWindow()) window->SetFullscreen(false);
+}
+
+void Player::TogglePause() {
+    paused_ = !paused_;
+    framework_.SetPaused(paused_);
+    if (audio_) audio_->SetPaused(paused_);
+}
+
+void Player::ToggleMute() {
+    if (audio_) audio_->SetMuted(!audio_->Muted());
+}
+
+void Player::ChangeVolume(int percent) {
+    if (audio_) audio_->SetUserVolume(audio_->UserVolume() + percent);
+}
 
 void Player::FrameMove(double time) {
     if (!ready_ || !document_.slideShow) return;

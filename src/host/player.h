@@ -26,10 +26,12 @@ struct PlayerSettings {
     std::uint32_t height = 0;
     bool fullscreen = false;
     bool headless = false;
+    bool resizable = false;  // the back buffer follows the window's size
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
     double fixedFramesPerSecond = 0.0;
     // The background music; none plays no sound at all.
     std::optional<AudioOptions> audio;
+    bool quiet = false;  // warnings (pictures that do not load, no sound device) go unsaid
 };
 
 class Player {
@@ -50,10 +52,22 @@ public:
     void LoadScene(std::span<const std::uint8_t> bytes);
     void ShowWindow();
 
+    // What the person at the window can change while it plays.
+    void ToggleFullscreen();
+    void LeaveFullscreen();
+    // While paused, the picture and the music stand still.
+    void TogglePause();
+    bool Paused() const { return paused_; }
+    void ToggleMute();
+    // Changes the music volume by `percent` (held to 0..100).
+    void ChangeVolume(int percent);
+
     // Takes the window's events; each audio event message moves the music on.
     platform::app::WindowEvents PumpEvents();
     // One frame: move, draw, present. False when nothing was shown.
     bool RenderFrame() { return framework_.Render3DEnvironment(); }
+    // One frame moved to its time but not drawn: what a frame costs without the drawing.
+    bool MoveFrame() { return framework_.MoveFrame(); }
     // The last frame as opaque RGBA rows, top-down.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
 
@@ -63,6 +77,8 @@ public:
 
 private:
     void RegisterCallbacks();
+    // Standard error, or nowhere when quiet.
+    std::ostream& Diagnostics();
     static bool DeviceAcceptable(const platform::gfx::GfxDevice& device, platform::gfx::Format backBufferFormat,
                                  bool windowed);
     void FrameMove(double time);
@@ -76,4 +92,5 @@ private:
     FrameContext context_;
     std::unique_ptr<AudioPlaylist> audio_;
     bool ready_ = false;  // the callbacks stay inert until the graphics are up
+    bool paused_ = false;
 };

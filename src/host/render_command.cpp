@@ -7,6 +7,7 @@
 #include "host/document_source.h"
 #include "host/player.h"
 #include "host/startup_failure.h"
+#include "platform/app/quit_signals.h"
 #include "platform/image/picture_writer.h"
 
 namespace {
@@ -18,6 +19,7 @@ PlayerSettings SettingsFor(const RenderOptions& options) {
     settings.height = static_cast<std::uint32_t>(options.size ? options.size->height : carried.height);
     settings.headless = true;
     settings.fixedFramesPerSecond = options.framesPerSecond;
+    settings.quiet = options.quiet;
     return settings;
 }
 
@@ -69,15 +71,20 @@ std::optional<std::string> SequenceFileName(const std::string& pattern, std::uin
 }
 
 int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err) {
+    platform::app::InstallQuitSignals();
     Player player(SettingsFor(options));
-    if (!StartPlayer(player, options.document, false, err)) return 1;
+    if (!StartPlayer(player, {.document = options.document, .showBox = false}, err)) return 1;
     const auto firstWritten = static_cast<std::uint64_t>(std::llround(options.at * options.framesPerSecond));
     for (std::uint64_t frame = 0; frame < firstWritten + options.frames; ++frame) {
+        if (platform::app::QuitSignalled()) return platform::app::QuitSignalStatus();
+        if (frame < firstWritten) {
+            player.MoveFrame();
+            continue;
+        }
         if (!player.RenderFrame()) {
             err << "lumoraplay: frame " << frame << " could not be drawn\n";
             return 1;
         }
-        if (frame < firstWritten) continue;
         const auto sequence = static_cast<std::uint32_t>(frame - firstWritten);
         const auto path = options.frames == 1 ? std::optional(options.output) : SequenceFileName(options.output, sequence);
         if (!path || !WriteFrame(player, *path, out, err)) return 1;

@@ -7,24 +7,42 @@
 #include "host/player.h"
 #include "platform/app/message_box.h"
 
-void ReportStartupFailure(const std::string& reason, bool showBox, std::ostream& err) {
-    err << "lumoraplay: " << kOpenFailureMessage << ' ' << reason << '\n';
-    if (showBox) platform::app::ShowErrorMessage(kOpenFailureCaption, kOpenFailureMessage);
+namespace {
+
+constexpr const char* kUnreadableMessage = "Cannot open file.";
+
+void ShowBox(const FailureReport& report, const std::string& text) {
+    if (report.showBox) platform::app::ShowErrorMessage(kOpenFailureCaption, text);
 }
 
-bool StartPlayer(Player& player, const std::optional<std::string>& path, bool showBox, std::ostream& err) {
+}  // namespace
+
+void ReportWrongFormat(const FailureReport& report, const std::string& reason, std::ostream& err) {
+    err << "lumoraplay: " << kOpenFailureMessage << ' ' << reason << '\n';
+    ShowBox(report, std::string(kOpenFailureMessage) + "\n\n" + DocumentName(report.document) + "\n" + reason);
+}
+
+void ReportUnreadable(const FailureReport& report, const std::string& reason, std::ostream& err) {
+    err << "lumoraplay: " << reason << '\n';
+    ShowBox(report, std::string(kUnreadableMessage) + "\n\n" + reason);
+}
+
+bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err) {
     std::string error;
     if (!player.StartGraphics(error)) {
         err << "lumoraplay: " << error << '\n';
         return false;
     }
     try {
-        player.LoadScene(ReadDocumentBytes(path));
+        player.LoadScene(ReadDocumentBytes(report.document));
+    } catch (const UnreadableDocument& failure) {
+        ReportUnreadable(report, failure.what(), err);
+        return false;
     } catch (const std::bad_alloc&) {
-        ReportStartupFailure("out of memory", showBox, err);
+        ReportWrongFormat(report, "out of memory", err);
         return false;
     } catch (const std::exception& failure) {
-        ReportStartupFailure(failure.what(), showBox, err);
+        ReportWrongFormat(report, failure.what(), err);
         return false;
     }
     return true;

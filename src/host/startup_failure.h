@@ -1,6 +1,11 @@
 #pragma once
-// How a scene that cannot be played is reported: the fixed message, with its reason, on standard
-// error, and the message box where someone can see it.
+// How a scene that cannot be played is reported: one line on standard error, and the message box
+// where someone can see it (unless the user asked for none).
+//
+//   a document that does not read as one:  "lumoraplay: Cannot open file: Wrong file format. REASON"
+//                                           box: that first line, then the document's name and REASON
+//   no document to read (missing, not a regular file, unreadable):  "lumoraplay: REASON"
+//                                           box: "Cannot open file." then REASON
 
 #include <optional>
 #include <ostream>
@@ -8,11 +13,14 @@
 
 class Player;
 
-// Writes "lumoraplay: Cannot open file: Wrong file format. <reason>" and, when `showBox`, shows
-// the message box.
-void ReportStartupFailure(const std::string& reason, bool showBox, std::ostream& err);
+struct FailureReport {
+    std::optional<std::string> document;  // none: the document the executable carries
+    bool showBox = true;
+};
 
-// Start-up up to the window being shown: the graphics, then the document at `path` (or the one
-// the executable carries) read, prepared and started. False when it failed: a graphics failure
-// is reported as it is, a scene that cannot be played as above.
-bool StartPlayer(Player& player, const std::optional<std::string>& path, bool showBox, std::ostream& err);
+void ReportWrongFormat(const FailureReport& report, const std::string& reason, std::ostream& err);
+void ReportUnreadable(const FailureReport& report, const std::string& reason, std::ostream& err);
+
+// Start-up up to the window being shown: the graphics, then the document read, prepared and
+// started. False when it failed: a graphics failure is reported as it is, a document as above.
+bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err);

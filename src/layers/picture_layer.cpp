@@ -71,7 +71,7 @@ void PictureLayer::LoadPicture(FrameContext& context) {
     pictureQuad.texture.reset();
     if (context.resources) {
         const TextureSet& set = context.resources->Pictures(imageLink.Key());
-        pictureQuad.picture = {set.Empty() ? nullptr : set.textures.front(), set.width, set.height, set.aspect};
+        pictureQuad.picture = {set.Empty() ? nullptr : set.textures.front(), set.width, set.height, set.aspect, {}};
         pictureQuad.texture = pictureQuad.picture.texture;
     }
     WritePictureVertices();

@@ -132,8 +132,9 @@ TEST_F(ResourceResolverTest, LibraryPicturesLoadOnFirstUseAndAreShared) {
     EXPECT_NE(&upper, &first);
     EXPECT_EQ(upper.textures.at(0), first.textures[0]);
 
-    // A library picture comes from the library when it opens; the document's copy is the fallback.
-    EXPECT_NE(resources->Pictures(PictureLink(17, kLibrary).Key()).width, 3u);
+    // The document's own copy of a library picture wins over the library's: it is what the
+    // document's author saw.
+    EXPECT_EQ(resources->Pictures(PictureLink(17, kLibrary).Key()).width, 3u);
 }
 
 TEST_F(ResourceResolverTest, LinksResolveByNameAndStampOnly) {

@@ -142,18 +142,20 @@ TEST(PlayerStartup, DocumentsThatCannotPlayEndWithTheMessageAndStatusOne) {
         std::string program;
         std::string arguments;
         const char* reason;
+        bool wrongFormat;  // a document that does not read, rather than none to read
     } cases[] = {
-        {LUMORAPLAY_BARE_BINARY, "", "carries no scene document"},
-        {LUMORAPLAY_BINARY, "/nonexistent/scene.scene", "/nonexistent/scene.scene"},
-        {LUMORAPLAY_BINARY, truncated, "truncated at byte"},
-        {LUMORAPLAY_BINARY, "play " + unknownLayer, "XS_2D_Light"},
-        {LUMORAPLAY_BINARY, noSlides, "no slide"},
-        {LUMORAPLAY_BINARY, "render " + truncated + " -o " + (directory / "x.png"), "truncated at byte"},
+        {LUMORAPLAY_BARE_BINARY, "", "carries no scene document", false},
+        {LUMORAPLAY_BINARY, "/nonexistent/scene.scene", "cannot open /nonexistent/scene.scene", false},
+        {LUMORAPLAY_BINARY, truncated, "truncated at byte", true},
+        {LUMORAPLAY_BINARY, "play " + unknownLayer, "XS_2D_Light", true},
+        {LUMORAPLAY_BINARY, noSlides, "no slide", true},
+        {LUMORAPLAY_BINARY, "render " + truncated + " -o " + (directory / "x.png"), "truncated at byte", true},
     };
     for (const auto& c : cases) {
         const ProgramRun run = RunProgram(c.program, c.arguments);
         EXPECT_EQ(run.status, 1) << c.arguments << ": " << run.output;
-        EXPECT_NE(run.output.find("Cannot open file: Wrong file format."), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Cannot open file: Wrong file format.") != std::string::npos, c.wrongFormat)
+            << run.output;
         EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
     }
 }

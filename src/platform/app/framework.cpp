@@ -102,12 +102,22 @@ bool Framework::Render3DEnvironment() {
     if (!device_) return false;
     if (pendingSize_ && !lost_ && !ResetToPendingSize()) return false;
     if (lost_ && !TryReset()) return false;
-    const double time = timeBase_->NextFrame();
-    const auto elapsed = static_cast<float>(lastTime_ ? time - *lastTime_ : 0.0);
-    lastTime_ = time;
-    if (callbacks_.frameMove) callbacks_.frameMove(*device_, time, elapsed);
-    if (callbacks_.frameRender) callbacks_.frameRender(*device_, time, elapsed);
+    MoveToNextFrame();
+    if (callbacks_.frameRender) callbacks_.frameRender(*device_, *lastTime_, lastElapsed_);
     return device_->Present();
+}
+
+bool Framework::MoveFrame() {
+    if (!device_) return false;
+    MoveToNextFrame();
+    return true;
+}
+
+void Framework::MoveToNextFrame() {
+    const double time = timeBase_->NextFrame();
+    lastElapsed_ = static_cast<float>(lastTime_ ? time - *lastTime_ : 0.0);
+    lastTime_ = time;
+    if (callbacks_.frameMove) callbacks_.frameMove(*device_, time, lastElapsed_);
 }
 
 }  // namespace platform::app

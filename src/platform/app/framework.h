@@ -7,7 +7,8 @@
 //   Render3DEnvironment (one frame): when the output size changed (window resize or
 //     RequestOutputSize), device-lost, the back buffer reset, device-reset; then frame-move and
 //     frame-render with the time in seconds since the first frame and the step since the last
-//     one; then the back buffer is presented. A reset the device refuses (default-pool resources
+//     one; then the back buffer is presented. MoveFrame takes the next frame's time and calls
+//     frame-move alone: nothing is drawn or presented. A reset the device refuses (default-pool resources
 //     still alive) leaves the device lost: frames are skipped and the reset is retried.
 //
 // Callbacks arrive on the calling thread. An unset callback is skipped (and counts as success).
@@ -69,11 +70,17 @@ public:
     void RequestOutputSize(std::uint32_t width, std::uint32_t height);
     // One frame; false when no frame was shown (no device, or the device is lost).
     bool Render3DEnvironment();
+    // One frame moved but not drawn; false without a device.
+    bool MoveFrame();
+    // While paused the frame time stands still (real time only; fixed steps go on).
+    void SetPaused(bool paused) { timeBase_->SetPaused(paused); }
 
     gfx::GfxDevice* Device() { return device_.get(); }
     Window* GetWindow() { return window_.get(); }
 
 private:
+    // The next frame's time and the step since the last one; calls frame-move.
+    void MoveToNextFrame();
     bool ResetToPendingSize();
     bool TryReset();
 
@@ -86,6 +93,7 @@ private:
     std::optional<std::pair<std::uint32_t, std::uint32_t>> pendingSize_;
     bool lost_ = false;
     std::optional<double> lastTime_;
+    float lastElapsed_ = 0.0f;  // seconds between the last two frames
 };
 
 }  // namespace platform::app

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/app/message_box.h"
+#include "platform/app/quit_signals.h"
 
 namespace platform::app {
 namespace {
@@ -25,6 +26,7 @@ bool SomeoneCanSeeIt() {
 
 bool ShowErrorMessage(const std::string& caption, const std::string& text) {
     if (!SomeoneCanSeeIt()) return false;
+    RestoreDefaultQuitSignals();
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0;
 }
 

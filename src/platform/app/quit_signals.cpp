@@ -7,20 +7,28 @@
 namespace platform::app {
 namespace {
 
-volatile std::sig_atomic_t quitRequested = 0;
+volatile std::sig_atomic_t quitSignal = 0;  // the signal that arrived first, 0 before any
 
-extern "C" void NoteQuitRequest(int) { quitRequested = 1; }
+extern "C" void NoteQuitRequest(int signal) {
+    if (quitSignal == 0) quitSignal = signal;
+}
 
-}  // namespace
-
-void InstallQuitSignals() {
+void SetHandler(void (*handler)(int)) {
     struct sigaction action {};
-    action.sa_handler = NoteQuitRequest;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool QuitSignalled() { return quitRequested != 0; }
+}  // namespace
+
+void InstallQuitSignals() { SetHandler(NoteQuitRequest); }
+
+bool QuitSignalled() { return quitSignal != 0; }
+
+int QuitSignalStatus() { return quitSignal == 0 ? 0 : 128 + quitSignal; }
+
+void RestoreDefaultQuitSignals() { SetHandler(SIG_DFL); }
 
 }  // namespace platform::app

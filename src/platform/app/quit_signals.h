@@ -1,11 +1,17 @@
 #pragma once
-// SIGINT and SIGTERM as requests to close the player: the handler only notes the request, and
-// the frame loop ends cleanly when it sees it.
+// SIGINT and SIGTERM as requests to end the program: the handler only notes the request, and the
+// frame loop (or a long render) ends cleanly when it sees it.
 
 namespace platform::app {
 
 void InstallQuitSignals();
 // True once SIGINT or SIGTERM has arrived.
 bool QuitSignalled();
+// The status a program ended by the signal that arrived reports, as a shell does: 128 + its
+// number (130 for SIGINT, 143 for SIGTERM); 0 when none arrived.
+int QuitSignalStatus();
+// SIGINT and SIGTERM end the program at once again, as they do by default: for places that
+// cannot poll, such as a modal message box.
+void RestoreDefaultQuitSignals();
 
 }  // namespace platform::app

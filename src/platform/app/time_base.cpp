@@ -5,7 +5,17 @@
 namespace platform::app {
 
 double RealTimeBase::NextFrame() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const auto now = pausedAt_.value_or(std::chrono::steady_clock::now());
+    return std::chrono::duration<double>(now - start_).count();
+}
+
+void RealTimeBase::SetPaused(bool paused) {
+    const auto now = std::chrono::steady_clock::now();
+    if (paused && !pausedAt_) pausedAt_ = now;
+    if (!paused && pausedAt_) {
+        start_ += now - *pausedAt_;
+        pausedAt_.reset();
+    }
 }
 
 FixedStepTimeBase::FixedStepTimeBase(double framesPerSecond)

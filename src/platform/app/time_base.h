@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace platform::app {
 
@@ -12,6 +13,8 @@ public:
     virtual ~TimeBase() = default;
     // The time of the frame about to be drawn.
     virtual double NextFrame() = 0;
+    // While paused, frames keep the time at which the pause began. Fixed steps ignore it.
+    virtual void SetPaused(bool) {}
 };
 
 // Seconds of the steady clock since the time base was made.
@@ -19,9 +22,12 @@ class RealTimeBase final : public TimeBase {
 public:
     RealTimeBase() : start_(std::chrono::steady_clock::now()) {}
     double NextFrame() override;
+    // Time spent paused does not count: resuming carries on from where the pause began.
+    void SetPaused(bool paused) override;
 
 private:
     std::chrono::steady_clock::time_point start_;
+    std::optional<std::chrono::steady_clock::time_point> pausedAt_;
 };
 
 // Frame n (from 0) is at n / framesPerSecond, however long drawing takes.

@@ -1,7 +1,11 @@
 #pragma once
 // The window the player draws into, with its OpenGL context: a real window, or a headless one on
 // SDL's offscreen video driver (EGL with Mesa), which needs no display. Windows are created hidden
-// and shown on request. The implementation is window_sdl.cpp.
+// and shown on request. A window that is not headless needs a display: without one (or when the
+// one named cannot be opened) creation fails rather than drawing where nobody sees, unless the
+// user asked for the offscreen driver through SDL_VIDEODRIVER. A full-screen window covers the
+// whole desktop of its display, with or without a window manager. The implementation is
+// window_sdl.cpp.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +27,9 @@ struct WindowSettings {
     bool fullscreen = false;  // covers the desktop; the drawable size is the screen's
 };
 
+// The keys the player answers to.
+enum class Key : std::uint8_t { F11, Escape, Space, F, M, Q, Nine, Zero };
+
 // What happened since the last pump.
 struct WindowEvents {
     bool quit = false;     // the window was closed or the program asked to quit
@@ -30,6 +37,7 @@ struct WindowEvents {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::int32_t> appEvents;  // codes posted with PostAppEvent, in order
+    std::vector<Key> keys;                // keys pressed, in order
 };
 
 class Window : public gfx::PresentTarget {
@@ -40,6 +48,10 @@ public:
 
     virtual void Show() = 0;
     virtual WindowEvents PumpEvents() = 0;
+    // Covers the whole desktop, or goes back to the window's own size and place; the drawable
+    // size changes with it (reported as a resize).
+    virtual void SetFullscreen(bool fullscreen) = 0;
+    virtual bool Fullscreen() const = 0;
     // True on the offscreen driver, asked for or chosen because no display was found.
     virtual bool Headless() const = 0;
 };

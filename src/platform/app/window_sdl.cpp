@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -15,6 +17,20 @@ namespace {
 Uint32 AppEventType() {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
+}
+
+std::optional<Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_F11: return Key::F11;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_f: return Key::F;
+        case SDLK_m: return Key::M;
+        case SDLK_q: return Key::Q;
+        case SDLK_9: return Key::Nine;
+        case SDLK_0: return Key::Zero;
+        default: return std::nullopt;
+    }
 }
 
 class SdlWindow final : public Window {
@@ -33,6 +49,13 @@ public:
     void Show() override {
         if (!headless_) SDL_ShowWindow(window_);
     }
+
+    void SetFullscreen(bool fullscreen) override {
+        if (headless_) return;
+        SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    bool Fullscreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
     WindowEvents PumpEvents() override {
         WindowEvents events;
@@ -58,6 +81,8 @@ private:
     void Record(const SDL_Event& event, WindowEvents& events) const {
         if (event.type == SDL_QUIT) {
             events.quit = true;
+        } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+            if (const auto key = KeyOf(event.key.keysym.sym)) events.keys.push_back(*key);
         } else if (event.type == AppEventType()) {
             events.appEvents.push_back(event.user.code);
         } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
@@ -110,6 +135,34 @@ bool OffscreenDriver() {
     return driver != nullptr && std::string_view(driver) == "offscreen";
 }
 
+// A driver that shows nothing, which SDL falls back to when no display can be opened.
+bool DriverWithoutDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy";
+}
+
+bool AskedForDriverWithoutDisplay() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && (std::string_view(asked) == "offscreen" || std::string_view(asked) == "dummy");
+}
+
+std::string NoDisplayReason() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
+    return std::string(named ? "no display could be opened" : "no display could be opened (DISPLAY and WAYLAND_DISPLAY are not set)") +
+           "; `lumoraplay render` draws headless into picture files";
+}
+
+// The window's place and size: the desktop of the display it opens on when full screen (a
+// window manager would make it so; without one, nobody else would), its own otherwise.
+SDL_Rect WindowRectangle(const WindowSettings& settings) {
+    SDL_Rect rectangle{settings.x, settings.y, static_cast<int>(settings.width), static_cast<int>(settings.height)};
+    SDL_Rect desktop{};
+    if (settings.fullscreen && !settings.headless && SDL_GetDisplayBounds(0, &desktop) == 0) rectangle = desktop;
+    return rectangle;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
@@ -118,12 +171,16 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         return nullptr;
     }
     if (!StartVideoSystem(settings.headless, error)) return nullptr;
+    if (!settings.headless && DriverWithoutDisplay() && !AskedForDriverWithoutDisplay()) {
+        error = NoDisplayReason();
+        return nullptr;
+    }
     RequestContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen && !settings.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), settings.x, settings.y,
-                                          static_cast<int>(settings.width), static_cast<int>(settings.height), flags);
+    const SDL_Rect rectangle = WindowRectangle(settings);
+    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), rectangle.x, rectangle.y, rectangle.w, rectangle.h, flags);
     if (window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return nullptr;

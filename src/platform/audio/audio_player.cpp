@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -66,6 +69,41 @@ void OnMusicFinished() {
 
 std::string MixerError(const std::string& what) { return what + ": " + Mix_GetError(); }
 
+// Points standard error at /dev/null while it lives, and back when it goes.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
+// Starts SDL's audio and opens the mixer's device; false with the reason in `error`.
+bool OpenDevice(std::string& error) {
+    const QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("cannot start audio: ") + SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(kOutputRate, MIX_DEFAULT_FORMAT, kOutputChannels, kOutputChunkSamples) != 0) {
+        error = MixerError("cannot open the audio device");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int MixerVolumeFor(std::int32_t level, double userGain) {
@@ -79,14 +117,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::Open(double userGain, std::string& err
         error = "the audio output is already in use by another player";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("cannot start audio: ") + SDL_GetError();
-        playerOpen = false;
-        return nullptr;
-    }
-    if (Mix_OpenAudio(kOutputRate, MIX_DEFAULT_FORMAT, kOutputChannels, kOutputChunkSamples) != 0) {
-        error = MixerError("cannot open the audio device");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!OpenDevice(error)) {
         playerOpen = false;
         return nullptr;
     }
@@ -137,7 +168,23 @@ bool AudioPlayer::Play(const std::string& path, std::string& error) {
     return true;
 }
 
-void AudioPlayer::SetVolume(std::int32_t level) { Mix_VolumeMusic(MixerVolumeFor(level, userGain_)); }
+void AudioPlayer::SetVolume(std::int32_t level) {
+    level_ = level;
+    Mix_VolumeMusic(MixerVolumeFor(level, userGain_));
+}
+
+void AudioPlayer::SetUserGain(double gain) {
+    userGain_ = std::clamp(gain, 0.0, 1.0);
+    SetVolume(level_);
+}
+
+void AudioPlayer::SetPaused(bool paused) {
+    if (paused) {
+        Mix_PauseMusic();
+    } else {
+        Mix_ResumeMusic();
+    }
+}
 
 int AudioPlayer::MixerVolume() const { return Mix_VolumeMusic(-1); }
 

@@ -10,6 +10,9 @@
 //     another, or at destruction) reports nothing.
 //   Volume: gain = 10^(level / 2000) for a level clamped to -10000..0, times the user's gain
 //     (0..1), then scaled to the mixer's 0..128 and rounded: 0 gives 128, -10000 gives 0.
+//   Opening: the audio libraries below the mixer print their own diagnostics when there is no
+//     sound card; they are kept off standard error while the device opens, and the reason comes
+//     back in `error` instead.
 //   Threads: every operation runs on the host's thread; only the end-of-track hook runs on the
 //     mixer's audio thread, and it touches nothing but the event queue and PostAppEvent.
 //   The mixer's music is process-wide, so one player can be open at a time.
@@ -54,6 +57,10 @@ public:
     bool Play(const std::string& path, std::string& error);
     // Sets the music volume to a level in hundredths of a decibel (kVolumeSilent..kVolumeFull).
     void SetVolume(std::int32_t level);
+    // The user's gain (clamped to 0..1) from now on, applied to the level last set.
+    void SetUserGain(double gain);
+    // Pauses or resumes the track where it is.
+    void SetPaused(bool paused);
     // The mixer's music volume now in force (0..kMixerVolumeMax).
     int MixerVolume() const;
     // One pending event code, oldest first; nothing when none is pending.
@@ -64,6 +71,7 @@ private:
     void StopQuietly();
 
     double userGain_;            // linear, 0..1
+    std::int32_t level_ = kVolumeFull;  // hundredths of a decibel, as last set
     Mix_Music* music_ = nullptr;  // the track playing or last played; owned
 };
 

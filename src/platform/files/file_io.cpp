@@ -1,46 +1,132 @@
 #include "platform/files/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace platform {
+namespace {
+
+std::string SystemReason(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// Why a file of this kind cannot be read as a document, picture or library; empty for a regular file.
+std::string KindProblem(const std::string& path, mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return path + " is a directory, not a file";
+    if (S_ISFIFO(mode)) return path + " is a pipe, not a file";
+    if (S_ISSOCK(mode)) return path + " is a socket, not a file";
+    return path + " is a device, not a file";
+}
+
+// Closes the descriptor when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    // Closes now, reporting the result.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool ReadAll(int fd, std::uint8_t* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, data + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// A name beside `path` that no other writer of this process or another uses.
+std::string TemporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
+    // Non-blocking, so that opening a FIFO with no writer returns at once; the kind is checked
+    // before anything is read.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
+        error = SystemReason("cannot open", path);
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        error = path + ": cannot tell its size";
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0) {
+        error = SystemReason("cannot examine", path);
         return false;
     }
-    in.seekg(0, std::ios::beg);
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = path + ": read failed";
+    if (const std::string problem = KindProblem(path, info.st_mode); !problem.empty()) {
+        error = problem;
+        return false;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxReadFileBytes) {
+        error = path + " is larger than " + std::to_string(kMaxReadFileBytes >> 20) + " MiB";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    if (!ReadAll(file.Get(), bytes.data(), bytes.size())) {
+        error = SystemReason("cannot read", path);
         return false;
     }
     return true;
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = path + ": " + std::strerror(errno);
+    const std::string temporary = TemporaryNameFor(path);
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (file.Get() < 0) {
+        error = SystemReason("cannot write", path);
+        return false;
+    }
+    const bool written = WriteAll(file.Get(), bytes.data(), bytes.size());
+    const int writeErrno = errno;
+    if (!file.Close() || !written) {
+        errno = written ? errno : writeErrno;
+        error = SystemReason("cannot write", path);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = SystemReason("cannot write", path);
+        ::unlink(temporary.c_str());
         return false;
     }
     return true;
 }
-
-}  // namespace platform
-
-#include <sys/stat.h>
-
-namespace platform {
 
 std::optional<std::int64_t> FileModificationTime(const std::string& path) {
     struct stat info {};
@@ -51,6 +137,13 @@ std::optional<std::int64_t> FileModificationTime(const std::string& path) {
 bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 }  // namespace platform

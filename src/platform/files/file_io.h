@@ -1,6 +1,12 @@
 #pragma once
 // Whole-file reads and writes.
+//
+// Reading opens only regular files, and checks that before reading anything: a directory, a FIFO
+// or a device is refused with a clear reason instead of blocking or failing half way. Writing
+// goes to a temporary file beside the target that is renamed into place once complete, so a
+// reader never sees half a file and an interrupted write leaves the old file (or none).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,20 +15,24 @@
 
 namespace platform {
 
-// Reads the whole file; on failure returns false and says why in `error`.
+// Files larger than this are refused rather than read into memory.
+inline constexpr std::size_t kMaxReadFileBytes = std::size_t{1} << 30;
+
+// Reads the whole regular file; on failure returns false and says why in `error` ("cannot open
+// PATH: No such file or directory", "PATH is a directory, not a file", ...).
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
-// Writes the bytes, replacing the file; on failure returns false and says why in `error`.
+// Writes the bytes, replacing the file at once when complete; on failure returns false, says why
+// in `error` and leaves any file at `path` as it was.
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
-
-}  // namespace platform
-
-namespace platform {
 
 // The file's last modification time in seconds since 1970-01-01 UTC; nullopt when it has none.
 std::optional<std::int64_t> FileModificationTime(const std::string& path);
 
 // True when a regular file (or a link to one) exists at the path.
 bool FileExists(const std::string& path);
+
+// True when both paths name the same existing file (through links or other spellings).
+bool SameFile(const std::string& first, const std::string& second);
 
 }  // namespace platform

@@ -126,6 +126,24 @@ std::optional<ResourcePack> ReadAppendedResources(const std::string& path, std::
     return pack;
 }
 
+std::optional<ResourcePack> AppendedResourcesOf(std::span<const std::uint8_t> file, const std::string& name,
+                                                std::string& error) {
+    error.clear();
+    if (file.size() < kExecutableTrailerSize) return std::nullopt;
+    const std::optional<std::uint64_t> packOffset = PackOffsetFromTrailer(file.last(kExecutableTrailerSize));
+    if (!packOffset) return std::nullopt;
+    const std::uint64_t packEnd = file.size() - kExecutableTrailerSize;
+    if (*packOffset > packEnd) {
+        error = name + ": damaged resource block: it starts at " + std::to_string(*packOffset) + ", past its end at " +
+                std::to_string(packEnd);
+        return std::nullopt;
+    }
+    const auto block = file.subspan(static_cast<std::size_t>(*packOffset), static_cast<std::size_t>(packEnd - *packOffset));
+    std::optional<ResourcePack> pack = ResourcePack::Parse(std::vector<std::uint8_t>(block.begin(), block.end()), error);
+    if (!pack) error = name + ": damaged resource block: " + error;
+    return pack;
+}
+
 const ExecutableResources& OwnExecutableResources() {
     static const ExecutableResources own = [] {
         ExecutableResources resources;
@@ -150,6 +168,25 @@ bool WriteExecutableWithResources(const std::string& executablePath, const Resou
     const std::span<const std::uint8_t> program(bytes.data(), bytes.size() - carriedBlock);
     const std::vector<std::uint8_t> trailer = MakeTrailer(program.size());
     return WriteExecutableFile(outputPath, {program, resources.Bytes(), trailer}, error);
+}
+
+std::vector<CarriedLibrary> CarriedLibraries(const ResourcePack& block) {
+    std::vector<CarriedLibrary> libraries;
+    for (std::uint32_t index = 0; index < kMaxCarriedLibraries; ++index) {
+        const auto bytes = block.Find(kTypeLibrary, index);
+        const auto name = block.FindString(kLibraryNameStrings + index);
+        if (!bytes || !name) continue;
+        std::string error;
+        std::optional<ResourcePack> pack = ResourcePack::Parse(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), error);
+        if (pack) libraries.push_back({*name, std::make_shared<const ResourcePack>(std::move(*pack))});
+    }
+    return libraries;
+}
+
+void AddCarriedLibrary(ResourcePackWriter& block, std::uint32_t index, const std::string& name,
+                       const ResourcePack& library) {
+    block.Add(kTypeLibrary, index, library.Bytes());
+    block.AddString(kLibraryNameStrings + index, name);
 }
 
 WindowSize WindowSizeFromStrings(const ResourcePack* resources) {

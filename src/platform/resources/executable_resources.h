@@ -7,14 +7,19 @@
 // The system's program loader never reads past the program's own segments, so a file with a
 // block runs exactly as it did without one. What a player carries:
 //   "DDS" 107      the scene document it plays;
-//   "STRING" 7, 8  the window width and height in pixels, as decimal text ("1600", "1200").
+//   "STRING" 7, 8  the window width and height in pixels, as decimal text ("1600", "1200");
+//   "LIBRARY" i    the resources its document uses from a shared resource library, as a pack of
+//                  their own, whose file name is "STRING" 1000 + i ("common_res.dll"). With
+//                  them the player plays the same wherever it is copied (resource_library.h).
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/resources/resource_pack.h"
 
@@ -24,6 +29,9 @@ inline constexpr std::string_view kExecutableResourcesMagic = "LUMORES1";
 inline constexpr std::size_t kExecutableTrailerSize = 16;
 
 inline constexpr std::uint32_t kSceneDocumentResource = 107;
+inline constexpr std::string_view kTypeLibrary = "LIBRARY";
+inline constexpr std::uint32_t kLibraryNameStrings = 1000;
+inline constexpr std::uint32_t kMaxCarriedLibraries = 64;
 inline constexpr std::uint32_t kWindowWidthString = 7;
 inline constexpr std::uint32_t kWindowHeightString = 8;
 inline constexpr int kDefaultWindowWidth = 1600;
@@ -41,6 +49,11 @@ struct ExecutableResources {
     std::string error;                         // why not, when its block is damaged or unreadable
 };
 
+// The block appended to a file already read into memory, as ReadAppendedResources finds it; `name`
+// names the file in messages.
+std::optional<ResourcePack> AppendedResourcesOf(std::span<const std::uint8_t> file, const std::string& name,
+                                                std::string& error);
+
 // The running executable's own block, read on the first call and kept.
 const ExecutableResources& OwnExecutableResources();
 
@@ -51,6 +64,19 @@ const ExecutableResources& OwnExecutableResources();
 // `error` on failure, also when the source carries a damaged block.
 bool WriteExecutableWithResources(const std::string& executablePath, const ResourcePack& resources,
                                   const std::string& outputPath, std::string& error);
+
+// One library a player carries: its file name and the resources it holds.
+struct CarriedLibrary {
+    std::string name;
+    std::shared_ptr<const ResourcePack> pack;
+};
+
+// The libraries `block` carries; a damaged one is left out.
+std::vector<CarriedLibrary> CarriedLibraries(const ResourcePack& block);
+
+// Adds library `index` (below kMaxCarriedLibraries) to a block being written.
+void AddCarriedLibrary(ResourcePackWriter& block, std::uint32_t index, const std::string& name,
+                       const ResourcePack& library);
 
 struct WindowSize {
     int width = kDefaultWindowWidth;

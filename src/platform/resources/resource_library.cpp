@@ -70,6 +70,15 @@ std::optional<ResourcePack> ReadPackFile(const std::string& path, std::string& r
     return pack;
 }
 
+// The resources of both packs, `first`'s where both hold the same (type, number).
+std::shared_ptr<const ResourcePack> MergedPack(const ResourcePack& first, const ResourcePack& second) {
+    ResourcePackWriter writer;
+    for (const ResourcePack* pack : {&second, &first}) {
+        for (const auto& [type, number] : pack->Entries()) writer.Add(type, number, *pack->Find(type, number));
+    }
+    return std::make_shared<const ResourcePack>(writer.Build());
+}
+
 }  // namespace
 
 std::string LibraryNameProblem(std::string_view name) {
@@ -90,7 +99,8 @@ std::vector<std::string> DefaultResourceLibraryDirectories() {
     return directories;
 }
 
-ResourceLibraries::ResourceLibraries(std::vector<std::string> directories) : directories_(std::move(directories)) {}
+ResourceLibraries::ResourceLibraries(std::vector<std::string> directories, std::vector<CarriedLibrary> carried)
+    : directories_(std::move(directories)), carried_(std::move(carried)) {}
 
 std::shared_ptr<const ResourcePack> ResourceLibraries::Open(std::string_view name, std::string& reason) {
     if (std::string problem = LibraryNameProblem(name); !problem.empty()) {
@@ -99,14 +109,26 @@ std::shared_ptr<const ResourcePack> ResourceLibraries::Open(std::string_view nam
     }
     const std::lock_guard lock(mutex_);
     if (const auto opened = byName_.find(name); opened != byName_.end()) return opened->second;
+    std::shared_ptr<const ResourcePack> pack = OpenFile(name, reason);
+    if (const auto carried = Carried(name)) pack = pack ? MergedPack(*carried, *pack) : carried;
+    if (pack) byName_.emplace(std::string(name), pack);
+    return pack;
+}
+
+std::shared_ptr<const ResourcePack> ResourceLibraries::OpenFile(std::string_view name, std::string& reason) {
     const std::optional<std::string> path = Locate(name);
     if (!path) {
         reason = "resource library " + std::string(name) + " is not in " + JoinDirectories(directories_);
         return nullptr;
     }
-    std::shared_ptr<const ResourcePack> pack = Load(*path, reason);
-    if (pack) byName_.emplace(std::string(name), pack);
-    return pack;
+    return Load(*path, reason);
+}
+
+std::shared_ptr<const ResourcePack> ResourceLibraries::Carried(std::string_view name) const {
+    for (const CarriedLibrary& library : carried_) {
+        if (EqualIgnoringAsciiCase(library.name, name)) return library.pack;
+    }
+    return nullptr;
 }
 
 void ResourceLibraries::SetDirectories(std::vector<std::string> directories) {
@@ -137,7 +159,11 @@ std::shared_ptr<const ResourcePack> ResourceLibraries::Load(const std::string& p
 }
 
 ResourceLibraries& ProcessResourceLibraries() {
-    static ResourceLibraries libraries(DefaultResourceLibraryDirectories());
+    static ResourceLibraries libraries = [] {
+        const auto& own = OwnExecutableResources();
+        return ResourceLibraries(DefaultResourceLibraryDirectories(),
+                                 own.pack ? CarriedLibraries(*own.pack) : std::vector<CarriedLibrary>{});
+    }();
     return libraries;
 }
 

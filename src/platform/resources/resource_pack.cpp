@@ -104,6 +104,13 @@ std::optional<std::span<const std::uint8_t>> ResourcePack::Find(std::string_view
     return std::span<const std::uint8_t>(bytes_).subspan(found->second.offset, found->second.size);
 }
 
+std::vector<std::pair<std::string, std::uint32_t>> ResourcePack::Entries() const {
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    entries.reserve(index_.size());
+    for (const auto& entry : index_) entries.push_back(entry.first);
+    return entries;
+}
+
 std::optional<std::string> ResourcePack::FindString(std::uint32_t number) const {
     const auto bytes = Find(kTypeString, number);
     if (!bytes) return std::nullopt;

@@ -59,6 +59,9 @@ public:
     // The whole pack as stored.
     std::span<const std::uint8_t> Bytes() const { return bytes_; }
 
+    // Every (type, number) the pack holds, in order of type then number.
+    std::vector<std::pair<std::string, std::uint32_t>> Entries() const;
+
 private:
     struct Extent {
         std::size_t offset = 0;

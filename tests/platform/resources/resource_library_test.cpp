@@ -140,3 +140,29 @@ TEST(ResourceLibrary, ProcessLibrariesSearchBesideTheExecutableUntilRedirected) 
     EXPECT_EQ(LabelOf(library), "redirected") << reason;
     EXPECT_EQ(platform::OpenResourceLibrary("test_only.dll", reason), nullptr) << "the default search is back";
 }
+
+// What a player carries for a library comes first; the library's file fills in the rest, and a
+// carried library plays with no file at all.
+TEST(ResourceLibrary, CarriedResourcesComeFirstAndTheFileFillsIn) {
+    TemporaryDirectory root;
+    platform::ResourcePackWriter file;
+    file.AddString(1, "from the file");
+    file.AddString(2, "only in the file");
+    std::string error;
+    ASSERT_TRUE(platform::WriteWholeFile(root / "common_res.dll", file.Serialise(), error)) << error;
+    platform::ResourcePackWriter carriedWriter;
+    carriedWriter.AddString(1, "carried");
+    const auto carried = std::make_shared<const platform::ResourcePack>(carriedWriter.Build());
+
+    ResourceLibraries besideFile({root.Path().string()}, {{"COMMON_RES.DLL", carried}});
+    std::string reason;
+    const auto merged = besideFile.Open("common_res.dll", reason);
+    ASSERT_NE(merged, nullptr) << reason;
+    EXPECT_EQ(merged->FindString(1), "carried");
+    EXPECT_EQ(merged->FindString(2), "only in the file");
+
+    TemporaryDirectory empty;
+    ResourceLibraries alone({empty.Path().string()}, {{"common_res.dll", carried}});
+    EXPECT_EQ(LabelOf(alone.Open("common_res.dll", reason)), "carried");
+    EXPECT_EQ(alone.Open("other.dll", reason), nullptr);
+}

@@ -1,0 +1,112 @@
+// `render` under control: numeric options must be finite and in range, SIGINT and SIGTERM end a
+// long render between frames leaving only whole files, and frames before --at are moved but not
+// drawn without changing the frame at --at.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "platform/files/file_io.h"
+#include "platform/image/image_decoder.h"
+#include "sample_scene.h"
+#include "support/program_run.h"
+#include "support/scene_fixtures.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+using namespace test_support;
+
+std::string Write(const TemporaryDirectory& directory, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = directory / name;
+    std::string error;
+    EXPECT_TRUE(platform::WriteWholeFile(path, bytes, error)) << error;
+    return path;
+}
+
+std::vector<std::uint8_t> Pixels(const std::string& path) {
+    platform::image::DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(platform::image::DecodeImageFile(path, image, error)) << error;
+    return image.pixels;
+}
+
+TEST(PlayerRenderControl, NumbersMustBeFiniteAndInRange) {
+    for (const char* option : {"--at", "--fps"}) {
+        for (const char* value : {"nan", "NaN", "inf", "-inf", "1e400", "-1", "86401x", ""}) {
+            if (std::string(option) == "--fps" && std::string(value) == "86401x") continue;
+            const ProgramResult run =
+                RunProgram(LUMORAPLAY_BINARY, {"render", "x.scene", "-o", "x.png", option, value}, Headless(),
+                           std::chrono::seconds(20));
+            EXPECT_EQ(run.status, 2) << option << ' ' << value << ": " << run.err;
+            EXPECT_EQ(run.ErrorLines().size(), 1u) << run.err;
+        }
+    }
+    const ProgramResult late = RunProgram(LUMORAPLAY_BINARY, {"render", "x.scene", "-o", "x.png", "--at", "86400.5"},
+                                          Headless(), std::chrono::seconds(20));
+    EXPECT_EQ(late.status, 2) << late.err;
+    const ProgramResult fps = RunProgram(LUMORAPLAY_BINARY, {"play", "x.scene", "--fps", "nan"}, Headless(),
+                                         std::chrono::seconds(20));
+    EXPECT_EQ(fps.status, 2) << fps.err;
+}
+
+// A long sequence is stopped after its first frames: the status tells the signal, every file
+// written is a whole picture, and no temporary file is left.
+TEST(PlayerRenderControl, SignalsEndALongRenderLeavingWholeFrames) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TemporaryDirectory directory;
+        const std::string document = Write(directory, "scene.scene", PictureDocumentBytes({{}}));
+        std::filesystem::create_directory(directory / "frames");
+        RunningProgram render(LUMORAPLAY_BINARY,
+                              {"render", document, "-o", directory / "frames/f-%05d.png", "--frames", "100000",
+                               "--size", "64x48"},
+                              Headless());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(directory / "frames/f-00002.png") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        render.Signal(signal);
+        const ProgramResult run = render.Wait(std::chrono::seconds(20));
+        EXPECT_FALSE(run.timedOut) << "the render went on after the signal";
+        EXPECT_EQ(run.status, 128 + signal) << run.err;
+        std::size_t frames = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(directory / "frames")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+            EXPECT_EQ(Pixels(entry.path().string()).size(), 64u * 48u * 4u) << name;
+            ++frames;
+        }
+        EXPECT_GE(frames, 3u);
+        EXPECT_LT(frames, 100000u);
+    }
+}
+
+// Frames before --at are only moved: the frames from --at on are those of a render from time 0.
+TEST(PlayerRenderControl, FramesFromAtAreThoseOfARenderFromTheStart) {
+    TemporaryDirectory directory;
+    const SlideSetup fading{.pictureWidth = 32, .pictureHeight = 32, .fadeIn = 1, .fadeOut = 1, .showTime = 1};
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> documents = {
+        {"sample.scene", SampleSceneDocument()},
+        {"two-slides.scene", PictureDocumentBytes({fading, fading})},
+    };
+    for (const auto& [name, bytes] : documents) {
+        SCOPED_TRACE(name);
+        const std::string document = Write(directory, name, bytes);
+        const std::vector<std::string> size = {"--size", "160x120", "--fps", "10"};
+        auto fromStart = std::vector<std::string>{"render", document, "-o", directory / "all-%02d.png", "--frames", "28"};
+        auto fromAt = std::vector<std::string>{"render", document, "-o", directory / "at-%02d.png", "--at", "2.6",
+                                               "--frames", "2"};
+        fromStart.insert(fromStart.end(), size.begin(), size.end());
+        fromAt.insert(fromAt.end(), size.begin(), size.end());
+        ASSERT_EQ(RunProgram(LUMORAPLAY_BINARY, fromStart, Headless()).status, 0);
+        ASSERT_EQ(RunProgram(LUMORAPLAY_BINARY, fromAt, Headless()).status, 0);
+        EXPECT_EQ(Pixels(directory / "at-00.png"), Pixels(directory / "all-26.png"));
+        EXPECT_EQ(Pixels(directory / "at-01.png"), Pixels(directory / "all-27.png"));
+    }
+}
+
+}  // namespace
