@@ -73,7 +73,9 @@ void RunFrameLoop(Player& player, double framesPerSecond) {
 int RunPlay(const PlayOptions& options, std::ostream& err) {
     platform::app::InstallQuitSignals();
     Player player(SettingsFor(options));
-    if (!StartPlayer(player, {.document = options.document, .showBox = !options.noDialog}, err)) return 1;
+    if (!StartPlayer(player, {.document = options.document, .showBox = !options.noDialog}, err)) {
+        return platform::app::QuitSignalled() ? platform::app::QuitSignalStatus() : 1;
+    }
     player.ShowWindow();
     RunFrameLoop(player, options.framesPerSecond);
     return 0;

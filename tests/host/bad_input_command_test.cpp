@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <signal.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "platform/files/file_io.h"
 #include "support/program_run.h"
@@ -88,6 +91,46 @@ TEST_F(PlayerBadInput, MissingDocumentIsNotAWrongFormat) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("Wrong file format"), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace test_support;
+
+// Without a display the player would draw where nobody sees it: it says so and ends instead.
+TEST(PlayerWithoutDevices, PlayWithoutADisplayEndsAndSaysSo) {
+    TemporaryDirectory directory;
+    const std::string document = directory / "scene.scene";
+    std::string error;
+    ASSERT_TRUE(platform::WriteWholeFile(document, PictureDocumentBytes({{}}), error));
+    const Environment noDisplay = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}};
+    const Environment deadDisplay = {{"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& environment : {noDisplay, deadDisplay}) {
+        const ProgramResult run = RunProgram(LUMORAPLAY_BINARY, {"play", document, "--no-dialog"}, environment, std::chrono::seconds(30));
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("no display could be opened"), std::string::npos) << run.err;
+    }
+}
+
+// Without a sound card the player says so in one line of its own and plays on silently; the
+// audio libraries' own complaints stay off the terminal.
+TEST(PlayerWithoutDevices, NoSoundCardIsOneLineOfOurOwn) {
+    if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
+    TemporaryDirectory directory;
+    const std::string document = directory / "scene.scene";
+    std::string error;
+    ASSERT_TRUE(platform::WriteWholeFile(document, PictureDocumentBytes({{}}), error));
+    RunningProgram player(LUMORAPLAY_BINARY, {"play", document, "--no-dialog"},
+                          {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "alsa"}});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    player.Signal(SIGTERM);
+    const ProgramResult run = player.Wait(std::chrono::seconds(20));
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.ErrorLines().size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("lumoraplay: no music: "), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "platform/audio/audio_player.h"
+#include "platform/files/file_io.h"
 
 namespace test_support {
 namespace {
@@ -75,6 +77,20 @@ bool DiskAudioTest::WaitUntil(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+int RecentPeak(const std::string& path, double seconds) {
+    std::vector<std::uint8_t> raw;
+    std::string error;
+    if (!platform::ReadWholeFile(path, raw, error)) return 0;
+    const std::size_t window = static_cast<std::size_t>(seconds * 44100.0) * 4;
+    const std::size_t from = raw.size() > window ? (raw.size() - window) & ~std::size_t{1} : 0;
+    int peak = 0;
+    for (std::size_t i = from; i + 1 < raw.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(raw[i] | (raw[i + 1] << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
 }
 
 }  // namespace test_support

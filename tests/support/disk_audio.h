@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "support/scoped_environment.h"
@@ -18,6 +19,10 @@ namespace test_support {
 
 // A mono 16-bit PCM WAV file of a sine at half amplitude.
 std::vector<std::uint8_t> SineWav(double seconds, double hertz = 440.0, std::uint32_t rate = 22050);
+
+// The largest absolute sample of the last `seconds` of a raw capture (16-bit stereo, 44100 Hz)
+// at `path`; 0 when there is none.
+int RecentPeak(const std::string& path, double seconds);
 
 class DiskAudioTest : public ::testing::Test {
 protected:

@@ -13,22 +13,18 @@ extern "C" void NoteQuitRequest(int signal) {
     if (quitSignal == 0) quitSignal = signal;
 }
 
-void SetHandler(void (*handler)(int)) {
+}  // namespace
+
+void InstallQuitSignals() {
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_handler = NoteQuitRequest;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
 
-}  // namespace
-
-void InstallQuitSignals() { SetHandler(NoteQuitRequest); }
-
 bool QuitSignalled() { return quitSignal != 0; }
 
 int QuitSignalStatus() { return quitSignal == 0 ? 0 : 128 + quitSignal; }
-
-void RestoreDefaultQuitSignals() { SetHandler(SIG_DFL); }
 
 }  // namespace platform::app

@@ -10,8 +10,5 @@ bool QuitSignalled();
 // The status a program ended by the signal that arrived reports, as a shell does: 128 + its
 // number (130 for SIGINT, 143 for SIGTERM); 0 when none arrived.
 int QuitSignalStatus();
-// SIGINT and SIGTERM end the program at once again, as they do by default: for places that
-// cannot poll, such as a modal message box.
-void RestoreDefaultQuitSignals();
 
 }  // namespace platform::app
