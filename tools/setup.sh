@@ -68,13 +68,29 @@ install_packages() {
 }
 
 # configure_build DIR [CMAKE_ARG...]: configures DIR (relative to the repository root) with
-# Ninja when available. An existing build directory keeps the generator it was made with.
+# Ninja when available. An existing build directory keeps the generator it was made with, but is
+# configured afresh when the arguments name another compiler than the one it was made with:
+# CMake would otherwise drop its cache by itself and forget the options given with the change.
 configure_build() {
     local dir="$1"
     shift
+    local cache="$LUMORAPLAY_ROOT/$dir/CMakeCache.txt"
     local -a generator=()
-    if [[ ! -f "$LUMORAPLAY_ROOT/$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null 2>&1; then
+    if [[ ! -f "$cache" ]] && command -v ninja >/dev/null 2>&1; then
         generator=(-G Ninja)
+    fi
+    local arg compiler="" cached
+    for arg in "$@"; do
+        [[ "$arg" == -DCMAKE_CXX_COMPILER=* ]] && compiler="${arg#*=}"
+    done
+    if [[ -n "$compiler" && -f "$cache" ]]; then
+        cached="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")"
+        if [[ "${cached##*/}" != "${compiler##*/}" ]]; then
+            generator=(--fresh)
+            if command -v ninja >/dev/null 2>&1 && grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache"; then
+                generator+=(-G Ninja)
+            fi
+        fi
     fi
     cmake -S "$LUMORAPLAY_ROOT" -B "$LUMORAPLAY_ROOT/$dir" "${generator[@]}" "$@"
 }
