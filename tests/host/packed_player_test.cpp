@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files/file_io.h"
@@ -83,6 +84,12 @@ TEST(PackedPlayerAlone, CopyInAnEmptyDirectoryDrawsWhatThePlayerBesideTheLibrary
     ASSERT_EQ(fromCopy.status, 0) << fromCopy.err;
     EXPECT_EQ(fromCopy.err, "") << "nothing may be missing";
     EXPECT_EQ(Pixels(alone / "carried.png"), Pixels(directory / "reference.png"));
+
+    // The carried program holds no debug information.
+    const auto playerBytes = Bytes(copy);
+    const std::string debugSection = ".debug_info";
+    EXPECT_EQ(std::search(playerBytes.begin(), playerBytes.end(), debugSection.begin(), debugSection.end()),
+              playerBytes.end());
 
     // inspect reads the document the player carries.
     const ProgramResult inspect = RunProgram(copy, {"inspect", copy}, Headless());

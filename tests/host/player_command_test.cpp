@@ -211,7 +211,11 @@ TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
         execl(player.c_str(), player.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The disk driver writes in real time, however busy the machine: wait for the tone to be heard.
+    const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (test_support::RecentPeak(captured, 0.25) <= 32767 / 4 && std::chrono::steady_clock::now() < heard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     int raw = 0;
     ASSERT_EQ(waitpid(child, &raw, WNOHANG), 0) << "the player ended on its own";
     kill(child, SIGTERM);
