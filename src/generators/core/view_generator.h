@@ -85,5 +85,5 @@ private:
 
     const PicturePlacement* placement_ = nullptr;
     ControllerOwner edgeControls_;
-    std::int32_t levelVersion_ = kLevelVersion;
+    LevelHead level_{kStoredName, kLevelVersion};
 };

@@ -75,7 +75,7 @@ FlowGenerator::FlowGenerator(const FlowGenerator& other)
       wobbleRate(other.wobbleRate),
       flowSpeed(other.flowSpeed),
       orient(other.orient),
-      levelVersion_(other.levelVersion_),
+      level_(other.level_),
       storedOrientFlag_(other.storedOrientFlag_) {
     BindAngle();
 }
@@ -158,8 +158,8 @@ void FlowGenerator::MaybeWobble(SpriteState& sprite) const {
 void FlowGenerator::WalkFields(FieldWalk& walk) { WalkFlowFields(walk, RecordVersion()); }
 
 void FlowGenerator::WalkFlowLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, kStoredName, levelVersion_);
-    WalkFlowFields(walk, levelVersion_);
+    GeneratorLevel level(walk, level_);
+    WalkFlowFields(walk, level_.version);
 }
 
 void FlowGenerator::WalkFlowFields(FieldWalk& walk, std::int32_t version) {

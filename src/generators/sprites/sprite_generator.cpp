@@ -105,10 +105,10 @@ platform::math::Vector3 SpriteGenerator::RandomPointInsideView(const SpriteState
 }
 
 void SpriteGenerator::WalkSpriteLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, kStoredName, levelVersion_);
+    GeneratorLevel level(walk, level_);
     WalkViewLevel(walk);
     walk.UInt("count", count.StoredValue());
-    if (levelVersion_ < 3) walk.UInt("speed", speed.StoredValue());
+    if (level_.version < 3) walk.UInt("speed", speed.StoredValue());
     walk.UInt("size", size.StoredValue());
     WalkNotified(walk, "transparency", transparency);
     WalkUnsignedBits(walk, "blend", blend);
@@ -120,15 +120,15 @@ void SpriteGenerator::WalkSpriteLevel(FieldWalk& walk) {
     walk.Float("scaleMax", scaleMax);
     WalkImages(walk);
     WalkAnimation(walk);
-    if (levelVersion_ >= 5) {
+    if (level_.version >= 5) {
         WalkUnsignedBits(walk, "mirrorV", mirrorV);
         WalkUnsignedBits(walk, "mirrorH", mirrorH);
     }
-    if (levelVersion_ >= 6) WalkUnsignedBits(walk, "stepOnFrame", stepOnFrame);
+    if (level_.version >= 6) WalkUnsignedBits(walk, "stepOnFrame", stepOnFrame);
 }
 
 void SpriteGenerator::WalkImages(FieldWalk& walk) {
-    if (levelVersion_ == 1) {
+    if (level_.version == 1) {
         walk.ResourceList("imageRefs", imageRefs);
         walk.Resource("legacyImage", legacyImage);
         return;
@@ -143,6 +143,6 @@ void SpriteGenerator::WalkAnimation(FieldWalk& walk) {
     walk.UInt("frameCount", frameCount);
     walk.Float("frameRate", frameRate);
     walk.Bool("animate", animate);
-    if (levelVersion_ == 1) walk.FloatList("durations", durations);
-    if (levelVersion_ >= 4) walk.UInt("sequence", sequence);
+    if (level_.version == 1) walk.FloatList("durations", durations);
+    if (level_.version >= 4) walk.UInt("sequence", sequence);
 }

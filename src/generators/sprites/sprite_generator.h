@@ -85,5 +85,5 @@ private:
     void WalkImages(FieldWalk& walk);
     void WalkAnimation(FieldWalk& walk);
 
-    std::int32_t levelVersion_ = kLevelVersion;
+    LevelHead level_{kStoredName, kLevelVersion};
 };

@@ -38,19 +38,19 @@ public:
     // The view level: rectangle 0, 1600, 0, 600, normalised 0, 1, 0, 0.5, keepFlag 1, speed 50
     // (version 2 and later), then the generator level with `name`.
     void ViewLevel(std::int32_t version, const char16_t* name) {
-        Head(u"DS_ViewObjCtrl", version);
+        Head(viewLevelName, version);
         for (const std::uint32_t value : {0u, 1600u, 0u, 600u, 0u, 0u}) archive_.WriteULong(value);
         for (const float value : {0.0f, 1.0f, 0.0f, 0.5f}) F32(value);
         Bool(true);
         if (version >= 2) U32(50);
-        Head(u"DS_ABObj_Constructor", 1);
+        Head(generatorLevelName, 1);
         Text(name);
     }
 
     // The lightning sample's sprite level, with version-dependent fields set apart from their
     // defaults: speed 80 (before version 3), sequence 1, mirrorV 1, stepOnFrame 1.
     void SpriteLevel(std::int32_t version, std::int32_t viewVersion = 2) {
-        Head(u"DS_BaseSpriteProp", version);
+        Head(spriteLevelName, version);
         ViewLevel(viewVersion, u"Lighting bolt 3");
         U32(1);                  // count
         if (version < 3) U32(80);  // speed
@@ -93,6 +93,10 @@ public:
         return file;
     }
 
+    // The names that open the base levels.
+    const char16_t* spriteLevelName = u"DS_BaseSpriteProp";
+    const char16_t* viewLevelName = u"DS_ViewObjCtrl";
+    const char16_t* generatorLevelName = u"DS_ABObj_Constructor";
     std::uint32_t sequenceValue = 1;
     std::uint32_t stepOnFrameValue = 1;
     std::vector<std::uint8_t> bytes;
@@ -230,6 +234,8 @@ TEST_F(GeneratorRecords, DamagedRecordsFailWithTheirKind) {
         EXPECT_NE(error.Context().find("stepOnFrame"), std::string::npos) << error.Context();
     }
 
+    // A record without its sprite level reads the view level's bytes as sprite fields and runs
+    // out of bytes: a reading failure, not an unknown class.
     RecordWriter swapped;
     swapped.Head(u"DS_LightingConstructor", 1);
     swapped.ViewLevel(2, u"out of order");
@@ -237,12 +243,41 @@ TEST_F(GeneratorRecords, DamagedRecordsFailWithTheirKind) {
         ReadGenerator(swapped.bytes);
         ADD_FAILURE() << "a record without its sprite level was read";
     } catch (const DocumentError& error) {
-        EXPECT_EQ(error.Kind(), DocumentErrorKind::BadContent);
-        RecordWriter head;
-        head.Head(u"DS_LightingConstructor", 1);
-        EXPECT_EQ(error.Offset(), head.bytes.size());  // where the misplaced level starts
-        EXPECT_NE(error.Detail().find("DS_BaseSpriteProp"), std::string::npos);
+        EXPECT_EQ(error.Kind(), DocumentErrorKind::Truncated);
     }
+}
+
+TEST_F(GeneratorRecords, BaseLevelNamesAreReadKeptAndIgnored) {
+    // Where a level stands decides its class: other spellings, a registered name and an empty
+    // name all read, inspection shows them as stored, and writing gives the same bytes.
+    RecordWriter writer;
+    writer.spriteLevelName = u"DS_BaseSpriteProperties";
+    writer.viewLevelName = u"DS_FlowConstructor";
+    writer.generatorLevelName = u"";
+    writer.Head(u"DS_LightingConstructor", 1);
+    writer.SpriteLevel(6);
+    const auto bolt = ReadAs<LightningGenerator>(writer.bytes);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->name, u"Lighting bolt 3");
+    EXPECT_EQ(bolt->size.Value(), 500u);
+
+    ResourceBuffer buffer(writer.bytes);
+    ArchiveReader archive(buffer);
+    JsonFieldSink sink;
+    FieldWalk walk(archive, FieldWalk::Direction::Read, &sink);
+    ReadGeneratorItem(walk);
+    const auto nodes = sink.TakeNodes();
+    const auto& sprite = nodes.at(0).at("fields").at(0);
+    EXPECT_EQ(sprite.at("class"), "DS_BaseSpriteProperties");
+    EXPECT_EQ(sprite.at("fields").at(0).at("class"), "DS_FlowConstructor");
+
+    // The empty name is written as the level's own: a document with one reads back alike.
+    RecordWriter canonical;
+    canonical.spriteLevelName = writer.spriteLevelName;
+    canonical.viewLevelName = writer.viewLevelName;
+    canonical.Head(u"DS_LightingConstructor", 1);
+    canonical.SpriteLevel(6);
+    EXPECT_EQ(RecordBytes(*bolt), canonical.bytes);
 }
 
 TEST_F(GeneratorRecords, InspectionShowsEveryLevelWithItsFields) {
