@@ -52,12 +52,13 @@ ViewGenerator::Bounds ViewGenerator::ViewBounds() const {
     return {x0 * width, x1 * width, y0 * height, y1 * height};
 }
 
-std::array<PlacementVertex, 4> ViewGenerator::GetScreenQuad() const {
-    const auto view = ViewBounds();
-    return {{{view.xMin, view.yMax, 1.0f, 0.0f, 1.0f},
-             {view.xMin, view.yMin, 1.0f, 0.0f, 0.0f},
-             {view.xMax, view.yMax, 1.0f, 1.0f, 1.0f},
-             {view.xMax, view.yMin, 1.0f, 1.0f, 0.0f}}};
+std::array<PlacementVertex, 4> ViewGenerator::GetScreenQuad() const { return ScreenQuad(ViewBounds()); }
+
+std::array<PlacementVertex, 4> ViewGenerator::ScreenQuad(const Bounds& bounds) {
+    return {{{bounds.xMin, bounds.yMax, 1.0f, 0.0f, 1.0f},
+             {bounds.xMin, bounds.yMin, 1.0f, 0.0f, 0.0f},
+             {bounds.xMax, bounds.yMax, 1.0f, 1.0f, 1.0f},
+             {bounds.xMax, bounds.yMin, 1.0f, 1.0f, 0.0f}}};
 }
 
 void ViewGenerator::SyncPixelRect() {

@@ -33,7 +33,9 @@ SpriteGenerator::SpriteGenerator(std::int32_t currentVersion) : ViewGenerator(cu
 
 std::unique_ptr<Renderable> SpriteGenerator::CreateObject(FrameContext& context) {
     ConvertLegacyImages(context.resources);
-    return std::make_unique<SpriteArray>(CloneAs<SpriteGenerator>(), context);
+    auto array = std::make_unique<SpriteArray>(CloneAs<SpriteGenerator>(), context);
+    array->outlineMode = OutlineMode();
+    return array;
 }
 
 void SpriteGenerator::ConvertLegacyImages(ResourceResolver* resources) {
@@ -77,10 +79,10 @@ std::uint32_t SpriteGenerator::SpriteColour(const SpriteState& sprite) const {
     return colour.ToArgb(static_cast<std::uint8_t>(TruncateToInt32(alpha)));
 }
 
-void SpriteGenerator::PingPongPhase(SpriteState& sprite) {
+void SpriteGenerator::PingPongPhase(SpriteState& sprite, BelowMinimum belowMinimum) {
     sprite.phase += clock.dt * sprite.phaseDir;
     if (sprite.phase < phaseMin) {
-        InitSprite(sprite);
+        if (belowMinimum == BelowMinimum::Respawn) InitSprite(sprite);
         sprite.phase = phaseMin;
         sprite.phaseDir = -sprite.phaseDir;
     } else if (sprite.phase > phaseMax) {
@@ -88,6 +90,11 @@ void SpriteGenerator::PingPongPhase(SpriteState& sprite) {
         sprite.phaseDir = -sprite.phaseDir;
     }
     sprite.colour = SpriteColour(sprite);
+}
+
+void SpriteGenerator::Drift(SpriteState& sprite) const {
+    sprite.position.x += clock.dt * sprite.velocity.x;
+    sprite.position.y += clock.dt * sprite.velocity.y;
 }
 
 platform::math::Vector3 SpriteGenerator::RandomPointInView() const {
