@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-float LeanSlope(float degrees) {
-    const float slope = 1.0f / std::tan(Radians(degrees));
+namespace {
+
+// A slope held finite: within +-kSteepestSlope, and 0 for NaN.
+float Held(float slope) {
     if (std::isnan(slope)) return 0.0f;
     return std::clamp(slope, -kSteepestSlope, kSteepestSlope);
 }
 
+}  // namespace
+
+float LeanSlope(float degrees) { return Held(1.0f / std::tan(Radians(degrees))); }
+
 float SwaySlope(float wave, float amplitude) {
-    const float lean = wave * amplitude + 90.0f;  // degrees from the horizontal
-    return LeanSlope(180.0f - lean);
+    // 1 / tan(180 - lean) with lean = wave x amplitude + 90 is tan(wave x amplitude): the tangent
+    // of the small angle is the cheaper and the more precise way to the same slope.
+    return Held(std::tan(Radians(wave * amplitude)));
 }

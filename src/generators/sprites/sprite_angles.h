@@ -16,5 +16,6 @@ inline constexpr float kSteepestSlope = 1.0e8f;
 float LeanSlope(float degrees);
 
 // The slope of an up axis for a sprite that sways about upright by `wave` (-1..1) times
-// `amplitude` degrees: a wave of 0 stands it upright (slope about 0).
+// `amplitude` degrees: LeanSlope of 180 - (wave x amplitude + 90), held alike; a wave of 0
+// stands it upright.
 float SwaySlope(float wave, float amplitude);
