@@ -1,17 +1,35 @@
-// The per-frame update of a sprite array: 10,000 rain sprites moved by the rain rules (flow,
-// wrap, ping-pong phase with respawns) and written into the vertex buffer under one lock. The
-// device is the null device, whose vertex buffer is CPU memory: the figure is the update's own
-// cost, without an upload to a GPU. Reported per sprite.
+// The per-frame update of a sprite array, for every sprite generator family: 10,000 sprites moved
+// by their generator's rules (with respawns where the family has them) and written into the
+// vertex buffer under one lock. The device is the null device, whose vertex buffer is CPU memory:
+// the figure is the update's own cost, without an upload to a GPU. Reported per sprite.
 
 #include <benchmark/benchmark.h>
 
+#include "generators/sprites/bird_generator.h"
+#include "generators/sprites/flower_generator.h"
+#include "generators/sprites/fog_generator.h"
+#include "generators/sprites/ghost_generator.h"
+#include "generators/sprites/god_ray_generator.h"
+#include "generators/sprites/grass_generator.h"
 #include "generators/sprites/rain_generator.h"
+#include "generators/sprites/sparkle_generator.h"
 #include "generators/sprites/sprite_array.h"
 #include "render/frame_context.h"
 
 namespace {
 
-void BM_RainSpriteUpdate(benchmark::State& state) {
+// Settings that keep each family busy: phases that fade often enough to respawn sprites.
+void Configure(RainGenerator& rain) {
+    rain.transparency.SetValue(68);
+    rain.phaseSpeed = 10.0f;  // about one sprite in twelve respawns each frame
+}
+void Configure(SparkleGenerator& sparkles) { sparkles.phaseSpeed = 2.0f; }
+void Configure(FogGenerator& fog) { fog.phaseSpeed = 0.5f; }
+void Configure(GodRayGenerator& rays) { rays.phaseSpeed = 2.0f; }
+void Configure(SpriteGenerator&) {}
+
+template <class G>
+void BM_SpriteUpdate(benchmark::State& state) {
     std::string error;
     auto device = platform::gfx::CreateDevice(platform::gfx::Backend::Null, {64, 64, nullptr}, error);
     if (!device) {
@@ -24,11 +42,10 @@ void BM_RainSpriteUpdate(benchmark::State& state) {
     context.placement.pictureHeight = 1200;
 
     const auto sprites = static_cast<std::uint32_t>(state.range(0));
-    RainGenerator rain;
-    rain.count.StoredValue() = sprites;
-    rain.transparency.SetValue(68);
-    rain.phaseSpeed = 10.0f;  // about one sprite in twelve respawns each frame
-    SpriteArray array(rain.CloneAs<SpriteGenerator>(), context);
+    G generator;
+    generator.count.StoredValue() = sprites;
+    Configure(generator);
+    SpriteArray array(generator.template CloneAs<SpriteGenerator>(), context);
     for (auto _ : state) {
         context.time += 1.0f / 60.0f;
         array.Update(context);
@@ -39,6 +56,16 @@ void BM_RainSpriteUpdate(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * sprites);
 }
-BENCHMARK(BM_RainSpriteUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, RainGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, FishGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, BirdGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, GhostGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, SparkleGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, FogGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, GodRayGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, GrassGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, StaticObjectGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SpriteUpdate, FlowerGenerator)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

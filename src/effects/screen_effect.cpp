@@ -46,7 +46,7 @@ void ScreenEffect::Apply(FrameContext& context, LayerDrawing& layer) {
 }
 
 void ScreenEffect::WalkEffectLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, kStoredName, levelVersion_);
+    GeneratorLevel level(walk, level_);
     WalkNotified(walk, "speed", speed);
     walk.Int("useBackground", useBackground.StoredValue());
     walk.GuidText("maskId", maskIdText, maskId);

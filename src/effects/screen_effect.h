@@ -81,5 +81,5 @@ protected:
 private:
     platform::gfx::TexturePtr maskTexture;
     std::shared_ptr<platform::effect::Effect> effectObject;
-    std::int32_t levelVersion_ = kLevelVersion;
+    LevelHead level_{kStoredName, kLevelVersion};
 };

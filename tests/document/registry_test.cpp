@@ -31,8 +31,12 @@ TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
     EXPECT_EQ(ItemRegistry<Slide>::Instance().Names(), std::vector<WideString>{u"DS_SlideContainer"});
     EXPECT_EQ(ItemRegistry<PictureLayer>::Instance().Names(), (std::vector<WideString>{u"DS_2D_Light", u"TestLayer"}));
     EXPECT_EQ(ItemRegistry<Generator>::Instance().Names(),
-              (std::vector<WideString>{u"DS_BackgroundCopy", u"DS_FlowConstructor", u"DS_LightFX", u"DS_LightingConstructor",
-                                      u"DS_RainConstructor", u"DS_WavesFX", u"TestGenerator"}));
+              (std::vector<WideString>{u"DS_BackgroundCopy", u"DS_BirdConstructor", u"DS_FishConstructor",
+                                      u"DS_FlowConstructor", u"DS_FlowerConstructor", u"DS_FogConstructor",
+                                      u"DS_GhostConstructor", u"DS_GodRayConstructor", u"DS_GrassConstructor",
+                                      u"DS_LightFX", u"DS_LightingConstructor", u"DS_RainConstructor",
+                                      u"DS_SparkleConstructor", u"DS_StatObjConstructor", u"DS_WavesFX",
+                                      u"TestGenerator"}));
 }
 
 TEST(ItemRegistry, FactoryReceivesTheVersionOfTheRecordHead) {

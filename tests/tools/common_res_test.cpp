@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "document/archive_reader.h"
+#include "document/field_walk.h"
+#include "document/resource_buffer.h"
 #include "platform/files/file_io.h"
 #include "platform/image/image_decoder.h"
 #include "platform/mesh/x_mesh_loader.h"
@@ -128,6 +131,14 @@ constexpr PictureCase kPictures[] = {
     {62, "heat bump map", 256, 256, Alpha::Opaque},
     {71, "clock dial", 512, 512, Alpha::Transparent},
     {72, "clock hands", 64, 256, Alpha::Transparent},
+    {120, "fish", 128, 64, Alpha::Transparent},
+    {121, "bird", 128, 64, Alpha::Transparent},
+    {122, "wisp", 64, 64, Alpha::Transparent},
+    {123, "glint", 64, 64, Alpha::Transparent},
+    {124, "fog puff", 128, 128, Alpha::Transparent},
+    {125, "light beam", 64, 256, Alpha::Transparent},
+    {126, "grass blade", 32, 128, Alpha::Transparent},
+    {127, "flower", 64, 128, Alpha::Transparent},
 };
 
 }  // namespace
@@ -408,4 +419,42 @@ TEST(CommonResPack, ButterflyBodyIsClosedAndLiesAlongZ) {
     EXPECT_LT(foremost->position[1], -10.0f) << "the antennae do not rise over the back";
     EXPECT_GT(body->bounds.radius, 30.0f);
     EXPECT_LT(body->bounds.radius, 60.0f);
+}
+
+TEST(CommonResPack, StandingSpritesAreRootedAtTheMiddleOfTheirBottomEdge) {
+    for (const std::uint32_t number : {126u, 127u}) {
+        SCOPED_TRACE(number);
+        const auto image = Picture(number);
+        if (!image) continue;
+        const std::uint32_t bottom = image->height - 1;
+        EXPECT_GE(At(*image, image->width / 2, bottom).a, 120);
+        EXPECT_EQ(At(*image, 0, bottom).a, 0);
+        EXPECT_EQ(At(*image, image->width - 1, bottom).a, 0);
+    }
+}
+
+TEST(CommonResPack, TheCandleFlameIsAnArchiveOfDistinctFrames) {
+    const auto bytes = Pack().Find(platform::kTypeDds, 128);
+    ASSERT_TRUE(bytes);
+    std::vector<float> times;
+    std::vector<ResourceFile> frames;
+    ResourceBuffer buffer(*bytes);
+    ArchiveReader archive(buffer);
+    FieldWalk walk(archive, FieldWalk::Direction::Read);
+    walk.FloatList("frameTimes", times);
+    walk.ResourceList("frames", frames);
+    EXPECT_EQ(archive.Position(), bytes->size());
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(times, std::vector<float>(5, 0.12f));
+    std::vector<std::vector<std::uint8_t>> pixels;
+    for (const auto& frame : frames) {
+        DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(platform::image::DecodeImage(frame.Bytes(), image, error)) << error;
+        EXPECT_EQ(image.width, 64u);
+        EXPECT_EQ(image.height, 128u);
+        EXPECT_GT(Variation(image), 0.03);
+        for (const auto& earlier : pixels) EXPECT_NE(image.pixels, earlier);
+        pixels.push_back(image.pixels);
+    }
 }

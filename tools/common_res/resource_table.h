@@ -12,7 +12,8 @@ namespace common_res {
 struct StockResource {
     std::uint32_t number;
     std::string_view description;
-    // The resource's bytes: a picture file (PNG or TGA) or a text X file.
+    // The resource's bytes: a picture file (PNG or TGA), an animated picture (frame times and
+    // frame pictures, the archive encoding of documents) or a text X file.
     std::vector<std::uint8_t> (*build)();
 };
 

@@ -1,10 +1,9 @@
 #include "generators/core/generator.h"
 
 #include "document/item_registry.h"
-#include "generators/core/generator_fields.h"
 
 void Generator::WalkGeneratorLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, kStoredName, levelVersion_);
+    GeneratorLevel level(walk, level_);
     walk.String("name", name);
 }
 

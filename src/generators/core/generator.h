@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "document/stored_item.h"
+#include "generators/core/generator_fields.h"
 #include "render/renderable.h"
 
 struct FrameContext;
@@ -40,7 +41,7 @@ protected:
     void WalkGeneratorLevel(FieldWalk& walk);
 
 private:
-    std::int32_t levelVersion_ = kLevelVersion;
+    LevelHead level_{kStoredName, kLevelVersion};
 };
 
 // Reads one generator record through the generator registry.

@@ -7,15 +7,21 @@
 #include "params/rectangle_param.h"
 
 // The head of one class level inside a generator record: the level's class name and its own
-// version. Reading checks the name, because a record whose levels are out of order cannot be
-// read on safely.
+// version, kept as read so that writing gives the same bytes. Where a level stands decides its
+// class, so the name selects nothing and any spelling reads (a registered name may open a level
+// too, as "DS_FlowConstructor" does inside rain); only the version steers the level's fields.
+struct LevelHead {
+    WideString name;
+    std::int32_t version;
+};
+
+// The section of one level, open for the life of the object: reading fills the head, writing
+// emits it, inspection shows it as read.
 class GeneratorLevel {
 public:
-    GeneratorLevel(FieldWalk& walk, const char16_t* className, std::int32_t& version);
+    GeneratorLevel(FieldWalk& walk, LevelHead& head) : section_(walk, head.name, head.version) {}
 
 private:
-    WideString name_;
-    std::size_t offset_;
     FieldWalk::Section section_;
 };
 

@@ -22,7 +22,7 @@ ViewGenerator::ViewGenerator(const ViewGenerator& other)
       y0(other.y0),
       y1(other.y1),
       clock(other.clock),
-      levelVersion_(other.levelVersion_) {}
+      level_(other.level_) {}
 
 void ViewGenerator::AttachTo(const PicturePlacement& placement) {
     placement_ = &placement;
@@ -52,12 +52,13 @@ ViewGenerator::Bounds ViewGenerator::ViewBounds() const {
     return {x0 * width, x1 * width, y0 * height, y1 * height};
 }
 
-std::array<PlacementVertex, 4> ViewGenerator::GetScreenQuad() const {
-    const auto view = ViewBounds();
-    return {{{view.xMin, view.yMax, 1.0f, 0.0f, 1.0f},
-             {view.xMin, view.yMin, 1.0f, 0.0f, 0.0f},
-             {view.xMax, view.yMax, 1.0f, 1.0f, 1.0f},
-             {view.xMax, view.yMin, 1.0f, 1.0f, 0.0f}}};
+std::array<PlacementVertex, 4> ViewGenerator::GetScreenQuad() const { return ScreenQuad(ViewBounds()); }
+
+std::array<PlacementVertex, 4> ViewGenerator::ScreenQuad(const Bounds& bounds) {
+    return {{{bounds.xMin, bounds.yMax, 1.0f, 0.0f, 1.0f},
+             {bounds.xMin, bounds.yMin, 1.0f, 0.0f, 0.0f},
+             {bounds.xMax, bounds.yMax, 1.0f, 1.0f, 1.0f},
+             {bounds.xMax, bounds.yMin, 1.0f, 1.0f, 0.0f}}};
 }
 
 void ViewGenerator::SyncPixelRect() {
@@ -72,13 +73,13 @@ void ViewGenerator::SyncPixelRect() {
 bool ViewGenerator::HitTest(std::int32_t, std::int32_t) const { return false; }
 
 void ViewGenerator::WalkViewLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, kStoredName, levelVersion_);
+    GeneratorLevel level(walk, level_);
     WalkRectangle(walk, viewRect);
     walk.Float("x0", x0);
     walk.Float("x1", x1);
     walk.Float("y0", y0);
     walk.Float("y1", y1);
     walk.Bool("keepFlag", keepFlag);
-    if (levelVersion_ >= 2) walk.UInt("speed", speed.StoredValue());
+    if (level_.version >= 2) walk.UInt("speed", speed.StoredValue());
     WalkGeneratorLevel(walk);
 }

@@ -52,9 +52,11 @@ public:
     float YMin() const { return ViewBounds().yMin; }
     float YMax() const { return ViewBounds().yMax; }
 
-    // The view rectangle as a strip of 4 vertices (picture pixels, z 1): (left, bottom),
-    // (left, top), (right, bottom), (right, top) with texture corners to match.
-    std::array<PlacementVertex, 4> GetScreenQuad() const;
+    // The outline of the generator's objects: the view rectangle, as ScreenQuad lays it out.
+    virtual std::array<PlacementVertex, 4> GetScreenQuad() const;
+    // A rectangle as a strip of 4 vertices (picture pixels, z 1): (left, bottom), (left, top),
+    // (right, bottom), (right, top) with texture corners to match.
+    static std::array<PlacementVertex, 4> ScreenQuad(const Bounds& bounds);
 
     // Sets the pixel edges from the normalised rectangle for the current picture (each truncated);
     // the edge controllers then re-derive the normalised values from the pixels.
@@ -72,6 +74,8 @@ protected:
     // later), then the generator level.
     void WalkViewLevel(FieldWalk& walk);
 
+    // The placement the generator is attached to; none before attaching.
+    const PicturePlacement* AttachedPlacement() const { return placement_; }
     // The picture's size in pixels, from the attached placement; 0 before attaching.
     float PictureWidth() const { return placement_ ? static_cast<float>(placement_->pictureWidth) : 0.0f; }
     float PictureHeight() const { return placement_ ? static_cast<float>(placement_->pictureHeight) : 0.0f; }
@@ -85,5 +89,5 @@ private:
 
     const PicturePlacement* placement_ = nullptr;
     ControllerOwner edgeControls_;
-    std::int32_t levelVersion_ = kLevelVersion;
+    LevelHead level_{kStoredName, kLevelVersion};
 };

@@ -1,10 +1,10 @@
 #include "generators/sprites/flow_generator.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "generators/core/generator_fields.h"
 #include "generators/core/random_draws.h"
+#include "generators/sprites/sprite_angles.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ FlowGenerator::FlowGenerator(const FlowGenerator& other)
       wobbleRate(other.wobbleRate),
       flowSpeed(other.flowSpeed),
       orient(other.orient),
-      levelVersion_(other.levelVersion_),
+      level_(other.level_),
       storedOrientFlag_(other.storedOrientFlag_) {
     BindAngle();
 }
@@ -88,8 +88,9 @@ void FlowGenerator::BindAngle() {
 }
 
 void FlowGenerator::DirectionChanged(std::uint32_t degrees) {
-    const auto theta = static_cast<float>((360.0 - degrees) * std::numbers::pi / 180.0);
-    direction = platform::math::RotationZ(theta);
+    // 360 - angle in unsigned arithmetic, as stored documents were made: an angle above 360
+    // wraps to a value near 2^32 rather than going negative, and so turns another way.
+    direction = platform::math::RotationZ(Radians(static_cast<float>(360u - degrees)));
     flowVelocity = platform::math::TransformNormal({flowSpeed, 0.0f, 0.0f}, direction);
     across = platform::math::TransformNormal({0.0f, 1.0f, 0.0f}, direction);
 }
@@ -158,8 +159,8 @@ void FlowGenerator::MaybeWobble(SpriteState& sprite) const {
 void FlowGenerator::WalkFields(FieldWalk& walk) { WalkFlowFields(walk, RecordVersion()); }
 
 void FlowGenerator::WalkFlowLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, kStoredName, levelVersion_);
-    WalkFlowFields(walk, levelVersion_);
+    GeneratorLevel level(walk, level_);
+    WalkFlowFields(walk, level_.version);
 }
 
 void FlowGenerator::WalkFlowFields(FieldWalk& walk, std::int32_t version) {

@@ -59,7 +59,7 @@ private:
     void MaybeWobble(SpriteState& sprite) const;
 
     ControllerOwner angleControls_;
-    std::int32_t levelVersion_ = kCurrentVersion;
+    LevelHead level_{kStoredName, kCurrentVersion};
     // Version 2 stored a flag in place of the orientation; kept as read so it is written back.
     std::uint32_t storedOrientFlag_ = 0;
 };

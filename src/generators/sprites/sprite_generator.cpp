@@ -33,7 +33,9 @@ SpriteGenerator::SpriteGenerator(std::int32_t currentVersion) : ViewGenerator(cu
 
 std::unique_ptr<Renderable> SpriteGenerator::CreateObject(FrameContext& context) {
     ConvertLegacyImages(context.resources);
-    return std::make_unique<SpriteArray>(CloneAs<SpriteGenerator>(), context);
+    auto array = std::make_unique<SpriteArray>(CloneAs<SpriteGenerator>(), context);
+    array->outlineMode = OutlineMode();
+    return array;
 }
 
 void SpriteGenerator::ConvertLegacyImages(ResourceResolver* resources) {
@@ -77,10 +79,10 @@ std::uint32_t SpriteGenerator::SpriteColour(const SpriteState& sprite) const {
     return colour.ToArgb(static_cast<std::uint8_t>(TruncateToInt32(alpha)));
 }
 
-void SpriteGenerator::PingPongPhase(SpriteState& sprite) {
+void SpriteGenerator::PingPongPhase(SpriteState& sprite, BelowMinimum belowMinimum) {
     sprite.phase += clock.dt * sprite.phaseDir;
     if (sprite.phase < phaseMin) {
-        InitSprite(sprite);
+        if (belowMinimum == BelowMinimum::Respawn) InitSprite(sprite);
         sprite.phase = phaseMin;
         sprite.phaseDir = -sprite.phaseDir;
     } else if (sprite.phase > phaseMax) {
@@ -88,6 +90,11 @@ void SpriteGenerator::PingPongPhase(SpriteState& sprite) {
         sprite.phaseDir = -sprite.phaseDir;
     }
     sprite.colour = SpriteColour(sprite);
+}
+
+void SpriteGenerator::Drift(SpriteState& sprite) const {
+    sprite.position.x += clock.dt * sprite.velocity.x;
+    sprite.position.y += clock.dt * sprite.velocity.y;
 }
 
 platform::math::Vector3 SpriteGenerator::RandomPointInView() const {
@@ -105,10 +112,10 @@ platform::math::Vector3 SpriteGenerator::RandomPointInsideView(const SpriteState
 }
 
 void SpriteGenerator::WalkSpriteLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, kStoredName, levelVersion_);
+    GeneratorLevel level(walk, level_);
     WalkViewLevel(walk);
     walk.UInt("count", count.StoredValue());
-    if (levelVersion_ < 3) walk.UInt("speed", speed.StoredValue());
+    if (level_.version < 3) walk.UInt("speed", speed.StoredValue());
     walk.UInt("size", size.StoredValue());
     WalkNotified(walk, "transparency", transparency);
     WalkUnsignedBits(walk, "blend", blend);
@@ -120,15 +127,15 @@ void SpriteGenerator::WalkSpriteLevel(FieldWalk& walk) {
     walk.Float("scaleMax", scaleMax);
     WalkImages(walk);
     WalkAnimation(walk);
-    if (levelVersion_ >= 5) {
+    if (level_.version >= 5) {
         WalkUnsignedBits(walk, "mirrorV", mirrorV);
         WalkUnsignedBits(walk, "mirrorH", mirrorH);
     }
-    if (levelVersion_ >= 6) WalkUnsignedBits(walk, "stepOnFrame", stepOnFrame);
+    if (level_.version >= 6) WalkUnsignedBits(walk, "stepOnFrame", stepOnFrame);
 }
 
 void SpriteGenerator::WalkImages(FieldWalk& walk) {
-    if (levelVersion_ == 1) {
+    if (level_.version == 1) {
         walk.ResourceList("imageRefs", imageRefs);
         walk.Resource("legacyImage", legacyImage);
         return;
@@ -143,6 +150,6 @@ void SpriteGenerator::WalkAnimation(FieldWalk& walk) {
     walk.UInt("frameCount", frameCount);
     walk.Float("frameRate", frameRate);
     walk.Bool("animate", animate);
-    if (levelVersion_ == 1) walk.FloatList("durations", durations);
-    if (levelVersion_ >= 4) walk.UInt("sequence", sequence);
+    if (level_.version == 1) walk.FloatList("durations", durations);
+    if (level_.version >= 4) walk.UInt("sequence", sequence);
 }

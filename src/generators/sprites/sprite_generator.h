@@ -49,6 +49,9 @@ public:
     // Turns version 1 images into links, clones the generator and builds a sprite array on the
     // clone.
     std::unique_ptr<Renderable> CreateObject(FrameContext& context) override;
+    // Passed to the layer with the renderable's outlines: 1 for objects that show their corner
+    // handles.
+    virtual std::int32_t OutlineMode() const { return 0; }
     // Places a sprite that was just made or is being respawned.
     virtual void InitSprite(SpriteState& sprite);
     // Moves a sprite by one tick of the clock.
@@ -61,9 +64,16 @@ public:
     void FitSize(SpriteState& sprite) const;
     // ARGB: the alpha byte scaled by the phase, then the colour.
     std::uint32_t SpriteColour(const SpriteState& sprite) const;
-    // Moves the phase between phaseMin and phaseMax and back; a sprite that falls below phaseMin
-    // is respawned.
-    void PingPongPhase(SpriteState& sprite);
+    // What becomes of a sprite whose phase falls below phaseMin.
+    enum class BelowMinimum {
+        Respawn,  // placed anew by InitSprite
+        Hold,     // left where it is
+    };
+    // Moves the phase between phaseMin and phaseMax and back, turning at each bound, and sets the
+    // colour to follow it.
+    void PingPongPhase(SpriteState& sprite, BelowMinimum belowMinimum = BelowMinimum::Respawn);
+    // Moves the sprite by its velocity for one tick of the clock (x and y).
+    void Drift(SpriteState& sprite) const;
     // A point in the view rectangle: draws x, then y.
     platform::math::Vector3 RandomPointInView() const;
     // A point where the whole sprite lies in the view rectangle: draws x, then y.
@@ -80,10 +90,12 @@ protected:
 
     // This level's section: head, the view level, then the sprite fields of the level's version.
     void WalkSpriteLevel(FieldWalk& walk);
+    // Whether this level's version stores mirrorV and mirrorH.
+    bool SpriteLevelHoldsMirrors() const { return level_.version >= 5; }
 
 private:
     void WalkImages(FieldWalk& walk);
     void WalkAnimation(FieldWalk& walk);
 
-    std::int32_t levelVersion_ = kLevelVersion;
+    LevelHead level_{kStoredName, kLevelVersion};
 };

@@ -51,6 +51,18 @@ TEST_F(FlowTest, AngleGivesTheDirectionCounterClockwiseOnTheScreen) {
     }
 }
 
+TEST_F(FlowTest, AnAngleAbove360TurnsByTheWrappedUnsignedDifference) {
+    // 360 - 400 wraps to 4294967256, which as a float is 2^32; times pi / 180 in float arithmetic
+    // that is 74961320 radians, about 222.7 degrees: up and to the left. A signed difference
+    // (-40 degrees) would move the sprite up and to the right instead.
+    for (const std::uint32_t angle : {400u, 720u}) {
+        SCOPED_TRACE(angle);
+        const auto flow = Playing(angle, 100.0f);
+        EXPECT_NEAR(flow->flowVelocity.x, -73.456f, 1e-2f);
+        EXPECT_NEAR(flow->flowVelocity.y, -67.854f, 1e-2f);
+    }
+}
+
 TEST_F(FlowTest, ChangingTheAngleOfACopyTurnsItsVelocity) {
     const auto flow = Playing(0, 50.0f);
     flow->angle.SetValue(270);

@@ -7,8 +7,17 @@
 #include "document/archive_writer.h"
 #include "document/json_field_sink.h"
 #include "document/resource_buffer.h"
+#include <functional>
+
+#include "generators/sprites/bird_generator.h"
+#include "generators/sprites/flower_generator.h"
+#include "generators/sprites/fog_generator.h"
+#include "generators/sprites/ghost_generator.h"
+#include "generators/sprites/god_ray_generator.h"
+#include "generators/sprites/grass_generator.h"
 #include "generators/sprites/lightning_generator.h"
 #include "generators/sprites/rain_generator.h"
+#include "generators/sprites/sparkle_generator.h"
 #include "generators/generator_fixture.h"
 
 namespace {
@@ -34,23 +43,24 @@ public:
         archive_.WriteInt64(stamp);
     }
     void Resource(const ResourceFile& file) { archive_.WriteResourceFile(file); }
+    void ULong(std::uint32_t value) { archive_.WriteULong(value); }
 
     // The view level: rectangle 0, 1600, 0, 600, normalised 0, 1, 0, 0.5, keepFlag 1, speed 50
     // (version 2 and later), then the generator level with `name`.
     void ViewLevel(std::int32_t version, const char16_t* name) {
-        Head(u"DS_ViewObjCtrl", version);
+        Head(viewLevelName, version);
         for (const std::uint32_t value : {0u, 1600u, 0u, 600u, 0u, 0u}) archive_.WriteULong(value);
         for (const float value : {0.0f, 1.0f, 0.0f, 0.5f}) F32(value);
         Bool(true);
         if (version >= 2) U32(50);
-        Head(u"DS_ABObj_Constructor", 1);
+        Head(generatorLevelName, 1);
         Text(name);
     }
 
     // The lightning sample's sprite level, with version-dependent fields set apart from their
     // defaults: speed 80 (before version 3), sequence 1, mirrorV 1, stepOnFrame 1.
     void SpriteLevel(std::int32_t version, std::int32_t viewVersion = 2) {
-        Head(u"DS_BaseSpriteProp", version);
+        Head(spriteLevelName, version);
         ViewLevel(viewVersion, u"Lighting bolt 3");
         U32(1);                  // count
         if (version < 3) U32(80);  // speed
@@ -93,6 +103,10 @@ public:
         return file;
     }
 
+    // The names that open the base levels.
+    const char16_t* spriteLevelName = u"DS_BaseSpriteProp";
+    const char16_t* viewLevelName = u"DS_ViewObjCtrl";
+    const char16_t* generatorLevelName = u"DS_ABObj_Constructor";
     std::uint32_t sequenceValue = 1;
     std::uint32_t stepOnFrameValue = 1;
     std::vector<std::uint8_t> bytes;
@@ -219,6 +233,154 @@ TEST_F(GeneratorRecords, NewGeneratorsWriteCurrentVersionsThatReadBackAlike) {
     EXPECT_EQ(RecordBytes(*boltAgain), boltBytes);
 }
 
+// Own fields of the fish, which birds and ghosts hold as a whole level.
+void FishLevel(RecordWriter& writer) {
+    writer.Head(u"DS_FishConstructor", 1);
+    writer.F32(100.0f);  // maxSpeedX
+    writer.F32(60.0f);   // maxSpeedY
+    writer.SpriteLevel(6);
+}
+
+// A static object of `version` turned by 90 degrees, centred at (300, 200); records before
+// version 2 hold the old mirror values (0, 1) after the rotation.
+void StaticObjectLevel(RecordWriter& writer, std::int32_t version, std::int32_t spriteVersion) {
+    writer.Head(u"DS_StatObjConstructor", version);
+    for (const std::uint32_t value : {250u, 350u, 175u, 225u, 300u, 200u}) writer.ULong(value);
+    writer.U32(90);  // rotation
+    if (version < 2) {
+        writer.U32(0);
+        writer.U32(1);
+    }
+    writer.SpriteLevel(spriteVersion);
+}
+
+TEST_F(GeneratorRecords, FishToFlowersReadTheirLevelsAndWriteTheSameBytes) {
+    struct Case {
+        const char* what;
+        std::function<void(RecordWriter&)> write;
+        std::function<void(Generator&)> check;
+    };
+    const auto mirrors = [](Generator& item, std::int32_t v, std::int32_t h) {
+        auto& object = dynamic_cast<StaticObjectGenerator&>(item);
+        EXPECT_EQ(object.rotation.Value(), 90u);
+        EXPECT_EQ(object.placement.extra1.Value(), 300);
+        EXPECT_EQ(object.mirrorV.Value(), v);
+        EXPECT_EQ(object.mirrorH.Value(), h);
+    };
+    const Case cases[] = {
+        {"fish", FishLevel, [](Generator& g) { EXPECT_EQ(dynamic_cast<FishGenerator&>(g).maxSpeedX, 100.0f); }},
+        {"bird",
+         [](RecordWriter& w) {
+             w.Head(u"DS_BirdConstructor", 1);
+             FishLevel(w);
+         },
+         [](Generator& g) { EXPECT_EQ(dynamic_cast<BirdGenerator&>(g).maxSpeedY, 60.0f); }},
+        {"ghost",
+         [](RecordWriter& w) {
+             w.Head(u"DS_GhostConstructor", 1);
+             FishLevel(w);
+         },
+         [](Generator& g) { EXPECT_EQ(dynamic_cast<GhostGenerator&>(g).maxSpeedX, 100.0f); }},
+        {"sparkle",
+         [](RecordWriter& w) {
+             w.Head(u"DS_SparkleConstructor", 1);
+             w.SpriteLevel(6);
+         },
+         [](Generator& g) { EXPECT_EQ(dynamic_cast<SparkleGenerator&>(g).size.Value(), 500u); }},
+        {"fog",
+         [](RecordWriter& w) {
+             w.Head(u"DS_FogConstructor", 1);
+             w.F32(12.0f);
+             w.F32(8.0f);
+             w.SpriteLevel(6);
+         },
+         [](Generator& g) { EXPECT_EQ(dynamic_cast<FogGenerator&>(g).maxSpeedY, 8.0f); }},
+        {"god ray",
+         [](RecordWriter& w) {
+             w.Head(u"DS_GodRayConstructor", 1);
+             w.U32(100);
+             w.SpriteLevel(6);
+         },
+         [](Generator& g) { EXPECT_EQ(dynamic_cast<GodRayGenerator&>(g).tilt.Value(), 100u); }},
+        {"grass",
+         [](RecordWriter& w) {
+             w.Head(u"DS_GrassConstructor", 1);
+             w.F32(5.0f);
+             w.SpriteLevel(6);
+         },
+         [](Generator& g) { EXPECT_EQ(dynamic_cast<GrassGenerator&>(g).sway, 5.0f); }},
+        {"static object", [](RecordWriter& w) { StaticObjectLevel(w, 2, 6); },
+         [&](Generator& g) { mirrors(g, 1, 0); }},  // the sprite level's mirrors
+        {"old static object", [](RecordWriter& w) { StaticObjectLevel(w, 1, 4); },
+         [&](Generator& g) { mirrors(g, 0, 1); }},  // its own mirrors
+        {"old static object over a newer sprite level", [](RecordWriter& w) { StaticObjectLevel(w, 1, 6); },
+         [&](Generator& g) { mirrors(g, 1, 0); }},  // the sprite level's win; its own are kept as read
+        {"flower",
+         [](RecordWriter& w) {
+             w.Head(u"DS_FlowerConstructor", 1);
+             w.F32(2.5f);
+             StaticObjectLevel(w, 1, 4);
+         },
+         [&](Generator& g) {
+             EXPECT_EQ(dynamic_cast<FlowerGenerator&>(g).sway, 2.5f);
+             mirrors(g, 0, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordWriter writer;
+        c.write(writer);
+        std::size_t consumed = 0;
+        const auto item = ReadGenerator(writer.bytes, &consumed);
+        EXPECT_EQ(consumed, writer.bytes.size());
+        c.check(*item);
+        EXPECT_EQ(item->name, u"Lighting bolt 3");
+        EXPECT_EQ(RecordBytes(*item), writer.bytes);
+    }
+}
+
+TEST_F(GeneratorRecords, FishToFlowersWriteRecordsThatReadBackAlike) {
+    const std::function<std::unique_ptr<Generator>()> makers[] = {
+        [] { return std::make_unique<FishGenerator>(); },    [] { return std::make_unique<BirdGenerator>(); },
+        [] { return std::make_unique<GhostGenerator>(); },   [] { return std::make_unique<SparkleGenerator>(); },
+        [] { return std::make_unique<FogGenerator>(); },     [] { return std::make_unique<GodRayGenerator>(); },
+        [] { return std::make_unique<GrassGenerator>(); },   [] { return std::make_unique<StaticObjectGenerator>(); },
+        [] { return std::make_unique<FlowerGenerator>(); },
+    };
+    for (const auto& make : makers) {
+        const auto made = make();
+        SCOPED_TRACE(ToUtf8(made->ClassName()));
+        made->name = u"New";
+        const auto bytes = RecordBytes(*made);
+        const auto again = ReadGenerator(bytes);
+        EXPECT_EQ(again->ClassName(), made->ClassName());
+        EXPECT_EQ(again->RecordVersion(), made->RecordVersion());
+        EXPECT_EQ(RecordBytes(*again), bytes);
+    }
+}
+
+TEST_F(GeneratorRecords, InspectionShowsTheFlowersStaticObjectLevel) {
+    RecordWriter writer;
+    writer.Head(u"DS_FlowerConstructor", 1);
+    writer.F32(2.5f);
+    StaticObjectLevel(writer, 1, 4);
+    ResourceBuffer buffer(writer.bytes);
+    ArchiveReader archive(buffer);
+    JsonFieldSink sink;
+    FieldWalk walk(archive, FieldWalk::Direction::Read, &sink);
+    ReadGeneratorItem(walk);
+    const auto nodes = sink.TakeNodes();
+    const auto& fields = nodes.at(0).at("fields");
+    EXPECT_EQ(fields.at(0).at("name"), "sway");
+    const auto& object = fields.at(1);
+    EXPECT_EQ(object.at("class"), "DS_StatObjConstructor");
+    EXPECT_EQ(object.at("version"), 1);
+    std::vector<std::string> names;
+    for (const auto& field : object.at("fields")) names.push_back(field.value("name", field.value("class", "")));
+    EXPECT_EQ(names, (std::vector<std::string>{"left", "right", "top", "bottom", "extra1", "extra2", "rotation",
+                                               "mirrorV", "mirrorH", "DS_BaseSpriteProp"}));
+}
+
 TEST_F(GeneratorRecords, DamagedRecordsFailWithTheirKind) {
     auto bytes = LightningSample();
     bytes.resize(bytes.size() - 2);
@@ -230,6 +392,8 @@ TEST_F(GeneratorRecords, DamagedRecordsFailWithTheirKind) {
         EXPECT_NE(error.Context().find("stepOnFrame"), std::string::npos) << error.Context();
     }
 
+    // A record without its sprite level reads the view level's bytes as sprite fields and runs
+    // out of bytes: a reading failure, not an unknown class.
     RecordWriter swapped;
     swapped.Head(u"DS_LightingConstructor", 1);
     swapped.ViewLevel(2, u"out of order");
@@ -237,12 +401,41 @@ TEST_F(GeneratorRecords, DamagedRecordsFailWithTheirKind) {
         ReadGenerator(swapped.bytes);
         ADD_FAILURE() << "a record without its sprite level was read";
     } catch (const DocumentError& error) {
-        EXPECT_EQ(error.Kind(), DocumentErrorKind::BadContent);
-        RecordWriter head;
-        head.Head(u"DS_LightingConstructor", 1);
-        EXPECT_EQ(error.Offset(), head.bytes.size());  // where the misplaced level starts
-        EXPECT_NE(error.Detail().find("DS_BaseSpriteProp"), std::string::npos);
+        EXPECT_EQ(error.Kind(), DocumentErrorKind::Truncated);
     }
+}
+
+TEST_F(GeneratorRecords, BaseLevelNamesAreReadKeptAndIgnored) {
+    // Where a level stands decides its class: other spellings, a registered name and an empty
+    // name all read, inspection shows them as stored, and writing gives the same bytes.
+    RecordWriter writer;
+    writer.spriteLevelName = u"DS_BaseSpriteProperties";
+    writer.viewLevelName = u"DS_FlowConstructor";
+    writer.generatorLevelName = u"";
+    writer.Head(u"DS_LightingConstructor", 1);
+    writer.SpriteLevel(6);
+    const auto bolt = ReadAs<LightningGenerator>(writer.bytes);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->name, u"Lighting bolt 3");
+    EXPECT_EQ(bolt->size.Value(), 500u);
+
+    ResourceBuffer buffer(writer.bytes);
+    ArchiveReader archive(buffer);
+    JsonFieldSink sink;
+    FieldWalk walk(archive, FieldWalk::Direction::Read, &sink);
+    ReadGeneratorItem(walk);
+    const auto nodes = sink.TakeNodes();
+    const auto& sprite = nodes.at(0).at("fields").at(0);
+    EXPECT_EQ(sprite.at("class"), "DS_BaseSpriteProperties");
+    EXPECT_EQ(sprite.at("fields").at(0).at("class"), "DS_FlowConstructor");
+
+    // The empty name is written as the level's own: a document with one reads back alike.
+    RecordWriter canonical;
+    canonical.spriteLevelName = writer.spriteLevelName;
+    canonical.viewLevelName = writer.viewLevelName;
+    canonical.Head(u"DS_LightingConstructor", 1);
+    canonical.SpriteLevel(6);
+    EXPECT_EQ(RecordBytes(*bolt), canonical.bytes);
 }
 
 TEST_F(GeneratorRecords, InspectionShowsEveryLevelWithItsFields) {

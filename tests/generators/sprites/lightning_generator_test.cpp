@@ -9,6 +9,7 @@
 #include "generators/sprites/lightning_generator.h"
 #include "generators/sprites/sprite_array.h"
 #include "generators/generator_fixture.h"
+#include "generators/sprites/sprite_test_support.h"
 #include "platform/crt/crt_rand.h"
 
 namespace {
@@ -23,12 +24,6 @@ protected:
         bolt.size.StoredValue() = 400;
         bolt.y1 = 0.5f;
         return PlayingCopy<SpriteGenerator>(bolt);
-    }
-
-    // Ticks the clock to `time` and moves the bolt.
-    static void Frame(SpriteGenerator& generator, SpriteState& sprite, float time) {
-        generator.Tick(time);
-        generator.UpdateSprite(sprite);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "generators/sprites/rain_generator.h"
 #include "generators/sprites/sprite_array.h"
 #include "generators/generator_fixture.h"
+#include "generators/sprites/sprite_test_support.h"
 #include "render/layer_drawing.h"
 #include "platform/crt/crt_rand.h"
 
@@ -48,13 +49,6 @@ protected:
         bolt.count.StoredValue() = count;
         bolt.speed.StoredValue() = speed;
         return std::make_unique<::SpriteArray>(bolt.CloneAs<SpriteGenerator>(), context_);
-    }
-
-    static std::vector<SpriteVertex> Vertices(::SpriteArray& array) {
-        const auto locked = array.LockVertices();
-        std::vector<SpriteVertex> copy(locked.begin(), locked.end());
-        array.UnlockVertices();
-        return copy;
     }
 
     static std::vector<std::uint16_t> Indices(::SpriteArray& array) {

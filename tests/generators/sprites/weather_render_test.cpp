@@ -8,57 +8,21 @@
 
 #include "generators/sprites/lightning_generator.h"
 #include "generators/sprites/rain_generator.h"
-#include "layers/picture_layer.h"
-#include "platform/image/decoded_image.h"
-#include "platform/image/tga_writer.h"
-#include "scene/scene_document.h"
-#include "support/render_command_run.h"
+#include "generators/sprites/sprite_render_scene.h"
 
 namespace {
 
 constexpr int kWidth = 320;  // output pixels: one fifth of the picture
 constexpr int kHeight = 240;
-constexpr int kLit = 40;     // a channel above this counts as lit; the picture is at 12
 
-// A document of one slide: a dark 1600 x 1200 picture and the given generators.
+using sprite_render::Frame;
+
 std::vector<std::uint8_t> WeatherDocument(std::vector<std::unique_ptr<Generator>> generators) {
-    ResourceFile picture;
-    picture.path = u"night.tga";
-    std::vector<std::uint8_t> rgba(1600 * 1200 * 4, 12);
-    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    picture.content = MakeByteBlock(platform::image::EncodeTga(1600, 1200, rgba));
-    auto resources = std::make_shared<ResourceRecord>();
-    resources->AddPicture({picture.path, 1}, {picture});
-
-    auto layer = std::make_shared<PictureLayer>();
-    layer->imageLink.name = picture.path;
-    layer->imageLink.stamp = 1;
-    auto slide = std::make_shared<Slide>();
-    slide->name.StoredValue() = u"Night";
-    slide->layer = layer;
-    slide->generators = std::move(generators);
-
-    SceneDocument document;
-    document.slideShow = std::make_unique<SlideShow>();
-    document.slideShow->slides.push_back(slide);
-    document.resources = resources;
-    return SaveSceneDocument(document);
+    return sprite_render::SpriteDocument(1600, 1200, std::move(generators));
 }
 
-struct Frame {
-    std::vector<std::uint8_t> rgba;
-    int Channel(int x, int y, int c) const { return rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4 + c]; }
-    bool Lit(int x, int y) const { return std::max({Channel(x, y, 0), Channel(x, y, 1), Channel(x, y, 2)}) > kLit; }
-};
-
-// Renders `count` frames from `at` seconds at `fps` and decodes them.
 std::vector<Frame> Render(const std::vector<std::uint8_t>& document, double at, int count, double fps) {
-    std::vector<Frame> frames;
-    for (auto& image : RenderDocument(document, {kWidth, kHeight, at, count, fps})) {
-        EXPECT_EQ(image.width, static_cast<std::uint32_t>(kWidth));
-        frames.push_back({std::move(image.pixels)});
-    }
-    return frames;
+    return sprite_render::RenderFrames(document, {kWidth, kHeight, at, count, fps});
 }
 
 // Mean absolute difference of the green channel between `later` and `earlier` moved down by dy.
