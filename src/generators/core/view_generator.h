@@ -17,6 +17,7 @@
 #include "generators/core/generator_clock.h"
 #include "params/controller.h"
 #include "params/rectangle_param.h"
+#include "platform/math/vector3.h"
 #include "render/picture_placement.h"
 
 class ViewGenerator : public Generator {
@@ -56,6 +57,9 @@ public:
     // (left, top), (right, bottom), (right, top) with texture corners to match.
     std::array<PlacementVertex, 4> GetScreenQuad() const;
 
+    // A point in the view rectangle, z 0: draws x, then y.
+    platform::math::Vector3 RandomPointInView() const;
+
     // Sets the pixel edges from the normalised rectangle for the current picture (each truncated);
     // the edge controllers then re-derive the normalised values from the pixels.
     void SyncPixelRect();
@@ -72,6 +76,8 @@ protected:
     // later), then the generator level.
     void WalkViewLevel(FieldWalk& walk);
 
+    // The attached placement; null before attaching.
+    const PicturePlacement* Placement() const { return placement_; }
     // The picture's size in pixels, from the attached placement; 0 before attaching.
     float PictureWidth() const { return placement_ ? static_cast<float>(placement_->pictureWidth) : 0.0f; }
     float PictureHeight() const { return placement_ ? static_cast<float>(placement_->pictureHeight) : 0.0f; }

@@ -90,13 +90,6 @@ void SpriteGenerator::PingPongPhase(SpriteState& sprite) {
     sprite.colour = SpriteColour(sprite);
 }
 
-platform::math::Vector3 SpriteGenerator::RandomPointInView() const {
-    const auto view = ViewBounds();
-    const float x = RandomRange(view.xMin, view.xMax);
-    const float y = RandomRange(view.yMin, view.yMax);
-    return {x, y, 0.0f};
-}
-
 platform::math::Vector3 SpriteGenerator::RandomPointInsideView(const SpriteState& sprite) const {
     const auto view = ViewBounds();
     const float x = RandomRange(view.xMin + sprite.halfWidth, view.xMax - sprite.halfWidth);

@@ -64,8 +64,6 @@ public:
     // Moves the phase between phaseMin and phaseMax and back; a sprite that falls below phaseMin
     // is respawned.
     void PingPongPhase(SpriteState& sprite);
-    // A point in the view rectangle: draws x, then y.
-    platform::math::Vector3 RandomPointInView() const;
     // A point where the whole sprite lies in the view rectangle: draws x, then y.
     platform::math::Vector3 RandomPointInsideView(const SpriteState& sprite) const;
 
