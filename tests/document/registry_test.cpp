@@ -31,8 +31,9 @@ TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
     EXPECT_EQ(ItemRegistry<Slide>::Instance().Names(), std::vector<WideString>{u"DS_SlideContainer"});
     EXPECT_EQ(ItemRegistry<PictureLayer>::Instance().Names(), (std::vector<WideString>{u"DS_2D_Light", u"TestLayer"}));
     EXPECT_EQ(ItemRegistry<Generator>::Instance().Names(),
-              (std::vector<WideString>{u"DS_BackgroundCopy", u"DS_FlowConstructor", u"DS_LightFX", u"DS_LightingConstructor",
-                                      u"DS_RainConstructor", u"DS_WavesFX", u"TestGenerator"}));
+              (std::vector<WideString>{u"DS_3D_in_2D_array_Constructor", u"DS_BackgroundCopy", u"DS_ButterflyConstructor",
+                                      u"DS_ClockConstructor", u"DS_FlowConstructor", u"DS_LightFX",
+                                      u"DS_LightingConstructor", u"DS_RainConstructor", u"DS_WavesFX", u"TestGenerator"}));
 }
 
 TEST(ItemRegistry, FactoryReceivesTheVersionOfTheRecordHead) {
