@@ -6,6 +6,7 @@ namespace {
 
 constexpr DemoSlideMaker kSlides[] = {
     {"lake at dusk", LandscapeSlide},
+    {"autumn garden", AutumnGardenSlide},
 };
 
 }  // namespace
