@@ -179,7 +179,7 @@ TEST_F(FallingMeshTest, NoSwayChangeRateKeepsTheFirstSwayForEver) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Copy(*array, i).drift, drifts[i]);
 }
 
-TEST_F(FallingMeshTest, ScaleBringsTheMeshToTheSetSize) {
+TEST_F(FallingMeshTest, ScaleBringsTheMeshToTheSetSizeOnItsArm) {
     EXPECT_EQ(LeafFallAnimator::ScaleFor(40, 2.0f), 10.0f);
     EXPECT_EQ(LeafFallAnimator::ScaleFor(40, 0.0f), 0.0f);
     EXPECT_EQ(LeafFallAnimator::ScaleFor(40, std::numeric_limits<float>::infinity()), 0.0f);
@@ -195,6 +195,14 @@ TEST_F(FallingMeshTest, ScaleBringsTheMeshToTheSetSize) {
     const Vector3 corner = TransformCoord({std::sqrt(2.0f), std::sqrt(2.0f), 0.0f}, array->children[0]->matrix);
     EXPECT_NEAR(corner.x - copy.x, 10.0f * std::sqrt(2.0f), 1e-3f);
     EXPECT_NEAR(corner.y - copy.y, 10.0f * std::sqrt(2.0f), 1e-3f);
+
+    // The copy hangs on an arm of 50 pixels along z: a quarter swing about y brings it beside its
+    // point.
+    copy.turns[3].angle = 90.0f;
+    UpdateAt(*array, 0.2f);
+    const Vector3 centre = TransformCoord({0.0f, 0.0f, 0.0f}, array->children[0]->matrix);
+    EXPECT_NEAR(centre.x - copy.x, 50.0f, 1e-3f);
+    EXPECT_NEAR(centre.y - copy.y, 0.0f, 1e-3f);
 }
 
 // A mesh without extent is a point: its copies still move, but nothing in their matrices is
