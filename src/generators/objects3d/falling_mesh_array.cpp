@@ -24,7 +24,7 @@ void FallingMeshArray::LoadPictureAndMesh(FrameContext& context) {
     ResourceResolver* resources = context.resources;
     if (resources == nullptr) return;
     texture = LoadPicture(generator_->textureFile, resources->Cache()).texture;
-    const auto mesh = ::LoadMesh(generator_->meshFile, resources->Cache());
+    const auto mesh = LoadMesh(generator_->meshFile, resources->Cache());
     TakeMesh(mesh ? &*mesh : nullptr);
 }
 
