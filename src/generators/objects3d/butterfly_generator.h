@@ -25,7 +25,7 @@ public:
     ButterflyGenerator(const ButterflyGenerator& other) = default;
 
     void WalkFields(FieldWalk& walk) override;
-    // Part 0 is the body (opaque), part 1 the wings (translucent, so seen from both sides).
+    // Two parts: the body (opaque) and then the wings (translucent, so seen from both sides).
     void BuildParts(MeshParts& parts, ResourceResolver* resources) override;
     // A body frame at half size turned to fly along +x, with a left and a right wing frame.
     std::unique_ptr<FrameNode> NewInstance() override;

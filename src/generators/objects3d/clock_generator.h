@@ -32,8 +32,8 @@ public:
     ClockGenerator(const ClockGenerator& other);
 
     void WalkFields(FieldWalk& walk) override;
-    // Part 0 is the dial, part 1 the hands, both translucent. The generator remembers the parts:
-    // a change of the dial image rebuilds part 0.
+    // Two parts, both translucent: the dial and then the hands. The generator remembers the
+    // parts: a change of the dial image rebuilds the dial's.
     void BuildParts(MeshParts& parts, ResourceResolver* resources) override;
     // A dial frame with the hour hand and then the minute hand as children.
     std::unique_ptr<FrameNode> NewInstance() override;
