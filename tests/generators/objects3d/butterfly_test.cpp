@@ -17,6 +17,24 @@ namespace {
 using namespace generator_test;
 using namespace platform::math;
 
+// A smoothed value steps towards its target and stops there; aiming keeps the rate's magnitude
+// unless given a new one, and points it at the target.
+TEST(SmoothedValueSteps, StepStopsAtTheTargetAndAimPointsTheRateAtIt) {
+    SmoothedValue value{50.0f, 50.0f, 250.0f};
+    value.Step(1.0f);
+    EXPECT_EQ(value.value, 50.0f);
+    value.Aim(-190.0f, 0.0f);
+    EXPECT_EQ(value.rate, -250.0f);
+    value.Step(0.5f);
+    EXPECT_EQ(value.value, -75.0f);
+    value.Step(0.5f);
+    EXPECT_EQ(value.value, -190.0f) << "past the target";
+    value.Aim(-190.0f, 350.0f);
+    EXPECT_EQ(value.rate, -350.0f) << "a target not above the value counts as below";
+    value.Aim(0.0f, 0.0f);
+    EXPECT_EQ(value.rate, 350.0f);
+}
+
 class ButterflyTest : public GeneratorTest {
 protected:
     std::unique_ptr<Object3dArray> Butterflies(std::uint32_t count, std::uint32_t speed = 50) {
