@@ -103,13 +103,22 @@ TextureInfo LoadPicture(const ResourceFile& file, TextureCache& cache) {
 }
 
 std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureCache& cache) {
-    auto& cached = cache.meshes[file.resourceId];
-    if (cached) return cached;
     if (OpenLibrary(file.library, cache)) {
-        cached = MeshFromBytes(cache.device, LibraryResource(cache, file.library, platform::kTypeDds, file.resourceId));
-    } else if (file.HasBytes()) {
-        cached = MeshFromBytes(cache.device, file.Bytes());
-    } else if (cache.device != nullptr) {
+        const auto bytes = LibraryResource(cache, file.library, platform::kTypeDds, file.resourceId);
+        if (!bytes.empty()) {
+            auto& cached = cache.libraryMeshes[{file.library, file.resourceId}];
+            if (!cached) cached = MeshFromBytes(cache.device, bytes);
+            return cached;
+        }
+    }
+    if (file.HasBytes()) {
+        auto& cached = cache.embeddedMeshes[file.content];
+        if (!cached) cached = MeshFromBytes(cache.device, file.Bytes());
+        return cached;
+    }
+    if (file.path.empty() || cache.device == nullptr) return std::nullopt;
+    auto& cached = cache.diskMeshes[file.path];
+    if (!cached) {
         std::string error;
         cached = platform::CreateMeshFromXFile(*cache.device, ToUtf8(file.path), error);
     }

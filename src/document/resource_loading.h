@@ -23,8 +23,9 @@ std::span<const std::uint8_t> LibraryResource(TextureCache& cache, const WideStr
 // library lacks it or cannot be opened.
 TextureInfo LoadPicture(const ResourceFile& file, TextureCache& cache);
 
-// A mesh by resource number (cached): from the library when it opens, otherwise from the file's
-// bytes or, without bytes, from the X file at its path.
+// A mesh (cached by where it comes from): the library's resource when the file names a library
+// that holds it, otherwise the file's own bytes (cached by their content, so that two different
+// embedded meshes never share an entry) or, without bytes, the X file at its path.
 std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureCache& cache);
 
 // A picture among the running program's own resources ("DDS" and its number), padded into a

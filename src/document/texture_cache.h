@@ -2,6 +2,7 @@
 // Loaded pictures and meshes shared by every resource link of a document: one texture for each
 // picture, whichever item names it.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,7 +10,9 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "document/file_data.h"
 #include "document/primitives.h"
 #include "platform/gfx/device.h"
 #include "platform/mesh/mesh_buffers.h"
@@ -33,6 +36,17 @@ struct LibraryRead {
     auto operator<=>(const LibraryRead&) const = default;
 };
 
+// Orders embedded files by their bytes, so that equal files share one entry and different files
+// never do, whatever number or path they carry.
+struct ByContent {
+    bool operator()(const ByteBlock& a, const ByteBlock& b) const {
+        static const std::vector<std::uint8_t> kNone;
+        const auto& left = a ? *a : kNone;
+        const auto& right = b ? *b : kNone;
+        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+    }
+};
+
 struct TextureCache {
     using Library = std::shared_ptr<const platform::ResourcePack>;
 
@@ -42,7 +56,11 @@ struct TextureCache {
     std::map<WideString, TextureInfo> fileTextures;                                // pictures loaded from disk
     std::map<std::pair<const platform::ResourcePack*, std::int32_t>, TextureInfo> libraryTextures;
     std::map<std::pair<WideString, std::int32_t>, TextureInfo> missingLibraryTextures;  // library absent
-    std::map<std::int32_t, std::optional<platform::MeshBuffers>> meshes;          // by resource number
+    // Meshes by where they came from: a library resource (library name and number), the bytes a
+    // document carries, or a file on disk (its path).
+    std::map<std::pair<WideString, std::int32_t>, std::optional<platform::MeshBuffers>> libraryMeshes;
+    std::map<ByteBlock, std::optional<platform::MeshBuffers>, ByContent> embeddedMeshes;
+    std::map<WideString, std::optional<platform::MeshBuffers>> diskMeshes;
     std::map<WideString, Library> libraries;                                       // opened, kept for good
     std::map<WideString, std::string> libraryProblems;                             // why a library did not open
     std::set<LibraryRead> libraryReads;                                            // every library resource asked for

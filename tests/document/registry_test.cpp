@@ -31,7 +31,8 @@ TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
     EXPECT_EQ(ItemRegistry<Slide>::Instance().Names(), std::vector<WideString>{u"DS_SlideContainer"});
     EXPECT_EQ(ItemRegistry<PictureLayer>::Instance().Names(), (std::vector<WideString>{u"DS_2D_Light", u"TestLayer"}));
     EXPECT_EQ(ItemRegistry<Generator>::Instance().Names(),
-              (std::vector<WideString>{u"DS_BackgroundCopy", u"DS_BirdConstructor", u"DS_FishConstructor",
+              (std::vector<WideString>{u"DS_3D_in_2D_array_Constructor", u"DS_BackgroundCopy", u"DS_BirdConstructor",
+                                      u"DS_ButterflyConstructor", u"DS_ClockConstructor", u"DS_FishConstructor",
                                       u"DS_FlowConstructor", u"DS_FlowerConstructor", u"DS_FogConstructor",
                                       u"DS_GhostConstructor", u"DS_GodRayConstructor", u"DS_GrassConstructor",
                                       u"DS_LightFX", u"DS_LightingConstructor", u"DS_RainConstructor",

@@ -8,6 +8,7 @@
 #include "params/resource_link.h"
 #include "document/resource_loading.h"
 #include "document/resource_resolver.h"
+#include "platform/mesh/x_test_files.h"
 #include "platform/effect/effect.h"
 #include "platform/files/file_io.h"
 #include "platform/image/tga_writer.h"
@@ -167,6 +168,24 @@ TEST_F(ResourceResolverTest, MeshesByResourceNumberAreSharedThroughTheCache) {
     UseLibraryDirectory(empty.Path().string());
     TextureCache cache;
     EXPECT_FALSE(LoadMesh(LibraryFile(71, Block({'x', 'o', 'f'})), cache).has_value());
+}
+
+// Embedded meshes carry no resource number: two different ones never share an entry, and the
+// same bytes under another path load once.
+TEST_F(ResourceResolverTest, EmbeddedMeshesAreCachedByTheirBytes) {
+    auto resources = LoadResources();
+    const auto embedded = [](const char16_t* path, std::uint32_t triangles) {
+        ResourceFile file;
+        file.path = path;
+        file.content = MakeByteBlock(xmesh_test::TextBytes(xmesh_test::TriangleSoup(triangles, 0, false)));
+        return file;
+    };
+    const auto one = LoadMesh(embedded(u"one.x", 1), resources->Cache());
+    const auto two = LoadMesh(embedded(u"two.x", 2), resources->Cache());
+    ASSERT_TRUE(one.has_value() && two.has_value());
+    EXPECT_EQ(one->faceCount, 1u);
+    EXPECT_EQ(two->faceCount, 2u);
+    EXPECT_EQ(LoadMesh(embedded(u"copy-of-one.x", 1), resources->Cache())->vertices, one->vertices);
 }
 
 // A document whose only stored file is an effect under ("common_res.dll", 77).

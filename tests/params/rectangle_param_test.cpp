@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 TEST(RectangleParamContains, EdgesAreInclusive)
@@ -28,6 +30,50 @@ TEST(RectangleParamContains, EdgesAreInclusive)
     for (const Case& c : cases) {
         EXPECT_EQ(rectangle.Contains(c.x, c.y), c.inside) << c.x << ", " << c.y;
     }
+}
+
+// Counts the changes of the rectangle as a whole, and the value each edge had when told.
+class RectangleWatcher {
+public:
+    explicit RectangleWatcher(RectangleParam& rectangle) : rectangle_(&rectangle) {
+        Bind(rectangle, std::make_unique<ChangeController<RectangleWatcher>>(&RectangleWatcher::Changed, *this), owner_);
+    }
+    void Changed() {
+        ++changes;
+        leftSeen = rectangle_->left.Value();
+    }
+    int changes = 0;
+    std::int32_t leftSeen = 0;
+
+private:
+    RectangleParam* rectangle_;
+    ControllerOwner owner_;
+};
+
+// A change of any of the six values is a change of the rectangle; Assign and equal values are not.
+TEST(RectangleParamChanges, AnyValueChangeTellsTheRectanglesObservers)
+{
+    RectangleParam rectangle;
+    RectangleWatcher watcher(rectangle);
+    rectangle.left.SetValue(5);
+    EXPECT_EQ(watcher.changes, 1);
+    EXPECT_EQ(watcher.leftSeen, 5);
+    rectangle.extra2.SetValue(7);
+    EXPECT_EQ(watcher.changes, 2);
+    rectangle.extra2.SetValue(7);
+    rectangle.bottom.Assign(PlainParam<std::int32_t>(9));
+    EXPECT_EQ(watcher.changes, 2);
+    EXPECT_EQ(rectangle.bottom.Undo().LastValue(), 9);
+
+    // A copy tells only its own observers.
+    RectangleParam copy(rectangle);
+    EXPECT_EQ(copy.left.Value(), 5);
+    copy.top.SetValue(3);
+    EXPECT_EQ(watcher.changes, 2);
+    RectangleWatcher copyWatcher(copy);
+    copy.right.SetValue(4);
+    EXPECT_EQ(copyWatcher.changes, 1);
+    EXPECT_EQ(watcher.changes, 2);
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ constexpr PictureCase kPictures[] = {
     {62, "heat bump map", 256, 256, Alpha::Opaque},
     {71, "clock dial", 512, 512, Alpha::Transparent},
     {72, "clock hands", 64, 256, Alpha::Transparent},
+    {90, "butterfly wing", 256, 256, Alpha::Transparent},
+    {92, "falling leaf", 128, 128, Alpha::Transparent},
     {120, "fish", 128, 64, Alpha::Transparent},
     {121, "bird", 128, 64, Alpha::Transparent},
     {122, "wisp", 64, 64, Alpha::Transparent},
@@ -342,7 +344,7 @@ double FaceNormalY(const MeshData& mesh, std::size_t i) {
     return Cross2(c[0] - a[0], c[2] - a[2], b[0] - a[0], b[2] - a[2]);
 }
 
-// Volume enclosed by the triangles, positive when they all face outwards.
+// Volume enclosed by the triangles, positive when every (b - a) x (c - a) points outwards.
 double SignedVolume(const MeshData& mesh) {
     double volume = 0.0;
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -396,13 +398,14 @@ TEST(CommonResPack, ButterflyWingIsAFlatLeafFromTheBodyAxis) {
     }
 }
 
-// The body is drawn with back faces culled, so it must be closed and face outwards; it lies along
-// z with the head forward (+z) and the antennae rising towards -y, and wraps the body picture from
-// head (v = 0) to tail (v = 1).
+// The body is drawn with back faces culled, so it must be closed, and its faces must run clockwise
+// on the y-down picture seen from outside ((b - a) x (c - a) pointing in), which is what the
+// layer keeps for a mirrored frame; it lies along z with the head forward (+z) and the antennae
+// rising towards -y, and wraps the body picture from head (v = 0) to tail (v = 1).
 TEST(CommonResPack, ButterflyBodyIsClosedAndLiesAlongZ) {
     const auto body = Mesh(68);
     if (!body) return;
-    EXPECT_GT(SignedVolume(*body), 2000.0) << "faces point inwards or the body is hollow";
+    EXPECT_LT(SignedVolume(*body), -2000.0) << "the body would show its inside, or it is hollow";
     const MeshVertex* foremost = &body->vertices.front();
     for (const MeshVertex& v : body->vertices) {
         EXPECT_LT(std::fabs(v.position[0]), 12.0f);
@@ -457,4 +460,36 @@ TEST(CommonResPack, TheCandleFlameIsAnArchiveOfDistinctFrames) {
         for (const auto& earlier : pixels) EXPECT_NE(image.pixels, earlier);
         pixels.push_back(image.pixels);
     }
+}
+
+// The wing picture holds both wings of one side: opaque where they meet the thorax (v 0.21 to
+// 0.41 along the root), reaching out to the tip along the leading edge, clear at the far trailing
+// corner and along the root behind the body.
+TEST(CommonResPack, ButterflyWingPictureSpreadsFromTheThorax) {
+    const auto wing = Picture(90);
+    if (!wing) return;
+    const auto at = [&](double u, double v) {
+        return At(*wing, static_cast<std::uint32_t>(u * wing->width), static_cast<std::uint32_t>(v * wing->height));
+    };
+    EXPECT_EQ(at(0.01, 0.31).a, 255) << "the wings do not meet the thorax";
+    EXPECT_EQ(at(0.85, 0.2).a, 255) << "no forewing tip";
+    EXPECT_EQ(at(0.3, 0.8).a, 255) << "no hindwing";
+    EXPECT_EQ(at(0.98, 0.98).a, 0);
+    EXPECT_EQ(at(0.01, 0.99).a, 0);
+}
+
+// The falling leaf is drawn at any turn, so only its extent and mapping matter: 2 units long
+// along y with its tip at -y, 1 across, nearly flat, and the leaf picture's tip (v = 0) at its tip.
+TEST(CommonResPack, LeafMeshIsAGentlyFoldedLeafMappedTipFirst) {
+    const auto leaf = Mesh(91);
+    if (!leaf) return;
+    for (const MeshVertex& v : leaf->vertices) {
+        EXPECT_LE(std::fabs(v.position[0]), 0.5f);
+        EXPECT_LE(std::fabs(v.position[1]), 1.0f);
+        EXPECT_LE(std::fabs(v.position[2]), 0.3f);
+        EXPECT_NEAR(v.uv[0], v.position[0] + 0.5f, 1e-5f);
+        EXPECT_NEAR(v.uv[1], (v.position[1] + 1.0f) / 2.0f, 1e-5f);
+    }
+    EXPECT_GT(leaf->bounds.radius, 0.9f);
+    EXPECT_LT(leaf->bounds.radius, 1.3f);
 }

@@ -63,3 +63,64 @@ Canvas ButterflyBody() {
 }
 
 }  // namespace common_res
+
+namespace common_res {
+
+namespace {
+
+constexpr Colour kWingOrange{0.96f, 0.52f, 0.08f, 1.0f}, kWingGold{1.0f, 0.76f, 0.28f, 1.0f};
+constexpr Colour kVeinBlack{0.07f, 0.05f, 0.04f, 1.0f};
+constexpr Colour kSpotWhite{0.97f, 0.95f, 0.9f, 1.0f};
+constexpr Point kWingRoot{0.0f, 0.31f};  // u, v: where the wings meet the thorax
+
+// The wing's reach from the root in direction `angle` (radians, 0 straight out, positive towards
+// the leading edge): the forewing lobe ahead, the hindwing lobe behind, each a blunt rounded arch.
+float WingReach(float angle) {
+    const auto lobe = [angle](float centre, float halfSpan, float reach) {
+        const float t = (angle - centre) / halfSpan;
+        return std::fabs(t) >= 1.0f ? 0.0f : reach * std::pow(std::cos(t * 1.5707964f), 0.3f);
+    };
+    return std::fmax(lobe(0.18f, 0.42f, 0.96f), lobe(-0.95f, 0.62f, 0.72f));
+}
+
+// Black veins radiating from the root, and one cross vein closing each wing's central cell.
+bool OnVein(float angle, float reach, float edge) {
+    constexpr float kVeinAngles[] = {0.5f, 0.34f, 0.18f, 0.02f, -0.14f, -0.52f, -0.74f, -0.96f, -1.18f, -1.4f};
+    const float width = 0.006f + 0.01f * (1.0f - reach / edge);
+    for (const float vein : kVeinAngles) {
+        if (std::fabs(angle - vein) * reach < width) return true;
+    }
+    return std::fabs(reach - 0.5f * edge) < 0.008f;
+}
+
+Colour WingAt(float x, float y) {
+    const float u = x / 256.0f, v = y / 256.0f;
+    const float du = u - kWingRoot.x, dv = v - kWingRoot.y;
+    const float reach = std::hypot(du, dv);
+    const float angle = std::atan2(-dv, du);
+    const float edge = WingReach(angle);
+    if (reach >= edge || u < 0.0f) return {};
+    const float border = edge - reach;  // distance in from the wing's edge
+    if (border < 0.075f) {
+        // White spots in two rows along the border.
+        for (const float row : {0.022f, 0.052f}) {
+            const float spacing = row < 0.03f ? 0.055f : 0.08f;
+            const float along = std::fmod(angle * edge + 4.0f, spacing) - spacing * 0.5f;
+            if (std::hypot(along, border - row) < 0.012f) return kSpotWhite;
+        }
+        return kVeinBlack;
+    }
+    if (OnVein(angle, reach, edge)) return kVeinBlack;
+    const float hair = SmoothStep(0.12f, 0.02f, reach);  // dark scales where the wing meets the body
+    return Mix(Mix(kWingGold, kWingOrange, SmoothStep(0.2f, 0.7f, reach / edge)), kVeinBlack, hair);
+}
+
+}  // namespace
+
+Canvas ButterflyWing() {
+    Canvas canvas(256, 256);
+    canvas.Render(WingAt, 4);
+    return canvas;
+}
+
+}  // namespace common_res

@@ -15,4 +15,10 @@ inline constexpr float kButterflyWaist = 0.42f;  // thorax above, abdomen below
 // abdomen ringed with pale bands, lighter along the belly.
 Canvas ButterflyBody();
 
+// 256 x 256: the left pair of wings as the wing mesh spreads it, root along the left edge (u = 0)
+// where the thorax is (v 0.21 to 0.41), leading edge at the top: a forewing reaching out to a
+// rounded tip and a smaller hindwing behind it, orange between black veins, with a black border
+// strewn with white spots; transparent around them.
+Canvas ButterflyWing();
+
 }  // namespace common_res

@@ -34,7 +34,9 @@ Vec3 TubeTangent(const std::vector<TubeRing>& rings, std::size_t i) {
 
 // A closed tube through the rings, `segments` around. Around each ring the angle starts on the
 // side of `up` and turns towards tangent x up; u follows the angle from 0 to 1, so the picture
-// wraps once around. Faces point outwards.
+// wraps once around. Seen from outside, every face runs clockwise on the picture, whose y grows
+// downwards: the faces the layer's culling keeps for a mirrored frame, so the outside shows.
+// Their (b - a) x (c - a) therefore points into the tube.
 XMesh Tube(std::string name, const std::vector<TubeRing>& rings, int segments, Vec3 up) {
     XMesh mesh{std::move(name), {}, {}, {}};
     const auto columns = static_cast<std::uint32_t>(segments + 1);
@@ -52,8 +54,8 @@ XMesh Tube(std::string name, const std::vector<TubeRing>& rings, int segments, V
     for (std::uint32_t k = 0; k + 1 < rings.size(); ++k) {
         for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
             const std::uint32_t a = k * columns + j, b = a + 1, d = a + columns, c = d + 1;
-            if (rings[k].radius > 0.0f) mesh.faces.push_back({a, b, d});
-            if (rings[k + 1].radius > 0.0f) mesh.faces.push_back({b, c, d});
+            if (rings[k].radius > 0.0f) mesh.faces.push_back({a, d, b});
+            if (rings[k + 1].radius > 0.0f) mesh.faces.push_back({b, d, c});
         }
     }
     return mesh;
@@ -139,6 +141,28 @@ XMesh ClockDiscMesh() {
     }
     for (std::uint32_t i = 0; i < kSides; ++i) disc.faces.push_back({0, i + 1, (i + 1) % kSides + 1});
     return disc;
+}
+
+XMesh LeafMesh() {
+    constexpr int kColumns = 4, kRows = 8;
+    constexpr float kFold = 0.2f, kCurl = 0.12f;
+    XMesh leaf{"Leaf", {}, {}, {}};
+    for (int row = 0; row <= kRows; ++row) {
+        for (int column = 0; column <= kColumns; ++column) {
+            const float u = static_cast<float>(column) / kColumns, v = static_cast<float>(row) / kRows;
+            const float x = u - 0.5f, y = 2.0f * v - 1.0f;
+            leaf.positions.push_back({x, y, -kFold * std::fabs(x) - kCurl * y * y});
+            leaf.uvs.push_back({u, v});
+        }
+    }
+    for (std::uint32_t row = 0; row < kRows; ++row) {
+        for (std::uint32_t column = 0; column < kColumns; ++column) {
+            const std::uint32_t a = row * (kColumns + 1) + column, b = a + 1, c = a + kColumns + 1, d = c + 1;
+            leaf.faces.push_back({a, b, c});
+            leaf.faces.push_back({b, d, c});
+        }
+    }
+    return leaf;
 }
 
 }  // namespace common_res

@@ -11,6 +11,10 @@
 // Clock (drawn at size / 100 picture pixels per unit): a disc of diameter 100 in the x-z plane
 // about the origin, +z towards twelve o'clock and +x towards three, facing -y. The clock uses it
 // as the dial and, squeezed to 1 % across and 30 % or 38 % along, as the two hands.
+//
+// Leaf (scaled by the falling-mesh array so that its bounding radius is half the copies' size):
+// 2 units long along y, tip at -y, 1 across along x, folded along its midrib so that both halves
+// rise a little towards -z, and curling at both ends. It is drawn from both sides.
 
 #include "common_res/x_mesh_writer.h"
 
@@ -28,5 +32,9 @@ XMesh ButterflyWingMesh();
 // A 48-sided disc with planar texture coordinates: u = (x + 50) / 100, v = (50 - z) / 100, so
 // the top of the picture points to twelve o'clock.
 XMesh ClockDiscMesh();
+
+// A grid of 4 x 8 cells with u = x + 0.5 and v = (y + 1) / 2, so the leaf picture's tip (v = 0)
+// is the mesh's.
+XMesh LeafMesh();
 
 }  // namespace common_res

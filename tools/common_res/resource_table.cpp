@@ -8,6 +8,7 @@
 #include "common_res/flame_pictures.h"
 #include "common_res/glass_ball.h"
 #include "common_res/landscape.h"
+#include "common_res/leaf.h"
 #include "common_res/mesh_models.h"
 #include "common_res/rain_and_lightning.h"
 #include "common_res/scene_sprites.h"
@@ -81,6 +82,9 @@ constexpr StockResource kStock[] = {
     {70, "clock disc mesh", XFile<ClockDiscMesh>},
     {71, "clock dial", Png<ClockDial>},
     {72, "clock hands", Png<ClockHands>},
+    {90, "butterfly wing picture", Png<ButterflyWing>},
+    {91, "falling leaf mesh", XFile<LeafMesh>},
+    {92, "falling leaf picture", Png<AutumnLeaf>},
     {120, "fish, facing right", Png<Fish>},
     {121, "bird, facing right", Png<Bird>},
     {122, "will-o'-the-wisp", Png<Wisp>},

@@ -7,6 +7,7 @@ namespace {
 constexpr DemoSlideMaker kSlides[] = {
     {"lake at dusk", LandscapeSlide},
     {"night pond", NightPondSlide},
+    {"autumn garden", AutumnGardenSlide},
 };
 
 }  // namespace

@@ -28,3 +28,4 @@ void AddDemoPicture(ResourceRecord& resources, PictureLink& link, const WideStri
 // One maker per slide, each in its own file.
 std::shared_ptr<Slide> LandscapeSlide(ResourceRecord& resources);
 std::shared_ptr<Slide> NightPondSlide(ResourceRecord& resources);
+std::shared_ptr<Slide> AutumnGardenSlide(ResourceRecord& resources);

@@ -1,6 +1,7 @@
 #include "generators/core/view_generator.h"
 
 #include "generators/core/generator_fields.h"
+#include "generators/core/random_draws.h"
 #include "params/scaled_param.h"
 
 namespace {
@@ -59,6 +60,13 @@ std::array<PlacementVertex, 4> ViewGenerator::ScreenQuad(const Bounds& bounds) {
              {bounds.xMin, bounds.yMin, 1.0f, 0.0f, 0.0f},
              {bounds.xMax, bounds.yMax, 1.0f, 1.0f, 1.0f},
              {bounds.xMax, bounds.yMin, 1.0f, 1.0f, 0.0f}}};
+}
+
+platform::math::Vector3 ViewGenerator::RandomPointInView() const {
+    const auto view = ViewBounds();
+    const float x = RandomRange(view.xMin, view.xMax);
+    const float y = RandomRange(view.yMin, view.yMax);
+    return {x, y, 0.0f};
 }
 
 void ViewGenerator::SyncPixelRect() {

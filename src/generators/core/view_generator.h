@@ -17,6 +17,7 @@
 #include "generators/core/generator_clock.h"
 #include "params/controller.h"
 #include "params/rectangle_param.h"
+#include "platform/math/vector3.h"
 #include "render/picture_placement.h"
 
 class ViewGenerator : public Generator {
@@ -57,6 +58,9 @@ public:
     // A rectangle as a strip of 4 vertices (picture pixels, z 1): (left, bottom), (left, top),
     // (right, bottom), (right, top) with texture corners to match.
     static std::array<PlacementVertex, 4> ScreenQuad(const Bounds& bounds);
+
+    // A point in the view rectangle, z 0: draws x, then y.
+    platform::math::Vector3 RandomPointInView() const;
 
     // Sets the pixel edges from the normalised rectangle for the current picture (each truncated);
     // the edge controllers then re-derive the normalised values from the pixels.

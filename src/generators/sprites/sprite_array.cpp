@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "generators/core/outline_quad.h"
 #include "render/frame_context.h"
 #include "render/layer_drawing.h"
 
 namespace {
 
 using platform::math::Vector3;
-
-constexpr std::uint32_t kOutlineColour = 0x88000000u;  // black, alpha 0x88
 
 // Two triangles per sprite over its four vertices k..k+3: k, k+1, k+2 and k+2, k+1, k+3.
 std::vector<std::uint16_t> SpriteIndices(std::uint32_t sprites) {
@@ -121,18 +120,7 @@ void SpriteArray::WriteVertices(std::span<SpriteVertex> vertices) {
 void SpriteArray::Render(FrameContext& context, LayerDrawing& layer) { layer.DrawSpriteArray(context, *this); }
 
 void SpriteArray::RenderOutline(FrameContext& context, LayerDrawing& layer, std::int32_t mode) {
-    SimpleMesh<OutlineVertex> quad;
-    if (!context.device || !quad.CreateVertices(*context.device, 4, platform::gfx::PrimitiveType::TriangleStrip, 2)) {
-        return;
-    }
-    const auto vertices = quad.LockVertices();
-    if (vertices.empty()) return;
-    const auto corners = generator_->GetScreenQuad();
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        vertices[i] = {corners[i].x, corners[i].y, corners[i].z, kOutlineColour};
-    }
-    quad.UnlockVertices();
-    layer.DrawSelectionMarkers(context, quad, outlineMode != 0, mode != 0);
+    DrawOutlineQuad(context, layer, generator_->GetScreenQuad(), outlineMode != 0, mode != 0);
 }
 
 void SpriteArray::SyncToLayer() { generator_->SyncPixelRect(); }

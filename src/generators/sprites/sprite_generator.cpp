@@ -97,13 +97,6 @@ void SpriteGenerator::Drift(SpriteState& sprite) const {
     sprite.position.y += clock.dt * sprite.velocity.y;
 }
 
-platform::math::Vector3 SpriteGenerator::RandomPointInView() const {
-    const auto view = ViewBounds();
-    const float x = RandomRange(view.xMin, view.xMax);
-    const float y = RandomRange(view.yMin, view.yMax);
-    return {x, y, 0.0f};
-}
-
 platform::math::Vector3 SpriteGenerator::RandomPointInsideView(const SpriteState& sprite) const {
     const auto view = ViewBounds();
     const float x = RandomRange(view.xMin + sprite.halfWidth, view.xMax - sprite.halfWidth);

@@ -74,8 +74,6 @@ public:
     void PingPongPhase(SpriteState& sprite, BelowMinimum belowMinimum = BelowMinimum::Respawn);
     // Moves the sprite by its velocity for one tick of the clock (x and y).
     void Drift(SpriteState& sprite) const;
-    // A point in the view rectangle: draws x, then y.
-    platform::math::Vector3 RandomPointInView() const;
     // A point where the whole sprite lies in the view rectangle: draws x, then y.
     platform::math::Vector3 RandomPointInsideView(const SpriteState& sprite) const;
 
