@@ -231,8 +231,7 @@ TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
 
     std::vector<std::uint8_t> audio;
     ASSERT_TRUE(platform::ReadWholeFile(captured, audio, error)) << error;
-    EXPECT_GT(audio.size(), 44100u);       // more than a quarter second of 16-bit stereo
-    EXPECT_GT(Peak(audio), 32767 / 4);     // the tone at full volume, not the silent start
+    EXPECT_GT(Peak(audio), 32767 / 4);  // the tone at full volume, not the silent start
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ MeshPart& Object3dGenerator::AddPart(MeshParts& parts, ResourceResolver* resourc
 }
 
 void Object3dGenerator::WalkObject3dLevel(FieldWalk& walk) {
-    GeneratorLevel level(walk, kStoredName, levelVersion_);
+    GeneratorLevel level(walk, level_);
     walk.UInt("count", count.StoredValue());
     walk.UInt("size", size.StoredValue());
     WalkLink(walk, "image", image);

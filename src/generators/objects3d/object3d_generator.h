@@ -63,5 +63,5 @@ protected:
                              const MeshLink& meshLink, bool translucent);
 
 private:
-    std::int32_t levelVersion_ = kLevelVersion;
+    LevelHead level_{kStoredName, kLevelVersion};
 };
