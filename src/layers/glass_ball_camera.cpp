@@ -85,3 +85,31 @@ BallCamera ComputeBallCamera(const BallCameraInput& input, bool ballPass) {
     camera.texture.m[3][1] = v0 + 0.5f;
     return camera;
 }
+
+platform::gfx::ScissorRect BallSquarePixels(const BallCamera& camera, TargetSize size) {
+    const Matrix4 toClip = camera.world * camera.view * camera.projection;
+    const Vector3 low = TransformCoord({-kBallHalfSize, -kBallHalfSize, 0.0f}, toClip);
+    const Vector3 high = TransformCoord({kBallHalfSize, kBallHalfSize, 0.0f}, toClip);
+    const auto width = static_cast<float>(size.width);
+    const auto height = static_cast<float>(size.height);
+    // Clip x -1..1 runs left to right over the target, y -1..1 bottom to top.
+    const auto pixel = [](float value, float extent) {
+        return static_cast<std::int32_t>(std::clamp(value, 0.0f, extent));
+    };
+    const float left = std::ceil((low.x + 1.0f) * 0.5f * width) + 1.0f;
+    const float right = std::floor((high.x + 1.0f) * 0.5f * width) - 1.0f;
+    const float top = std::ceil((1.0f - high.y) * 0.5f * height) + 1.0f;
+    const float bottom = std::floor((1.0f - low.y) * 0.5f * height) - 1.0f;
+    if (!(left < right) || !(top < bottom)) return {};
+    return {pixel(left, width), pixel(top, height), pixel(right, width), pixel(bottom, height)};
+}
+
+std::array<platform::gfx::ScissorRect, 4> PixelsAround(const platform::gfx::ScissorRect& inner, TargetSize size) {
+    if (inner.left >= inner.right || inner.top >= inner.bottom) {
+        return {{{0, 0, size.width, size.height}, {}, {}, {}}};
+    }
+    return {{{0, 0, size.width, inner.top},
+             {0, inner.bottom, size.width, size.height},
+             {0, inner.top, inner.left, inner.bottom},
+             {inner.right, inner.top, size.width, inner.bottom}}};
+}

@@ -5,10 +5,14 @@
 // texture matrix on the camera-space position, so that the ball shows the scene magnified (and
 // swayed, or scrolled) while the overlays and the mask see the target's own background.
 
+#include <array>
 #include <cstdint>
 
+#include "platform/gfx/device.h"
 #include "platform/math/matrix4.h"
 #include "render/target_size.h"
+
+inline constexpr float kBallHalfSize = 256.0f;  // world units from the ball square's centre to its edges
 
 // The terms a layout gives the camera; a new layer starts with these values.
 struct BallGeometry {
@@ -50,3 +54,11 @@ struct BallCamera {
 // `ballPass`: the camera of the ball itself, whose texture matrix shows the scene; otherwise the
 // camera of the overlays and the mask, whose texture matrix matches the background on the target.
 BallCamera ComputeBallCamera(const BallCameraInput& input, bool ballPass);
+
+// The target pixels (of a target of `size`) that the ball's square covers whatever the rounding,
+// under `camera`: its projected box, a pixel in from each edge, within the target.
+platform::gfx::ScissorRect BallSquarePixels(const BallCamera& camera, TargetSize size);
+
+// The parts of a target of `size` around `inner`: above, below, left and right of it (some may be
+// empty).
+std::array<platform::gfx::ScissorRect, 4> PixelsAround(const platform::gfx::ScissorRect& inner, TargetSize size);

@@ -18,8 +18,10 @@ constexpr float kBumpAcross = 0.2f;
 constexpr float kBumpDown = 0.25f;
 
 // Corners in strip order (bottom-left, top-left, bottom-right, top-right), in world units, y up.
-constexpr std::array<std::array<float, 2>, 4> kBallCorners = {{{-256.0f, -256.0f}, {-256.0f, 256.0f},
-                                                               {256.0f, -256.0f}, {256.0f, 256.0f}}};
+constexpr std::array<std::array<float, 2>, 4> kBallCorners = {{{-kBallHalfSize, -kBallHalfSize},
+                                                               {-kBallHalfSize, kBallHalfSize},
+                                                               {kBallHalfSize, -kBallHalfSize},
+                                                               {kBallHalfSize, kBallHalfSize}}};
 constexpr std::array<std::array<float, 2>, 4> kStandCorners = {{{-230.4f, -372.19293f}, {-230.4f, -185.61412f},
                                                                 {232.9f, -372.19293f}, {232.9f, -185.61412f}}};
 constexpr std::array<std::array<float, 2>, 4> kCornerCoordinates = {{{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f},
@@ -255,9 +257,7 @@ void GlassBallLayer::DrawBars(FrameContext& context) {
     const auto mode = static_cast<BallMotionMode>(ballMotion.Value());
     if (mode == BallMotionMode::RollLeft || mode == BallMotionMode::RollRight) RollCapturedScene(context);
     const TexturePtr scene = EndSceneCapture(context, false);
-    ApplyDrawStates(device, kTextureStates);
-    device.SetTexture(0, backgroundQuad_.texture);
-    drawing::DrawMesh(device, backgroundQuad_);
+    DrawBackground(device);
     if (composed_) {
         DrawBall(device, scene);
         DrawOverlays(device);
@@ -265,6 +265,21 @@ void GlassBallLayer::DrawBars(FrameContext& context) {
     device.SetTexture(0, nullptr);
     if (!BackgroundPicture()) return;
     for (auto& bar : backgroundBars_) DrawColourQuad(context, bar);
+}
+
+// Unblended. The ball, drawn unblended over its whole square, hides the background there: only
+// the parts of the target around the square are drawn.
+void GlassBallLayer::DrawBackground(GfxDevice& device) {
+    ApplyDrawStates(device, kTextureStates);
+    device.SetTexture(0, backgroundQuad_.texture);
+    const ScissorRect hidden = composed_ ? BallSquarePixels(Camera(true), backBuffer_) : ScissorRect{};
+    for (const ScissorRect& part : PixelsAround(hidden, backBuffer_)) {
+        if (part.left >= part.right || part.top >= part.bottom) continue;
+        device.SetRenderState(RenderState::ScissorTestEnable, true);
+        device.SetScissorRect(part);
+        drawing::DrawMesh(device, backgroundQuad_);
+    }
+    device.SetRenderState(RenderState::ScissorTestEnable, false);
 }
 
 // The captured scene becomes two copies of itself side by side, rolled by the motion.

@@ -89,6 +89,7 @@ private:
     void LayOutBackground(FrameContext& context);
     void WriteScrollQuads(TargetSize backBuffer, float fraction);
     void RollCapturedScene(FrameContext& context);
+    void DrawBackground(platform::gfx::GfxDevice& device);
     void DrawBall(platform::gfx::GfxDevice& device, const platform::gfx::TexturePtr& scene);
     void DrawOverlays(platform::gfx::GfxDevice& device);
     void ApplyBallCamera(platform::gfx::GfxDevice& device, bool ballPass) const;

@@ -113,9 +113,10 @@ TEST_F(GlassBallLayerTest, PictureFillsTheCaptureWhileStretchOnlyMovesTheBackgro
     }
 }
 
-// The frame: the picture into the capture; the background, the ball (the refraction map turning
+// The frame: the picture into the capture; the background around the ball's square (the square
+// reaches from top to bottom here, so a strip each side), the ball (the refraction map turning
 // stage 1's camera-space coordinates over the captured scene), the highlight, the reflection and
-// the mask (stage 1 the background) on the target; the rolling modes first copy the captured scene
+// the mask (stage 1 the background) on the target. The rolling modes first copy the captured scene
 // twice into the other capture texture.
 TEST_F(GlassBallLayerTest, FramePassesInOrder) {
     for (const std::int32_t motion : {3, 1}) {
@@ -126,13 +127,19 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
         Frame(1.0f);
         const auto draws = Frame(2.0f);
         const std::size_t copies = motion == 1 ? 2 : 0;
-        ASSERT_EQ(draws.size(), 6u + copies);
+        ASSERT_EQ(draws.size(), 7u + copies);
         const GfxSurface* backBuffer = device_->GetBackBuffer().get();
         for (std::size_t i = 0; i <= copies; ++i) EXPECT_NE(draws[i].target, backBuffer) << "into the capture " << i;
-        const auto& background = draws[copies + 1];
-        const auto& ballPass = draws[copies + 2];
-        const auto& mask = draws[copies + 5];
-        EXPECT_EQ(background.target, backBuffer);
+        for (const std::size_t part : {copies + 1, copies + 2}) {
+            const DrawRecord& background = draws[part];
+            EXPECT_EQ(background.target, backBuffer);
+            EXPECT_EQ(background.Render(RenderState::ScissorTestEnable), 1u);
+            EXPECT_TRUE(background.scissor.right < 200 || background.scissor.left > 200) << "not under the ball";
+            EXPECT_EQ(background.scissor.bottom - background.scissor.top, 300);
+        }
+        const auto& ballPass = draws[copies + 3];
+        const auto& mask = draws[copies + 6];
+        EXPECT_EQ(ballPass.Render(RenderState::ScissorTestEnable), 0u);
         EXPECT_EQ(ballPass.Stage(0, StageState::ColorOp), static_cast<std::uint32_t>(TextureOp::BumpEnvMap));
         EXPECT_EQ(ballPass.Stage(1, StageState::TexCoordIndex),
                   (TexCoordSource{1, TexCoordGen::CameraSpacePosition}.Bits()));
@@ -140,7 +147,7 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
                   static_cast<std::uint32_t>(TextureTransform::Count2));
         EXPECT_NE(ballPass.textures[1], nullptr) << "the captured scene";
         EXPECT_EQ(ballPass.Render(RenderState::AlphaBlendEnable), 0u);
-        EXPECT_EQ(mask.textures[1], background.textures[0]) << "the background again outside the circle";
+        EXPECT_EQ(mask.textures[1], draws[copies + 1].textures[0]) << "the background again outside the circle";
         EXPECT_EQ(mask.Render(RenderState::AlphaBlendEnable), 1u);
         EXPECT_EQ(Device().GetTextureStageState(1, StageState::TexCoordIndex).Bits(), TexCoordSource{1}.Bits())
             << "stage 1 left on its own coordinates";
@@ -158,7 +165,7 @@ TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
         GlassBallLayer& layer = Play(ball, Uniform(64, 48, kOrange));
         layer.SetStretch(context_, false);
         const auto draws = Frame(1.0f);
-        ASSERT_EQ(draws.size(), loads ? 10u : 6u);
+        ASSERT_EQ(draws.size(), loads ? 11u : 7u);
         if (loads) EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
     }
 }
