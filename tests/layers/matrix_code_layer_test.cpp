@@ -9,6 +9,7 @@
 
 #include "layers/layer_fixture.h"
 #include "support/render_command_run.h"
+#include "layers/luminance_table.h"
 #include "layers/matrix_code_layer.h"
 #include "platform/crt/crt_rand.h"
 
@@ -95,6 +96,40 @@ TEST(CodeGrid, FeedDrawsGlyphThenBrightnessThenDelay) {
     EXPECT_EQ(grid.FeederOf(0).remaining, 2);
 }
 
+// The new-trail step with random changes on, over ten waiting columns of glyphs: the number of
+// flashes ((rand() % 50) / 10 - 1), each flash's column, row and length, then the chance of marking
+// other cells. Waiting feeders only count down and draw their chance of waiting longer.
+TEST(CodeGrid, FlashesDrawCountThenCellThenLength) {
+    CodeDescriptor descriptor = Descriptor(10);
+    descriptor.randomChanges = 1;
+    CodeGrid grid(descriptor, 144, 0);  // 10 x 1 cells
+    for (std::int32_t column = 0; column < 10; ++column) {
+        grid.SetCell(column, 0, 1);
+        grid.FeederOf(column) = {1, 5, -1};
+    }
+    crt::srand(1);
+    for (int column = 0; column < 10; ++column) {
+        if (crt::rand() % 10 == 0) crt::rand(), crt::rand();
+    }
+    const int flashes = crt::rand() % 50 / 10 - 1;
+    std::vector<std::uint32_t> expected(10, 0);
+    for (int i = 0; i < flashes; ++i) {
+        const int column = crt::rand() % 10;
+        crt::rand();  // the row, of one
+        if (expected[static_cast<std::size_t>(column)] == 0) expected[static_cast<std::size_t>(column)] = crt::rand() % 20;
+    }
+    crt::rand();  // the chance of marking other cells: there are none to mark
+    const int next = crt::rand();
+
+    crt::srand(1);
+    grid.BeginStep(100);
+    ASSERT_EQ(flashes, 2) << "seed 1 makes two flashes";
+    for (std::int32_t column = 0; column < 10; ++column) {
+        EXPECT_EQ((grid.Cell(column, 0) >> 8) & 0xFFu, expected[static_cast<std::size_t>(column)]) << column;
+    }
+    EXPECT_EQ(crt::rand(), next) << "no other draw in the step";
+}
+
 // Visiting returns glyph cells in row-major order, as they were, and ages every cell it passes:
 // bright counts down, fading clears its glyph at its end.
 TEST(CodeGrid, VisitReturnsGlyphsInOrderAndAgesThem) {
@@ -124,6 +159,33 @@ TEST_F(MatrixCodeLayerTest, GridAndCapacityFollowThePicture) {
     const auto draws = Frame(1.0f);
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[1].primitives, 7676u * 2);
+}
+
+// More quads than 16-bit indices reach go into further batches: 201 x 151 cells of 8.
+TEST_F(MatrixCodeLayerTest, LargeGridsSplitIntoBatches) {
+    auto layer = std::make_shared<MatrixCodeLayer>();
+    layer->cellSize.StoredValue() = 8;
+    MatrixCodeLayer& played = Play(layer, Uniform(1600, 1200, 0x204020));
+    EXPECT_EQ(played.Capacity(), 30351u);
+    EXPECT_EQ(played.Batches().BatchCount(), 2u);
+    const auto draws = Frame(1.0f);
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[1].primitives, 16383u * 2);
+    EXPECT_EQ(draws[2].primitives, (30351u - 16383u) * 2);
+}
+
+// The picture is copied into 256 x 256 whatever its size, and read back blue, green, red.
+TEST_F(MatrixCodeLayerTest, LuminanceOfAPictureOfAnySize) {
+    const auto picture = effect_scene::MakePicture(300, 200, [](std::uint32_t x, std::uint32_t) {
+        return x < 150 ? 0xFF0000u : 0x0000FFu;
+    });
+    auto layer = std::make_shared<MatrixCodeLayer>();
+    layer->pictureMode.StoredValue() = 1;
+    PictureLayer& played = Play(layer, picture);
+    const std::vector<float> table = BuildLuminanceTable(*device_, played.GetPictureQuad().texture);
+    ASSERT_EQ(table.size(), 256u * 256u);
+    EXPECT_NEAR(table[40 * 256 + 10], 0.299f, 1e-3f) << "red";
+    EXPECT_NEAR(table[200 * 256 + 250], 0.114f, 1e-3f) << "blue";
 }
 
 TEST_F(MatrixCodeLayerTest, DescriptorClampsDensityAndCellSize) {
