@@ -55,8 +55,8 @@ BENCHMARK(BM_MatrixCodeLayerFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 
 void BM_MatrixCodeStep(benchmark::State& state) {
     std::string error;
-    auto device = platform::gfx::CreateDevice(platform::gfx::Backend::Null, {bench::kFrameWidth, bench::kFrameHeight, nullptr},
-                                              error);
+    auto device = platform::gfx::CreateDevice(platform::gfx::Backend::Null,
+                                              {bench::kFrameWidth, bench::kFrameHeight, nullptr}, error);
     if (!device) {
         state.SkipWithError(error.c_str());
         return;

@@ -16,7 +16,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFramesPerSecond = 30.0;
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 }  // namespace
 

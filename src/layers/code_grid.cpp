@@ -19,7 +19,9 @@ std::uint32_t WithCounter(std::uint32_t cell, std::int32_t counter) {
     return (cell & ~kCounterBits) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(counter)) << 8);
 }
 
-std::uint32_t WithGlyph(std::uint32_t cell, std::uint32_t glyph) { return (cell & ~CodeGrid::kGlyphBits) | (glyph & CodeGrid::kGlyphBits); }
+std::uint32_t WithGlyph(std::uint32_t cell, std::uint32_t glyph) {
+    return (cell & ~CodeGrid::kGlyphBits) | (glyph & CodeGrid::kGlyphBits);
+}
 
 std::int32_t RandomDelay() {
     const std::int32_t first = crt::rand() % kLongestDelay;

@@ -49,7 +49,8 @@ void ComputeBallTerms(BallGeometry& geometry, std::uint32_t size, std::uint32_t 
 BallCamera ComputeBallCamera(const BallCameraInput& input, bool ballPass) {
     const BallGeometry& geometry = input.geometry;
     const float e = geometry.eyeDistance;
-    const float targetAspect = AspectOf(static_cast<float>(input.target.width), static_cast<float>(input.target.height));
+    const float targetAspect =
+        AspectOf(static_cast<float>(input.target.width), static_cast<float>(input.target.height));
     float x0 = static_cast<float>(input.positionX) * (-e / kUnitDistance);
     float y0 = static_cast<float>(input.positionY) * (e / kUnitDistance);
     if (input.backgroundPicture) {
@@ -100,7 +101,7 @@ platform::gfx::ScissorRect BallSquarePixels(const BallCamera& camera, TargetSize
     const float right = std::floor((high.x + 1.0f) * 0.5f * width) - 1.0f;
     const float top = std::ceil((1.0f - high.y) * 0.5f * height) + 1.0f;
     const float bottom = std::floor((1.0f - low.y) * 0.5f * height) - 1.0f;
-    if (!(left < right) || !(top < bottom)) return {};
+    if (!std::isfinite(left + right + top + bottom) || !(left < right) || !(top < bottom)) return {};
     return {pixel(left, width), pixel(top, height), pixel(right, width), pixel(bottom, height)};
 }
 

@@ -201,7 +201,8 @@ void GlassBallLayer::Update(FrameContext& context) {
     motion_->Advance(context.time, ballSpeed.Result());
     if (mode == BallMotionMode::RollLeft || mode == BallMotionMode::RollRight) {
         ballSway_ = 0.0f;
-        WriteScrollQuads(BackBufferSize(context.device, Target()), motion_->RollFraction(mode == BallMotionMode::RollLeft));
+        const float rolled = motion_->RollFraction(mode == BallMotionMode::RollLeft);
+        WriteScrollQuads(BackBufferSize(context.device, Target()), rolled);
     } else if (mode == BallMotionMode::Sway) {
         ballSway_ = motion_->Sway();
     }

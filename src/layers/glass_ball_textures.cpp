@@ -70,11 +70,12 @@ std::uint32_t GradientArgbAt(std::uint32_t y, std::uint32_t top, std::uint32_t b
 }
 
 TexturePtr CreateRefractionMap(GfxDevice& device) {
-    return FilledTexture(device, kRefractionSize, Format::V16U16, [](std::uint32_t x, std::uint32_t y, std::uint8_t* texel) {
+    const auto write = [](std::uint32_t x, std::uint32_t y, std::uint8_t* texel) {
         const Refraction offsets = RefractionAt(x, y);
         std::memcpy(texel, &offsets.u, 2);
         std::memcpy(texel + 2, &offsets.v, 2);
-    });
+    };
+    return FilledTexture(device, kRefractionSize, Format::V16U16, write);
 }
 
 TexturePtr CreateBallMask(GfxDevice& device) {
@@ -85,10 +86,11 @@ TexturePtr CreateBallMask(GfxDevice& device) {
 // One level: a level chain would need every level written, or a small target would show the
 // unwritten ones.
 TexturePtr CreateGradient(GfxDevice& device, std::uint32_t top, std::uint32_t bottom) {
-    return FilledTexture(device, kGradientSize, Format::A8R8G8B8, [&](std::uint32_t, std::uint32_t y, std::uint8_t* texel) {
+    const auto write = [&](std::uint32_t, std::uint32_t y, std::uint8_t* texel) {
         const std::uint32_t argb = GradientArgbAt(y, top, bottom);
         std::memcpy(texel, &argb, 4);
-    });
+    };
+    return FilledTexture(device, kGradientSize, Format::A8R8G8B8, write);
 }
 
 }  // namespace glass_ball

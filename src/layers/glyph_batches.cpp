@@ -15,7 +15,9 @@ std::vector<std::uint16_t> QuadIndices(std::uint32_t quads) {
     indices.reserve(static_cast<std::size_t>(quads) * 6);
     for (std::uint32_t j = 0; j < quads; ++j) {
         const auto first = static_cast<std::uint16_t>(4 * j);
-        for (const std::uint16_t corner : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<std::uint16_t>(first + corner));
+        for (const std::uint16_t corner : {0, 1, 2, 2, 1, 3}) {
+            indices.push_back(static_cast<std::uint16_t>(first + corner));
+        }
     }
     return indices;
 }

@@ -26,7 +26,8 @@ HeatDistortion::HeatDistortion() {
 HeatDistortion::~HeatDistortion() = default;
 
 void HeatDistortion::Create(FrameContext& context) {
-    if (context.device != nullptr && CreateVertices(*context.device, 4, platform::gfx::PrimitiveType::TriangleStrip, 2)) {
+    using platform::gfx::PrimitiveType;
+    if (context.device != nullptr && CreateVertices(*context.device, 4, PrimitiveType::TriangleStrip, 2)) {
         WriteCorners(kFirstWidth, kFirstHeight);
     }
     bumpTexture = LinkedPicture(context, bumpLink).texture;

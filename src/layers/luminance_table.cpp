@@ -6,7 +6,9 @@ std::vector<float> BuildLuminanceTable(GfxDevice& device, const TexturePtr& pict
     if (!picture) return {};
     const TexturePtr copy =
         device.CreateTexture(kLuminanceSize, kLuminanceSize, 1, Usage::None, Format::X8R8G8B8, Pool::Managed);
-    if (!copy || !device.CopySurface(copy->GetSurfaceLevel(0), picture->GetSurfaceLevel(0), CopyFilter::Linear)) return {};
+    if (!copy || !device.CopySurface(copy->GetSurfaceLevel(0), picture->GetSurfaceLevel(0), CopyFilter::Linear)) {
+        return {};
+    }
     const std::optional<LockedRect> locked = copy->LockRect(0);
     if (!locked) return {};
     std::vector<float> table(static_cast<std::size_t>(kLuminanceSize) * kLuminanceSize);

@@ -44,7 +44,8 @@ TEST_F(FlameLayerTest, FlameCoversTheLowerPartLoweredByLift) {
         FlameLayer& flame = Play(layer, Uniform(1000, 800, kEmbers));
         const auto corners = FlameCorners(flame);
         ASSERT_EQ(corners.size(), 4u);
-        const float expected[4][4] = {{0, c.top, 0, 0}, {1000, c.top, 1, 0}, {0, c.bottom, 0, 0.95f}, {1000, c.bottom, 1, 0.95f}};
+        const float expected[4][4] = {
+            {0, c.top, 0, 0}, {1000, c.top, 1, 0}, {0, c.bottom, 0, 0.95f}, {1000, c.bottom, 1, 0.95f}};
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_NEAR(corners[i].x, expected[i][0], 1e-3f) << i;
             EXPECT_NEAR(corners[i].y, expected[i][1], 1e-3f) << i;

@@ -116,7 +116,8 @@ TEST(CodeGrid, FlashesDrawCountThenCellThenLength) {
     for (int i = 0; i < flashes; ++i) {
         const int column = crt::rand() % 10;
         crt::rand();  // the row, of one
-        if (expected[static_cast<std::size_t>(column)] == 0) expected[static_cast<std::size_t>(column)] = crt::rand() % 20;
+        auto& length = expected[static_cast<std::size_t>(column)];
+        if (length == 0) length = static_cast<std::uint32_t>(crt::rand() % 20);
     }
     crt::rand();  // the chance of marking other cells: there are none to mark
     const int next = crt::rand();
@@ -301,7 +302,9 @@ TEST(MatrixCodeRender, GlyphColumnsFallByWholeCells) {
         long bestError = std::numeric_limits<long>::max();
         for (int shift = 0; shift <= kLongestShift; ++shift) {
             long error = 0;
-            for (std::uint32_t y = 0; y + kLongestShift < kRenderHeight; ++y) error += std::abs(after[y + shift] - before[y]);
+            for (std::uint32_t y = 0; y + kLongestShift < kRenderHeight; ++y) {
+                error += std::abs(after[y + shift] - before[y]);
+            }
             if (error < bestError) bestError = error, bestShift = shift;
         }
         EXPECT_EQ(bestShift % kCell, 0) << "column " << column << " moved " << bestShift << " pixels";

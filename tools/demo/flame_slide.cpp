@@ -23,7 +23,8 @@ float Scatter(std::uint32_t x, std::uint32_t y) {
 
 // Rolling hills: their top edge at u, as a fraction of the height from the top.
 float HillLine(float u) {
-    return 0.58f - 0.06f * std::sin(u * 5.1f + 0.7f) - 0.035f * std::sin(u * 13.3f + 2.0f) - 0.012f * std::sin(u * 41.0f);
+    return 0.58f - 0.06f * std::sin(u * 5.1f + 0.7f) - 0.035f * std::sin(u * 13.3f + 2.0f) -
+           0.012f * std::sin(u * 41.0f);
 }
 
 // Navy at the top, warmed by the fire's glow towards the hills; stars where the sky is dark.

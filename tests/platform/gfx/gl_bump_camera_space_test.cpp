@@ -38,7 +38,8 @@ protected:
         device.SetTransform(TransformState::World, platform::math::Translation(setup.worldX, 0.0f, 0.0f));
         device.SetTransform(TransformState::View,
                             platform::math::LookAtLH({0, 0, -kEyeDistance}, {0, 0, 0}, {0, 1, 0}));
-        device.SetTransform(TransformState::Projection, platform::math::PerspectiveFovLH(0.7853982f, 1.0f, 1.0f, 3000.0f));
+        device.SetTransform(TransformState::Projection,
+                            platform::math::PerspectiveFovLH(0.7853982f, 1.0f, 1.0f, 3000.0f));
         device.SetTexture(0, MakeTexture(2, 2, Format::V16U16, [&](std::uint32_t, std::uint32_t, std::uint8_t* texel) {
             std::memcpy(texel, &setup.du, 2);
             std::memset(texel + 2, 0, 2);
@@ -49,7 +50,9 @@ protected:
         device.SetTextureStageState(0, StageState::AlphaOp, TextureOp::Disable);
         device.SetTextureStageState(0, StageState::BumpEnvMat00, setup.bumpAcross);
         std::vector<std::uint32_t> colours;
-        for (std::uint32_t i = 0; i < 16; ++i) colours.push_back(0xFF000000u | ((i % 4) * 80) << 16 | ((i / 4) * 80) << 8);
+        for (std::uint32_t i = 0; i < 16; ++i) {
+            colours.push_back(0xFF000000u | ((i % 4) * 80) << 16 | ((i / 4) * 80) << 8);
+        }
         device.SetTexture(1, MakeArgbTexture(4, 4, colours));
         device.SetTextureStageState(1, StageState::ColorOp, TextureOp::SelectArg1);
         device.SetTextureStageState(1, StageState::ColorArg1, TextureArg::Texture);
