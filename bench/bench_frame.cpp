@@ -31,7 +31,7 @@ void BM_DemoFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    MeasureFrames(state, bytes);
+    bench::MeasureFrames(state, bytes);
 }
 BENCHMARK(BM_DemoFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -43,7 +43,7 @@ void BM_SampleSceneFrame(benchmark::State& state) {
         state.SkipWithError(failure.what());
         return;
     }
-    MeasureFrames(state, bytes);
+    bench::MeasureFrames(state, bytes);
 }
 BENCHMARK(BM_SampleSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -47,8 +47,8 @@ std::unique_ptr<ButterflyGenerator> Butterflies() {
 
 FrameContext PictureContext() {
     FrameContext context;
-    context.placement.pictureWidth = bench::kWidth;
-    context.placement.pictureHeight = bench::kHeight;
+    context.placement.pictureWidth = bench::kFrameWidth;
+    context.placement.pictureHeight = bench::kFrameHeight;
     return context;
 }
 

@@ -6,43 +6,27 @@
 #include <epoxy/gl.h>
 
 #include "host/player.h"
+#include "layers/picture_layer.h"
 #include "platform/image/picture_writer.h"
 #include "raw_gl_reference.h"
 
 namespace bench {
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFramesPerSecond = 30.0;
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 }  // namespace
 
-std::vector<std::uint8_t> PictureSlideDocument(std::vector<std::unique_ptr<Generator>> generators) {
-    SceneDocument document;
-    document.slideShow = std::make_unique<SlideShow>();
-    auto slide = std::make_shared<Slide>();
-    slide->layer = std::make_shared<PictureLayer>();
-    slide->layer->imageLink.name = u"bench-picture.png";
-    slide->layer->imageLink.stamp = 1;
-    slide->generators = std::move(generators);
-    document.slideShow->slides.push_back(slide);
-    document.resources = std::make_shared<ResourceRecord>();
-    ResourceFile picture;
-    picture.path = u"bench-picture.png";
-    picture.content = MakeByteBlock(
-        platform::image::EncodePng(kWidth, kHeight, BenchmarkPicture(kWidth, kHeight)));
-    document.resources->AddPicture({picture.path, 1}, {picture});
-    return SaveSceneDocument(document);
-}
-
-void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes) {
+void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int inherentPasses) {
     PlayerSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
+    settings.width = kFrameWidth;
+    settings.height = kFrameHeight;
     settings.headless = true;
     settings.fixedFramesPerSecond = kFramesPerSecond;
     Player player(settings);
@@ -58,7 +42,8 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
         return;
     }
     auto& device = *player.Framework().Device();
-    RawGlReference reference(kWidth, kHeight, kWidth, kHeight, BenchmarkPicture(kWidth, kHeight));
+    RawGlReference reference(kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight,
+                             BenchmarkPicture(kFrameWidth, kFrameHeight));
     if (!reference.Ready()) {
         state.SkipWithError("the raw OpenGL reference could not be set up");
         return;
@@ -102,6 +87,30 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
     state.counters["frame_ms"] = (updateSeconds + renderSeconds) * 1000.0 / iterations;
     state.counters["raw_gl_ms"] = referenceSeconds * 1000.0 / iterations;
     state.counters["ratio"] = (updateSeconds + renderSeconds) / referenceSeconds;
+    state.counters["ratio_per_pass"] = (updateSeconds + renderSeconds) / (referenceSeconds * inherentPasses);
+}
+
+std::vector<std::uint8_t> LayerSlideDocument(std::shared_ptr<PictureLayer> layer,
+                                             std::vector<std::unique_ptr<Generator>> generators) {
+    SceneDocument document;
+    document.slideShow = std::make_unique<SlideShow>();
+    auto slide = std::make_shared<Slide>();
+    slide->layer = std::move(layer);
+    slide->layer->imageLink.name = u"bench-picture.png";
+    slide->layer->imageLink.stamp = 1;
+    slide->generators = std::move(generators);
+    document.slideShow->slides.push_back(slide);
+    document.resources = std::make_shared<ResourceRecord>();
+    ResourceFile picture;
+    picture.path = u"bench-picture.png";
+    picture.content = MakeByteBlock(
+        platform::image::EncodePng(kFrameWidth, kFrameHeight, BenchmarkPicture(kFrameWidth, kFrameHeight)));
+    document.resources->AddPicture({picture.path, 1}, {picture});
+    return SaveSceneDocument(document);
+}
+
+std::vector<std::uint8_t> PictureSlideDocument(std::vector<std::unique_ptr<Generator>> generators) {
+    return LayerSlideDocument(std::make_shared<PictureLayer>(), std::move(generators));
 }
 
 }  // namespace bench

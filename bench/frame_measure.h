@@ -1,10 +1,11 @@
 #pragma once
-// The cost of one frame of a document at 1600 x 1200, headless on the machine's OpenGL, split into
+// Measuring frames of a document at 1600 x 1200, headless on the machine's OpenGL, split into
 // update (the slide show moving to the frame time) and render (clear, the slide drawn, glFinish),
 // against the raw OpenGL reference: one full-screen textured pass drawn directly, in the same
 // context, alternating with the frames so that both see the same machine load.
 //
-// Counters: update_ms, render_ms, frame_ms, raw_gl_ms and ratio = frame / reference pass.
+// Counters: update_ms, render_ms, frame_ms, raw_gl_ms, ratio = frame / reference pass, and
+// ratio_per_pass = ratio / the number of full-screen passes the document inherently needs.
 
 #include <benchmark/benchmark.h>
 
@@ -14,15 +15,21 @@
 
 #include "scene/scene_document.h"
 
+class PictureLayer;
+
 namespace bench {
 
-inline constexpr std::uint32_t kWidth = 1600;
-inline constexpr std::uint32_t kHeight = 1200;
+inline constexpr std::uint32_t kFrameWidth = 1600;
+inline constexpr std::uint32_t kFrameHeight = 1200;
 
-// One slide showing a 1600 x 1200 picture, stretched over the frame, with `generators`.
+// Plays the document at 30 frames a second for as long as the benchmark runs.
+void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int inherentPasses = 1);
+
+// A document of one slide with `layer` showing a 1600 x 1200 picture (BenchmarkPicture) stretched
+// over the frame, with `generators`.
+std::vector<std::uint8_t> LayerSlideDocument(std::shared_ptr<PictureLayer> layer,
+                                             std::vector<std::unique_ptr<Generator>> generators = {});
+// The same with a plain picture layer.
 std::vector<std::uint8_t> PictureSlideDocument(std::vector<std::unique_ptr<Generator>> generators = {});
-
-// Plays the document and measures its frames at 30 frames per second of document time.
-void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes);
 
 }  // namespace bench

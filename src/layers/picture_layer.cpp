@@ -3,6 +3,8 @@
 #include <array>
 
 #include "document/item_registry.h"
+#include "document/record_level.h"
+#include "layers/linked_picture.h"
 #include "render/drawing_services.h"
 #include "render/renderable.h"
 
@@ -23,6 +25,11 @@ PictureLayer::~PictureLayer() = default;
 
 void PictureLayer::WalkFields(FieldWalk& walk) {
     if (RecordVersion() > 1) WalkLink(walk, "picture", imageLink);
+}
+
+void PictureLayer::WalkPictureLayerLevel(FieldWalk& walk) {
+    RecordLevel level(walk, kStoredName, pictureLevelVersion_);
+    if (pictureLevelVersion_ > 1) WalkLink(walk, "picture", imageLink);
 }
 
 // --- Drawing services
@@ -58,7 +65,7 @@ void PictureLayer::OnCreateDevice(FrameContext& context) {
     if (context.device == nullptr) return;
     pictureQuad.CreateVertices(*context.device, 4, PrimitiveType::TriangleStrip, 2);
     LoadPicture(context);
-    CreateBars(context);
+    CreateBlackBars(context, bars);
     if (context.resources) {
         for (std::size_t i = 0; i < drawing::kMarkerPictures.size(); ++i) {
             markerTextures[i] = context.resources->ProgramPicture(drawing::kMarkerPictures[i]);
@@ -67,13 +74,8 @@ void PictureLayer::OnCreateDevice(FrameContext& context) {
 }
 
 void PictureLayer::LoadPicture(FrameContext& context) {
-    pictureQuad.picture = {};
-    pictureQuad.texture.reset();
-    if (context.resources) {
-        const TextureSet& set = context.resources->Pictures(imageLink.Key());
-        pictureQuad.picture = {set.Empty() ? nullptr : set.textures.front(), set.width, set.height, set.aspect, {}};
-        pictureQuad.texture = pictureQuad.picture.texture;
-    }
+    pictureQuad.picture = LinkedPicture(context, imageLink);
+    pictureQuad.texture = pictureQuad.picture.texture;
     WritePictureVertices();
 }
 
@@ -90,10 +92,10 @@ void PictureLayer::WritePictureVertices() {
     pictureQuad.UnlockVertices();
 }
 
-void PictureLayer::CreateBars(FrameContext& context) {
+void PictureLayer::CreateBlackBars(FrameContext& context, std::array<ColourQuad, 4>& quads) {
     const TargetSize backBuffer = BackBufferSize(context.device, {0, 0});
     const auto whole = BarBox{0.0f, 0.0f, static_cast<float>(backBuffer.width), static_cast<float>(backBuffer.height)};
-    for (auto& bar : bars) {
+    for (auto& bar : quads) {
         if (!bar.CreateVertices(*context.device, 4, PrimitiveType::TriangleStrip, 2)) continue;
         const auto vertices = bar.LockVertices();
         if (vertices.empty()) continue;
@@ -140,15 +142,14 @@ void PictureLayer::Resize(FrameContext& context, std::int32_t width, std::int32_
     targetHeight = height;
     const TargetSize backBuffer = BackBufferSize(context.device, Target());
     const PictureRectangle onBackBuffer = ScaleToBackBuffer(ShownRectangle(), Target(), backBuffer);
-    WriteBars(onBackBuffer);
+    WriteBarBoxes(bars, BarBoxes(onBackBuffer));
     SetCamera(context, onBackBuffer, stretch);
     PublishPlacement(context, backBuffer);
 }
 
-void PictureLayer::WriteBars(const PictureRectangle& onBackBuffer) {
-    const auto boxes = BarBoxes(onBackBuffer);
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        const auto vertices = bars[i].LockVertices();
+void PictureLayer::WriteBarBoxes(std::array<ColourQuad, 4>& quads, const std::array<BarBox, 4>& boxes) {
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const auto vertices = quads[i].LockVertices();
         if (vertices.empty()) continue;
         const BarBox& box = boxes[i];
         const float corners[4][2] = {{box.x0, box.y1}, {box.x0, box.y0}, {box.x1, box.y1}, {box.x1, box.y0}};
@@ -158,7 +159,7 @@ void PictureLayer::WriteBars(const PictureRectangle& onBackBuffer) {
             vertices[v].z = 0.0f;
             vertices[v].rhw = 1.0f;
         }
-        bars[i].UnlockVertices();
+        quads[i].UnlockVertices();
     }
 }
 

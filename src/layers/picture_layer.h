@@ -97,11 +97,18 @@ public:
     PictureLink imageLink{kDefaultPicture, u"common_res.dll"};
 
 protected:
+    // The picture layer's level at the end of a variant's record: "DS_2D_Light", its own version
+    // and, from version 2 on, the picture link. Reading checks the level's name.
+    void WalkPictureLayerLevel(FieldWalk& walk);
     // The current rectangle on the back buffer: stretched or fitted, as `stretch` says.
     PictureRectangle ShownRectangle() const;
     TargetSize Target() const { return {targetWidth, targetHeight}; }
     // The camera for the picture `onTarget` (already scaled to the back buffer).
     void SetCamera(FrameContext& context, const PictureRectangle& onBackBuffer, bool stretched);
+    // Gives each quad a vertex buffer of opaque black over the whole back buffer.
+    static void CreateBlackBars(FrameContext& context, std::array<ColourQuad, 4>& quads);
+    // Moves each quad onto its box; colours stay.
+    static void WriteBarBoxes(std::array<ColourQuad, 4>& quads, const std::array<BarBox, 4>& boxes);
 
     PictureQuad pictureQuad;
     std::array<ColourQuad, 4> bars;  // left, right, top, bottom
@@ -118,9 +125,9 @@ protected:
 private:
     void LoadPicture(FrameContext& context);
     void WritePictureVertices();
-    void CreateBars(FrameContext& context);
-    void WriteBars(const PictureRectangle& onBackBuffer);
     void PublishPlacement(FrameContext& context, TargetSize backBuffer);
+
+    std::int32_t pictureLevelVersion_ = kCurrentVersion;  // of the level in a variant's record
 };
 
 // Reads one layer record through the layer registry.

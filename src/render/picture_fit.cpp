@@ -13,10 +13,11 @@ PictureRectangle RectangleOf(float left, float top, float right, float bottom) {
              {right, top, 1.0f, 1.0f, 0.0f}}};
 }
 
-// trunc(v), plus one when that is positive: a bar reaches one pixel into the picture's edge.
-float BarReach(float v) {
+// trunc(v), plus one when that is positive (or always): a bar reaches one pixel into the picture's
+// edge.
+float ReachOf(float v, BarReach reach) {
     const auto whole = static_cast<std::int32_t>(v);
-    return static_cast<float>(whole > 0 ? whole + 1 : whole);
+    return static_cast<float>(whole > 0 || reach == BarReach::AlwaysOnePixel ? whole + 1 : whole);
 }
 
 float Truncated(float v) { return static_cast<float>(static_cast<std::int32_t>(v)); }
@@ -55,15 +56,15 @@ PictureRectangle ScaleToBackBuffer(const PictureRectangle& rectangle, TargetSize
     return scaled;
 }
 
-std::array<BarBox, 4> BarBoxes(const PictureRectangle& rectangle) {
+std::array<BarBox, 4> BarBoxes(const PictureRectangle& rectangle, BarReach reach) {
     const float left = rectangle[0].x;
     const float top = rectangle[1].y;
     const float shownWidth = rectangle[3].x - left;
     const float shownHeight = rectangle[2].y - top;
     const float right = left + shownWidth;
     const float bottom = top + shownHeight;
-    const float reachX = BarReach(left);
-    const float reachY = BarReach(top);
+    const float reachX = ReachOf(left, reach);
+    const float reachY = ReachOf(top, reach);
     return {{{0.0f, 0.0f, reachX, Truncated(shownHeight)},
              {right, 0.0f, right + reachX, Truncated(shownHeight)},
              {0.0f, 0.0f, Truncated(shownWidth), reachY},

@@ -29,10 +29,12 @@ struct BarBox {
     float y1 = 0.0f;
 };
 
-// The four margins around a rectangle already on the back buffer: left, right, top, bottom. They
-// reach one pixel past the picture's edge so no seam shows; a side the picture fills gets an
-// empty box.
-std::array<BarBox, 4> BarBoxes(const PictureRectangle& rectangle);
+// How far the margins reach: one pixel past the picture's edge so no seam shows, with an empty
+// box on a side the picture fills (Seamless), or one pixel even there (AlwaysOnePixel).
+enum class BarReach : std::uint8_t { Seamless, AlwaysOnePixel };
+
+// The four margins around a rectangle already on the back buffer: left, right, top, bottom.
+std::array<BarBox, 4> BarBoxes(const PictureRectangle& rectangle, BarReach reach = BarReach::Seamless);
 
 // Picture pixels onto a target of `target` size, given the rectangle already on the back buffer:
 // a uniform scale that fits the picture's fitted side, the rectangle's offset, and with `stretch`

@@ -17,8 +17,10 @@ std::vector<platform::image::DecodedImage> RenderDocument(const std::vector<std:
     std::string error;
     const std::string documentPath = directory / "scene.scene";
     EXPECT_TRUE(platform::WriteWholeFile(documentPath, document, error)) << error;
+    // One frame is written under the name as given; more fill the pattern's number.
+    const std::string output = directory / (request.frames > 1 ? "frame-%04d.png" : "frame-0000.png");
     const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(LUMORAPLAY_BINARY) +
-                                " render " + documentPath + " -o " + (directory / "frame-%04d.png") + " --size " +
+                                " render " + documentPath + " -o " + output + " --size " +
                                 std::to_string(request.width) + "x" + std::to_string(request.height) + " --at " +
                                 std::to_string(request.at) + " --frames " + std::to_string(request.frames) +
                                 " --fps " + std::to_string(request.fps) + " >/dev/null";

@@ -41,6 +41,37 @@ Colour FlameAt(float u, float v) {
     return Faded(colour, 0.95f * SmoothStep(0.0f, 0.3f, heat));
 }
 
+// Smooth noise for the flame's wavering: a sum of waves, each a whole number of periods across
+// the picture (so it tiles), changing faster across than down (so the flame wavers in upright
+// tongues rather than swirls), spread to 0.5 +- 0.4.
+std::vector<float> FlameWaves(int size, std::uint32_t seed) {
+    constexpr float kTwoPi = 6.2831853f;
+    struct Wave {
+        float across, down, phase, weight;
+    };
+    Random random(seed);
+    std::vector<Wave> waves;
+    for (int i = 0; i < 12; ++i) {
+        const float across = static_cast<float>(1 + random.Below(6));
+        const float down = static_cast<float>(1 + random.Below(2)) * (random.Next() < 0.5f ? -1.0f : 1.0f);
+        waves.push_back({across, down, random.Range(0.0f, kTwoPi), random.Range(0.4f, 1.0f) / across});
+    }
+    std::vector<float> field(static_cast<std::size_t>(size) * size);
+    float extreme = 1e-6f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float u = static_cast<float>(x) / static_cast<float>(size);
+            const float v = static_cast<float>(y) / static_cast<float>(size);
+            float sum = 0.0f;
+            for (const Wave& wave : waves) sum += wave.weight * std::sin(kTwoPi * (wave.across * u + wave.down * v) + wave.phase);
+            field[static_cast<std::size_t>(y) * size + x] = sum;
+            extreme = std::max(extreme, std::fabs(sum));
+        }
+    }
+    for (float& value : field) value = 0.5f + 0.4f * value / extreme;
+    return field;
+}
+
 }  // namespace
 
 Canvas FlameBand() {
@@ -51,9 +82,9 @@ Canvas FlameBand() {
 
 Canvas FlameNoise() {
     constexpr int kSize = 256;
-    const std::vector<float> red = TileableField(kSize, 8, 3, 0.45f, 81);
-    const std::vector<float> green = TileableField(kSize, 8, 3, 0.45f, 82);
-    const std::vector<float> blue = TileableField(kSize, 8, 3, 0.45f, 83);
+    const std::vector<float> red = FlameWaves(kSize, 81);
+    const std::vector<float> green = FlameWaves(kSize, 82);
+    const std::vector<float> blue = FlameWaves(kSize, 83);
     Canvas canvas(kSize, kSize);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {

@@ -12,8 +12,9 @@ namespace common_res {
 Canvas FlameBand();
 
 // 256 x 256, opaque and seamlessly tiling: independent smooth noise in red, green and blue, each
-// spread over the whole 0..255 range around a middle of about 128. The layer scrolls three copies
-// of it and reads red and green, centred on 128, as sideways and upwards offsets.
+// changing faster across than down, spread over 0.1..0.9 of the range around a middle of 128. The
+// layer scrolls three copies of it upwards and reads red and green, centred on 128, as sideways
+// and upwards offsets.
 Canvas FlameNoise();
 
 // 256 x 256, opaque and seamlessly tiling: a normal map of a rippled heat haze, the slope across

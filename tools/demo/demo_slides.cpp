@@ -8,6 +8,9 @@ constexpr DemoSlideMaker kSlides[] = {
     {"lake at dusk", LandscapeSlide},
     {"night pond", NightPondSlide},
     {"autumn garden", AutumnGardenSlide},
+    {"night fire", FlameSlide},
+    {"crystal ball", GlassBallSlide},
+    {"lake in code", MatrixCodeSlide},
 };
 
 }  // namespace
@@ -16,10 +19,11 @@ std::span<const DemoSlideMaker> DemoSlides() { return kSlides; }
 
 void AddDemoPicture(ResourceRecord& resources, PictureLink& link, const WideString& path, std::uint32_t width,
                     std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
+    link.name = path;
+    link.stamp = kDemoAssetStamp;
+    if (!resources.StoredFiles(link.Key()).empty()) return;
     ResourceFile picture;
     picture.path = path;
     picture.content = MakeByteBlock(platform::image::EncodeJpeg(width, height, rgba, 90));
-    resources.AddPicture({picture.path, kDemoAssetStamp}, {picture});
-    link.name = path;
-    link.stamp = kDemoAssetStamp;
+    resources.AddPicture(link.Key(), {picture});
 }

@@ -20,12 +20,20 @@ inline constexpr std::int64_t kDemoAssetStamp = 1765584000;
 inline constexpr std::uint32_t kDemoPictureWidth = 1600;
 inline constexpr std::uint32_t kDemoPictureHeight = 1200;
 
-// Adds `rgba` (width x height, rows top-down) to `resources` as a JPEG picture under `path` and
-// links `link` to it.
+// Adds `rgba` (width x height, rows top-down) to `resources` as a JPEG picture under `path`, unless
+// a slide made before added it already, and links `link` to it.
 void AddDemoPicture(ResourceRecord& resources, PictureLink& link, const WideString& path, std::uint32_t width,
                     std::uint32_t height, const std::vector<std::uint8_t>& rgba);
+
+// A smaller copy of the landscape, which the glass ball and the code show.
+inline constexpr std::uint32_t kDemoSmallWidth = 800;
+inline constexpr std::uint32_t kDemoSmallHeight = 600;
+inline constexpr char16_t kDemoSmallLandscape[] = u"demo-landscape-small.jpg";
 
 // One maker per slide, each in its own file.
 std::shared_ptr<Slide> LandscapeSlide(ResourceRecord& resources);
 std::shared_ptr<Slide> NightPondSlide(ResourceRecord& resources);
 std::shared_ptr<Slide> AutumnGardenSlide(ResourceRecord& resources);
+std::shared_ptr<Slide> FlameSlide(ResourceRecord& resources);
+std::shared_ptr<Slide> GlassBallSlide(ResourceRecord& resources);
+std::shared_ptr<Slide> MatrixCodeSlide(ResourceRecord& resources);

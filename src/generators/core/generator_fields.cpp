@@ -1,27 +1,5 @@
 #include "generators/core/generator_fields.h"
 
-void WalkUnsignedBits(FieldWalk& walk, const char* name, PlainParam<std::int32_t>& parameter, bool asLong) {
-    auto bits = static_cast<std::uint32_t>(parameter.Value());
-    if (asLong) {
-        walk.ULong(name, bits);
-    } else {
-        walk.UInt(name, bits);
-    }
-    parameter.StoredValue() = static_cast<std::int32_t>(bits);
-}
-
-void WalkSignedBits(FieldWalk& walk, const char* name, PlainParam<std::uint32_t>& parameter) {
-    auto bits = static_cast<std::int32_t>(parameter.Value());
-    walk.Int(name, bits);
-    parameter.StoredValue() = static_cast<std::uint32_t>(bits);
-}
-
-void WalkNotified(FieldWalk& walk, const char* name, PlainParam<std::uint32_t>& parameter) {
-    std::uint32_t value = parameter.Value();
-    walk.UInt(name, value);
-    if (walk.Reading()) parameter.SetValue(value);
-}
-
 void WalkRectangle(FieldWalk& walk, RectangleParam& rectangle) {
     WalkUnsignedBits(walk, "left", rectangle.left, true);
     WalkUnsignedBits(walk, "right", rectangle.right, true);

@@ -1,0 +1,86 @@
+// The image layers at 1600 x 1200, each frame against the raw OpenGL reference pass
+// (frame_measure.h), with the number of full-screen passes each layer inherently needs: a frame
+// should cost at most 1.15 times that many reference passes (counter ratio_per_pass).
+//
+//   BM_FlameLayerFrame      3 passes: the picture (into the capture), the flame quad over the lower
+//                           65 %, and the captured scene redrawn through the heat shimmer
+//   BM_GlassBallLayerFrame  3 passes: the picture into the capture, the ball's square (0.77 of the
+//                           target at the default size), and the background around it; the ball's
+//                           highlight, reflection and circular mask are drawn over its square
+//   BM_MatrixCodeLayerFrame 2 passes: the picture and the batch of 7676 glyph quads
+//
+// The reference pass reads one texel per pixel. The flame and the ball read more, and a software
+// rasteriser's cost follows the texels read: per pixel of the target the flame reads 1 + 0.65 x 4
+// (three noise copies and the flame) + 2 (bump map and scene) = 5.6 texels, the ball 1 + 0.23 +
+// 0.77 x (2 + 1 + 1 + 2) = 5.85 (the refracted scene, the highlight, the reflection, the mask with
+// the background again).
+//
+// BM_MatrixCodeStep is the code's simulation step with the write of its 7676 glyph quads (cells
+// of 16 over a 1600 x 1200 picture) on the null device, whose vertex buffers are CPU memory: the
+// update's own cost, which should stay under 1 ms.
+
+#include <benchmark/benchmark.h>
+
+#include "document/resource_resolver.h"
+#include "frame_measure.h"
+#include "layers/flame_layer.h"
+#include "layers/glass_ball_layer.h"
+#include "layers/matrix_code_layer.h"
+#include "render/frame_context.h"
+#include "scene/scene_document.h"
+
+namespace {
+
+std::shared_ptr<MatrixCodeLayer> GreenCode() {
+    auto layer = std::make_shared<MatrixCodeLayer>();
+    layer->codeColour.StoredValue() = 0x40FF40;
+    layer->highlightColour.StoredValue() = 0xE0FFE0;
+    return layer;
+}
+
+void BM_FlameLayerFrame(benchmark::State& state) {
+    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<FlameLayer>()), 3);
+}
+BENCHMARK(BM_FlameLayerFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_GlassBallLayerFrame(benchmark::State& state) {
+    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<GlassBallLayer>()), 3);
+}
+BENCHMARK(BM_GlassBallLayerFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MatrixCodeLayerFrame(benchmark::State& state) {
+    bench::MeasureFrames(state, bench::LayerSlideDocument(GreenCode()), 2);
+}
+BENCHMARK(BM_MatrixCodeLayerFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MatrixCodeStep(benchmark::State& state) {
+    std::string error;
+    auto device = platform::gfx::CreateDevice(platform::gfx::Backend::Null,
+                                              {bench::kFrameWidth, bench::kFrameHeight, nullptr}, error);
+    if (!device) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SceneDocument document = LoadSceneDocument(bench::LayerSlideDocument(GreenCode()));
+    ResourceResolver resources(*document.resources, device.get());
+    FrameContext context;
+    context.device = device.get();
+    context.resources = &resources;
+    Slide& slide = *document.slideShow->slides.front();
+    slide.Prepare(context);
+    slide.Activate(context);
+    auto& layer = dynamic_cast<MatrixCodeLayer&>(*slide.layer);
+    if (layer.Capacity() != 7676) {
+        state.SkipWithError("the glyph strip did not load: no grid");
+        return;
+    }
+    for (int warm = 0; warm < 300; ++warm) layer.Update(context);  // the grid fills up
+    for (auto _ : state) {
+        layer.Update(context);
+        benchmark::ClobberMemory();
+    }
+    state.counters["glyphs"] = static_cast<double>(layer.Grid()->GlyphsVisited());
+}
+BENCHMARK(BM_MatrixCodeStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The glass-ball layer on the null device (the camera terms its size and zoom give, the shared
+// motion and its two readings, pictures that are tall or missing, and the passes of a frame), and
+// drawn headless by `lumoraplay render`: a circle of the scene before its background.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "layers/glass_ball_layer.h"
+#include "layers/layer_fixture.h"
+#include "support/render_command_run.h"
+
+namespace {
+
+using namespace platform::gfx;
+using namespace layer_test;
+
+constexpr std::uint32_t kOrange = 0xFF8000;
+
+TEST(GlassBallTerms, SizeAndZoomGiveEyeDistanceScaleAndSway) {
+    struct Case {
+        std::uint32_t size, zoom;
+        float eye, scale, sway;
+    };
+    const Case cases[] = {
+        {100, 0, -600.0f, 1.5645f, 0.125f},
+        {0, 0, -2400.0f, 0.40425f, 0.125f},
+        {200, 0, -342.857f, 2.72475f, 0.125f},
+        {100, 200, -600.0f, 3.129f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + ", zoom " + std::to_string(c.zoom));
+        BallGeometry geometry;  // content fractions 1
+        ComputeBallTerms(geometry, c.size, c.zoom);
+        EXPECT_NEAR(geometry.eyeDistance, c.eye, 1e-3f);
+        EXPECT_NEAR(geometry.ballScale, c.scale, 1e-4f);
+        EXPECT_NEAR(geometry.swayAmplitude, c.sway, 1e-6f);
+    }
+}
+
+// Speed 1: the accumulator grows by 1/16 a second; the sway is a triangle wave of period 32 s,
+// starting at one side. The first time seen only starts the clock.
+TEST(GlassBallMotion, SwayTakesThirtyTwoSecondsAtSpeedOne) {
+    BallMotion motion;
+    motion.Advance(10.0f, 1.0f);
+    EXPECT_EQ(motion.Accumulator(), 0.0f);
+    const float expected[][2] = {{0.0f, 1.0f}, {8.0f, 0.0f}, {16.0f, -1.0f}, {24.0f, 0.0f}, {32.0f, 1.0f}};
+    for (const auto& [seconds, sway] : expected) {
+        motion.Advance(10.0f + seconds, 1.0f);
+        EXPECT_FLOAT_EQ(motion.Accumulator(), seconds / 16.0f);
+        EXPECT_NEAR(motion.Sway(), sway, 1e-5f) << seconds;
+    }
+    EXPECT_NEAR(motion.RollFraction(false), 0.0f, 1e-6f);
+    motion.Advance(10.0f + 40.0f, 1.0f);  // acc 2.5
+    EXPECT_NEAR(motion.RollFraction(false), 0.25f, 1e-6f);
+    EXPECT_NEAR(motion.RollFraction(true), 0.75f, 1e-6f);
+}
+
+// A picture taller than wide, and a missing one, scroll as if square (the width's quotient by the
+// height counts as 1): the camera stays finite, and the position moves the scene by the same
+// amount as for a square picture; a picture twice as wide moves it half as far.
+TEST(GlassBallCamera, TallAndMissingPicturesGiveAFiniteCamera) {
+    struct Case {
+        std::uint32_t width, height;
+        float u0;  // sway amplitude x sway - 1.5 x x0 / (1600 q)
+    };
+    for (const Case& c : {Case{600, 1200, 0.0875f}, Case{0, 0, 0.0875f}, Case{1600, 1200, 0.0875f},
+                          Case{2400, 1000, 0.10625f}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        BallCameraInput input;
+        ComputeBallTerms(input.geometry, 100, 0);
+        input.positionX = 40;
+        input.sway = 1.0f;
+        input.target = {1600, 1200};
+        input.backBuffer = {1600, 1200};
+        input.pictureWidth = c.width;
+        input.pictureHeight = c.height;
+        for (const bool ballPass : {true, false}) {
+            const BallCamera camera = ComputeBallCamera(input, ballPass);
+            for (const auto* matrix : {&camera.world, &camera.view, &camera.projection, &camera.texture}) {
+                for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(matrix->Data()[i])) << ballPass << " " << i;
+            }
+        }
+        EXPECT_NEAR(ComputeBallCamera(input, true).texture.m[3][0], c.u0 + 0.5f, 1e-5f);
+        EXPECT_FLOAT_EQ(ComputeBallCamera(input, false).texture.m[3][0], 0.5f);
+    }
+}
+
+class GlassBallLayerTest : public layer_test::LayerTest {};
+
+TEST_F(GlassBallLayerTest, StillBallLeavesTheSharedMotionAlone) {
+    auto moving = std::make_shared<GlassBallLayer>();
+    auto still = std::make_shared<GlassBallLayer>();
+    still->ballMotion.StoredValue() = 0;
+    GlassBallLayer& layer = Play(still, Uniform(64, 48, kOrange));
+    ASSERT_EQ(&layer.Motion(), &moving->Motion()) << "one motion for every glass-ball layer";
+    Frame(1.0f);
+    Frame(9.0f);
+    EXPECT_EQ(layer.Motion().Accumulator(), 0.0f);
+    EXPECT_EQ(layer.BallSway(), 0.0f);
+}
+
+// The ball always captures its picture stretched over the capture, whatever the background does:
+// the picture layer's Resize runs again with stretch on.
+TEST_F(GlassBallLayerTest, PictureFillsTheCaptureWhileStretchOnlyMovesTheBackground) {
+    GlassBallLayer& layer = Play(std::make_shared<GlassBallLayer>(), Uniform(800, 800, kOrange));
+    for (const bool on : {true, false}) {
+        layer.SetStretch(context_, on);
+        EXPECT_TRUE(layer.Stretch());
+        EXPECT_FLOAT_EQ(context_.camera.pictureMatrix.m[0][0], 400.0f / 800.0f);
+        EXPECT_FLOAT_EQ(context_.camera.pictureMatrix.m[1][1], 300.0f / 800.0f);
+    }
+}
+
+// The frame: the picture into the capture; the background around the ball's square (the square
+// reaches from top to bottom here, so a strip each side), the ball (the refraction map turning
+// stage 1's camera-space coordinates over the captured scene), the highlight, the reflection and
+// the mask (stage 1 the background) on the target. The rolling modes first copy the captured scene
+// twice into the other capture texture.
+TEST_F(GlassBallLayerTest, FramePassesInOrder) {
+    for (const std::int32_t motion : {3, 1}) {
+        SCOPED_TRACE(motion);
+        auto ball = std::make_shared<GlassBallLayer>();
+        ball->ballMotion.StoredValue() = motion;
+        Play(ball, Uniform(64, 48, kOrange));
+        Frame(1.0f);
+        const auto draws = Frame(2.0f);
+        const std::size_t copies = motion == 1 ? 2 : 0;
+        ASSERT_EQ(draws.size(), 7u + copies);
+        const GfxSurface* backBuffer = device_->GetBackBuffer().get();
+        for (std::size_t i = 0; i <= copies; ++i) EXPECT_NE(draws[i].target, backBuffer) << "into the capture " << i;
+        for (const std::size_t part : {copies + 1, copies + 2}) {
+            const DrawRecord& background = draws[part];
+            EXPECT_EQ(background.target, backBuffer);
+            EXPECT_EQ(background.Render(RenderState::ScissorTestEnable), 1u);
+            EXPECT_TRUE(background.scissor.right < 200 || background.scissor.left > 200) << "not under the ball";
+            EXPECT_EQ(background.scissor.bottom - background.scissor.top, 300);
+        }
+        const auto& ballPass = draws[copies + 3];
+        const auto& mask = draws[copies + 6];
+        EXPECT_EQ(ballPass.Render(RenderState::ScissorTestEnable), 0u);
+        EXPECT_EQ(ballPass.Stage(0, StageState::ColorOp), static_cast<std::uint32_t>(TextureOp::BumpEnvMap));
+        EXPECT_EQ(ballPass.Stage(1, StageState::TexCoordIndex),
+                  (TexCoordSource{1, TexCoordGen::CameraSpacePosition}.Bits()));
+        EXPECT_EQ(ballPass.Stage(1, StageState::TextureTransformFlags),
+                  static_cast<std::uint32_t>(TextureTransform::Count2));
+        EXPECT_NE(ballPass.textures[1], nullptr) << "the captured scene";
+        EXPECT_EQ(ballPass.Render(RenderState::AlphaBlendEnable), 0u);
+        EXPECT_EQ(mask.textures[1], draws[copies + 1].textures[0]) << "the background again outside the circle";
+        EXPECT_EQ(mask.Render(RenderState::AlphaBlendEnable), 1u);
+        EXPECT_EQ(Device().GetTextureStageState(1, StageState::TexCoordIndex).Bits(), TexCoordSource{1}.Bits())
+            << "stage 1 left on its own coordinates";
+    }
+}
+
+// A background picture in fit mode gets its bars, one pixel even where it fills the target; a
+// background picture that does not load leaves the gradient and no bars.
+TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads);
+        auto ball = std::make_shared<GlassBallLayer>();
+        ball->backgroundMode.StoredValue() = 1;
+        if (!loads) ball->backgroundLink.stamp = 999;
+        GlassBallLayer& layer = Play(ball, Uniform(64, 48, kOrange));
+        layer.SetStretch(context_, false);
+        const auto draws = Frame(1.0f);
+        ASSERT_EQ(draws.size(), loads ? 11u : 7u);
+        if (loads) EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
+    }
+}
+
+// An orange picture in the ball, a plain blue background (top and bottom colours alike), no
+// overlays, no motion. At 320 x 240 the ball's circle (508 of the 512 units of its square, seen
+// from 600 / k units with a 45-degree view) has a radius of about 121.6 pixels about the centre.
+TEST(GlassBallRender, BallIsACircleOfTheSceneBeforeItsBackground) {
+    auto layer = std::make_shared<GlassBallLayer>();
+    layer->showHighlight.StoredValue() = 0;
+    layer->showReflection.StoredValue() = 0;
+    layer->ballMotion.StoredValue() = 0;
+    layer->gradientTop.StoredValue() = 0xFF0000;  // blue, as documents store colours
+    layer->gradientBottom.StoredValue() = 0xFF0000;
+    const auto frames = RenderDocument(LayerDocumentBytes(layer, Uniform(kRenderWidth, kRenderHeight, 0xFF8000)),
+                                       {.width = kRenderWidth, .height = kRenderHeight});
+    ASSERT_EQ(frames.size(), 1u);
+    const Rgb orange{0xFF, 0x80, 0x00};
+    const Rgb blue{0x00, 0x00, 0xFF};
+    const double radius = 121.6;
+    for (int step = 0; step < 8; ++step) {
+        const double angle = step * std::numbers::pi / 4.0;
+        const bool vertical = step % 4 == 2;
+        for (const double scale : {0.1, 0.8, 1.15}) {
+            if (vertical && scale > 1.0) continue;  // off the target
+            const auto x = static_cast<std::uint32_t>(std::lround(159.5 + scale * radius * std::cos(angle)));
+            const auto y = static_cast<std::uint32_t>(std::lround(119.5 - scale * radius * std::sin(angle)));
+            const Rgb expected = scale < 1.0 ? orange : blue;
+            EXPECT_LE(Difference(At(frames[0], x, y), expected), 12)
+                << "angle " << step * 45 << ", " << scale << " of the radius, at " << x << ", " << y;
+        }
+    }
+}
+
+}  // namespace
