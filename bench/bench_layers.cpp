@@ -23,9 +23,9 @@
 
 #include "document/resource_resolver.h"
 #include "frame_measure.h"
-#include "layers/flame_layer.h"
-#include "layers/glass_ball_layer.h"
-#include "layers/matrix_code_layer.h"
+#include "layers/image/flame_layer.h"
+#include "layers/image/glass_ball_layer.h"
+#include "layers/image/matrix_code_layer.h"
 #include "render/frame_context.h"
 #include "scene/scene_document.h"
 

@@ -9,10 +9,10 @@
 #include "document/archive_reader.h"
 #include "document/archive_writer.h"
 #include "host/inspect_command.h"
-#include "layers/flame_layer.h"
-#include "layers/glass_ball_layer.h"
+#include "layers/image/flame_layer.h"
+#include "layers/image/glass_ball_layer.h"
 #include "layers/layer_fixture.h"
-#include "layers/matrix_code_layer.h"
+#include "layers/image/matrix_code_layer.h"
 
 namespace {
 

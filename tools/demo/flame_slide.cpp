@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "demo/demo_slides.h"
-#include "layers/flame_layer.h"
+#include "layers/image/flame_layer.h"
 
 namespace {
 

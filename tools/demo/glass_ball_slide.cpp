@@ -3,7 +3,7 @@
 
 #include "demo/demo_assets.h"
 #include "demo/demo_slides.h"
-#include "layers/glass_ball_layer.h"
+#include "layers/image/glass_ball_layer.h"
 
 std::shared_ptr<Slide> GlassBallSlide(ResourceRecord& resources) {
     auto slide = std::make_shared<Slide>();

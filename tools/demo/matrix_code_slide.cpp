@@ -3,7 +3,7 @@
 
 #include "demo/demo_assets.h"
 #include "demo/demo_slides.h"
-#include "layers/matrix_code_layer.h"
+#include "layers/image/matrix_code_layer.h"
 
 std::shared_ptr<Slide> MatrixCodeSlide(ResourceRecord& resources) {
     auto slide = std::make_shared<Slide>();

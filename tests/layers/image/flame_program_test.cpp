@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layers/flame_program.h"
+#include "layers/image/flame_program.h"
 #include "platform/math/matrix4.h"
 
 namespace gfx_test {

@@ -1,4 +1,4 @@
-#include "layers/glass_ball_camera.h"
+#include "layers/image/glass_ball_camera.h"
 
 #include <algorithm>
 #include <cmath>

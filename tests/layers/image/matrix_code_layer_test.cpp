@@ -9,8 +9,8 @@
 
 #include "layers/layer_fixture.h"
 #include "support/render_command_run.h"
-#include "layers/luminance_table.h"
-#include "layers/matrix_code_layer.h"
+#include "layers/image/luminance_table.h"
+#include "layers/image/matrix_code_layer.h"
 #include "platform/crt/crt_rand.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "layers/matrix_code_layer.h"
+#include "layers/image/matrix_code_layer.h"
 
 #include <algorithm>
 
 #include "layers/linked_picture.h"
-#include "layers/luminance_table.h"
+#include "layers/image/luminance_table.h"
 #include "params/param_fields.h"
 
 using namespace platform::gfx;

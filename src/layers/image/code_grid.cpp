@@ -1,4 +1,4 @@
-#include "layers/code_grid.h"
+#include "layers/image/code_grid.h"
 
 #include <algorithm>
 #include <array>

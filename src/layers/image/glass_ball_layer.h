@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "document/primitives.h"
-#include "layers/ball_motion.h"
-#include "layers/glass_ball_camera.h"
+#include "layers/image/ball_motion.h"
+#include "layers/image/glass_ball_camera.h"
 #include "layers/picture_layer.h"
 #include "params/scaled_param.h"
 

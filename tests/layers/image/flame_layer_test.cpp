@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layers/flame_layer.h"
+#include "layers/image/flame_layer.h"
 #include "layers/layer_fixture.h"
 #include "support/render_command_run.h"
 

@@ -1,4 +1,4 @@
-#include "layers/heat_distortion.h"
+#include "layers/image/heat_distortion.h"
 
 #include "layers/linked_picture.h"
 #include "platform/effect/effect.h"

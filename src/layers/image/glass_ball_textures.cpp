@@ -1,4 +1,4 @@
-#include "layers/glass_ball_textures.h"
+#include "layers/image/glass_ball_textures.h"
 
 #include <cmath>
 #include <cstring>

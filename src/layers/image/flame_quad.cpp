@@ -1,6 +1,6 @@
-#include "layers/flame_quad.h"
+#include "layers/image/flame_quad.h"
 
-#include "layers/flame_program.h"
+#include "layers/image/flame_program.h"
 #include "layers/linked_picture.h"
 #include "render/draw_states.h"
 #include "render/drawing_services.h"

@@ -1,6 +1,6 @@
-#include "layers/flame_layer.h"
+#include "layers/image/flame_layer.h"
 
-#include "layers/flame_program.h"
+#include "layers/image/flame_program.h"
 #include "params/param_fields.h"
 
 namespace {

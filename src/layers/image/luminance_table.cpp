@@ -1,4 +1,4 @@
-#include "layers/luminance_table.h"
+#include "layers/image/luminance_table.h"
 
 using namespace platform::gfx;
 

@@ -1,4 +1,4 @@
-#include "layers/flame_program.h"
+#include "layers/image/flame_program.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "layers/glass_ball_layer.h"
+#include "layers/image/glass_ball_layer.h"
 
 #include <algorithm>
 
-#include "layers/glass_ball_textures.h"
+#include "layers/image/glass_ball_textures.h"
 #include "layers/linked_picture.h"
 #include "params/param_fields.h"
 #include "render/draw_states.h"

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "layers/flame_quad.h"
-#include "layers/heat_distortion.h"
+#include "layers/image/flame_quad.h"
+#include "layers/image/heat_distortion.h"
 #include "layers/layer_clock.h"
 #include "layers/picture_layer.h"
 #include "params/scaled_param.h"

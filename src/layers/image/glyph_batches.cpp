@@ -1,4 +1,4 @@
-#include "layers/glyph_batches.h"
+#include "layers/image/glyph_batches.h"
 
 #include <algorithm>
 

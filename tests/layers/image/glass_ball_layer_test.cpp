@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "layers/glass_ball_layer.h"
+#include "layers/image/glass_ball_layer.h"
 #include "layers/layer_fixture.h"
 #include "support/render_command_run.h"
 

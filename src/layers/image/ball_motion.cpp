@@ -1,4 +1,4 @@
-#include "layers/ball_motion.h"
+#include "layers/image/ball_motion.h"
 
 #include <cmath>
 

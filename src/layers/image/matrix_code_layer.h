@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "layers/code_grid.h"
-#include "layers/glyph_batches.h"
+#include "layers/image/code_grid.h"
+#include "layers/image/glyph_batches.h"
 #include "layers/picture_layer.h"
 #include "params/scaled_param.h"
 
