@@ -1,29 +1,9 @@
 #pragma once
-// Pieces of the generator records' field walks: the head of one class level, and parameters
-// whose stored form differs from their value type or whose reading must tell their observers.
+// The pieces of the generator records' field walks: the head of each class level
+// (document/record_level.h) and the parameters with a stored form of their own
+// (params/param_fields.h).
 
-#include "document/field_walk.h"
-#include "params/param.h"
-#include "params/rectangle_param.h"
+#include "document/record_level.h"
+#include "params/param_fields.h"
 
-// The head of one class level inside a generator record: the level's class name and its own
-// version. Reading checks the name, because a record whose levels are out of order cannot be
-// read on safely.
-class GeneratorLevel {
-public:
-    GeneratorLevel(FieldWalk& walk, const char16_t* className, std::int32_t& version);
-
-private:
-    WideString name_;
-    std::size_t offset_;
-    FieldWalk::Section section_;
-};
-
-// A signed parameter stored as an unsigned 32-bit value; `asLong` selects the long form.
-void WalkUnsignedBits(FieldWalk& walk, const char* name, PlainParam<std::int32_t>& parameter, bool asLong = false);
-// An unsigned parameter stored as a signed 32-bit value (colours).
-void WalkSignedBits(FieldWalk& walk, const char* name, PlainParam<std::uint32_t>& parameter);
-// An unsigned parameter whose reading goes through SetValue, so that derived values follow.
-void WalkNotified(FieldWalk& walk, const char* name, PlainParam<std::uint32_t>& parameter);
-// A rectangle's six values: left, right, top, bottom, extra1, extra2, each an unsigned 32-bit value.
-void WalkRectangle(FieldWalk& walk, RectangleParam& rectangle);
+using GeneratorLevel = RecordLevel;

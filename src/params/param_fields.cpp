@@ -1,16 +1,4 @@
-#include "generators/core/generator_fields.h"
-
-#include "document/document_error.h"
-#include "document/archive.h"
-
-GeneratorLevel::GeneratorLevel(FieldWalk& walk, const char16_t* className, std::int32_t& version)
-    : name_(className), offset_(walk.Archive().Position()), section_(walk, name_, version) {
-    if (!walk.Reading() || name_ == className) return;
-    walk.Guarded("class name", [&] {
-        throw DocumentError(DocumentErrorKind::BadContent, offset_,
-                            "expected the level \"" + ToUtf8(className) + "\", found \"" + ToUtf8(name_) + "\"");
-    });
-}
+#include "params/param_fields.h"
 
 void WalkUnsignedBits(FieldWalk& walk, const char* name, PlainParam<std::int32_t>& parameter, bool asLong) {
     auto bits = static_cast<std::uint32_t>(parameter.Value());
