@@ -3,6 +3,7 @@
 #include <array>
 
 #include "document/item_registry.h"
+#include "document/record_level.h"
 #include "render/drawing_services.h"
 #include "render/renderable.h"
 
@@ -21,8 +22,15 @@ PictureLayer::PictureLayer() : StoredClass(kCurrentVersion) {
 
 PictureLayer::~PictureLayer() = default;
 
-void PictureLayer::WalkFields(FieldWalk& walk) {
-    if (RecordVersion() > 1) WalkLink(walk, "picture", imageLink);
+void PictureLayer::WalkFields(FieldWalk& walk) { WalkPictureLink(walk, RecordVersion()); }
+
+void PictureLayer::WalkPictureLevel(FieldWalk& walk) {
+    RecordLevel level(walk, kStoredName, pictureLevelVersion_);
+    WalkPictureLink(walk, pictureLevelVersion_);
+}
+
+void PictureLayer::WalkPictureLink(FieldWalk& walk, std::int32_t version) {
+    if (version > 1) WalkLink(walk, "picture", imageLink);
 }
 
 // --- Drawing services

@@ -97,6 +97,9 @@ public:
     PictureLink imageLink{kDefaultPicture, u"common_res.dll"};
 
 protected:
+    // The level that ends a variant's record: "DS_2D_Light", its own version and, from version 2
+    // on, the picture link.
+    void WalkPictureLevel(FieldWalk& walk);
     // The current rectangle on the back buffer: stretched or fitted, as `stretch` says.
     PictureRectangle ShownRectangle() const;
     TargetSize Target() const { return {targetWidth, targetHeight}; }
@@ -116,11 +119,14 @@ protected:
     FrameContext* context_ = nullptr;  // the one the layer was created in
 
 private:
+    void WalkPictureLink(FieldWalk& walk, std::int32_t version);
     void LoadPicture(FrameContext& context);
     void WritePictureVertices();
     void CreateBars(FrameContext& context);
     void WriteBars(const PictureRectangle& onBackBuffer);
     void PublishPlacement(FrameContext& context, TargetSize backBuffer);
+
+    std::int32_t pictureLevelVersion_ = kCurrentVersion;  // of the level inside a variant's record
 };
 
 // Reads one layer record through the layer registry.
