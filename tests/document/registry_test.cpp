@@ -30,7 +30,8 @@ auto ReadThrough(const std::vector<std::uint8_t>& bytes, Read read) {
 TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
     EXPECT_EQ(ItemRegistry<Slide>::Instance().Names(), std::vector<WideString>{u"DS_SlideContainer"});
     EXPECT_EQ(ItemRegistry<PictureLayer>::Instance().Names(),
-              (std::vector<WideString>{u"DS_2D_Light", u"FakeLake2D", u"FakeUndervater", u"TestLayer"}));
+              (std::vector<WideString>{u"DS_2D_Light", u"DS_WaterRingLight", u"FakeLake2D", u"FakeUndervater",
+                                       u"TestLayer"}));
     EXPECT_EQ(ItemRegistry<Generator>::Instance().Names(),
               (std::vector<WideString>{u"DS_BackgroundCopy", u"DS_FlowConstructor", u"DS_LightFX", u"DS_LightingConstructor",
                                       u"DS_RainConstructor", u"DS_WavesFX", u"TestGenerator"}));
