@@ -1,0 +1,88 @@
+#include "frame_measurement.h"
+
+#include <chrono>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "host/player.h"
+#include "raw_gl_reference.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFramesPerSecond = 30.0;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+}  // namespace
+
+void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses) {
+    PlayerSettings settings;
+    settings.width = kFrameWidth;
+    settings.height = kFrameHeight;
+    settings.headless = true;
+    settings.fixedFramesPerSecond = kFramesPerSecond;
+    Player player(settings);
+    std::string error;
+    if (!player.StartGraphics(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    try {
+        player.LoadScene(documentBytes);
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
+    auto& device = *player.Framework().Device();
+    RawGlReference reference(kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight,
+                             BenchmarkPicture(kFrameWidth, kFrameHeight));
+    if (!reference.Ready()) {
+        state.SkipWithError("the raw OpenGL reference could not be set up");
+        return;
+    }
+    SlideShow& show = *player.Show();
+    FrameContext& context = player.Context();
+    const auto drawFrame = [&] {
+        device.BeginScene();
+        device.Clear(platform::gfx::ClearFlags::Target, 0xff000000u, 1.0f, 0);
+        show.Render(context);
+        device.EndScene();
+        glFinish();
+    };
+    double time = 0.0;
+    context.time = static_cast<float>(time);
+    show.Update(context);
+    drawFrame();  // programs compile outside the measurement
+    reference.DrawPasses(referencePasses);
+
+    double updateSeconds = 0.0;
+    double renderSeconds = 0.0;
+    double referenceSeconds = 0.0;
+    for (auto _ : state) {
+        time += 1.0 / kFramesPerSecond;
+        const Clock::time_point start = Clock::now();
+        context.time = static_cast<float>(time);
+        show.Update(context);
+        const Clock::time_point moved = Clock::now();
+        drawFrame();
+        const Clock::time_point drawn = Clock::now();
+        reference.DrawPasses(referencePasses);
+        const Clock::time_point end = Clock::now();
+        updateSeconds += Seconds(start, moved);
+        renderSeconds += Seconds(moved, drawn);
+        referenceSeconds += Seconds(drawn, end);
+        state.SetIterationTime(Seconds(start, drawn));
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["update_ms"] = updateSeconds * 1000.0 / iterations;
+    state.counters["render_ms"] = renderSeconds * 1000.0 / iterations;
+    state.counters["frame_ms"] = (updateSeconds + renderSeconds) * 1000.0 / iterations;
+    state.counters["raw_gl_ms"] = referenceSeconds * 1000.0 / iterations;
+    state.counters["ratio"] = (updateSeconds + renderSeconds) / referenceSeconds;
+}
+
+}  // namespace bench
