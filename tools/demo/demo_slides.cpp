@@ -6,6 +6,8 @@ namespace {
 
 constexpr DemoSlideMaker kSlides[] = {
     {"lake at dusk", LandscapeSlide},
+    {"mountain lake", MountainLakeSlide},
+    {"pond", PondSlide},
 };
 
 }  // namespace

@@ -27,3 +27,5 @@ void AddDemoPicture(ResourceRecord& resources, PictureLink& link, const WideStri
 
 // One maker per slide, each in its own file.
 std::shared_ptr<Slide> LandscapeSlide(ResourceRecord& resources);
+std::shared_ptr<Slide> MountainLakeSlide(ResourceRecord& resources);
+std::shared_ptr<Slide> PondSlide(ResourceRecord& resources);
