@@ -48,7 +48,7 @@ std::int32_t BandHeight(const PictureRectangle& water, std::uint32_t pictureHeig
     const auto h = static_cast<float>(pictureHeight);
     const float share = (water[2].y - water[1].y) / h;
     const float band = share * static_cast<float>(bandHeight) / fraction;
-    return static_cast<std::int32_t>(std::clamp(band, 0.0f, h));
+    return static_cast<std::int32_t>(std::clamp(band, 0.0f, water[1].y));
 }
 
 std::uint32_t MirrorSize(std::int32_t detail, std::uint32_t largest) {

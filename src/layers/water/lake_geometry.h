@@ -30,7 +30,7 @@ TintAlphas TintAlphasFor(float opacity, float fade);
 
 // The height in picture pixels of the band above the horizon: `bandHeight` scaled by the water
 // rectangle's share of the picture over the water fraction (which is 1), truncated, and never
-// taller than the picture.
+// reaching above the picture's top.
 std::int32_t BandHeight(const PictureRectangle& water, std::uint32_t pictureHeight, std::uint32_t bandHeight,
                         float fraction);
 

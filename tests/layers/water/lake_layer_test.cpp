@@ -68,11 +68,11 @@ TEST(LakeGeometry, TintThickensTowardsTheViewerWithinOneByte) {
     EXPECT_EQ(strong.horizon, 0);
 }
 
-TEST(LakeGeometry, BandIsBandHeightPicturePixelsAndNeverTallerThanThePicture) {
+TEST(LakeGeometry, BandIsBandHeightPicturePixelsAndNeverReachesAboveThePicture) {
     const auto water = WaterFor(25);
     ASSERT_TRUE(water.has_value());
     EXPECT_EQ(lake::BandHeight(*water, 1200, 7, 0.375f), 7);
-    EXPECT_EQ(lake::BandHeight(*water, 1200, 4000000000u, 0.375f), 1200);
+    EXPECT_EQ(lake::BandHeight(*water, 1200, 4000000000u, 0.375f), 750);
 }
 
 TEST(LakeGeometry, MirrorSizeDoublesPerDetailStepAndStaysBounded) {
@@ -171,6 +171,24 @@ TEST_F(LakeLayerTest, ChangingThePictureRebuildsTheMirrorAndTheWater) {
     layer.DrawPicture(context_);
     device_->EndScene();
     EXPECT_EQ(device_->Stats().drawCalls, before) << "no picture, no water";
+}
+
+TEST_F(LakeLayerTest, ValuesFarOutOfRangeStillPlayWithBoundedResources) {
+    auto lake = std::make_shared<LakeLayer>();
+    lake->reflectionDetail.StoredValue() = 30;
+    lake->bandHeight.StoredValue() = 4000000000u;
+    lake->tintOpacity.SetValue(4000000000u);
+    lake->bumpTiling.SetValue(4000000000u);
+    lake->clock.speed.SetValue(4000000000u);
+    LakeLayer& layer = Load(lake, GradientPicture(64, 48));
+    ASSERT_NE(layer.MirrorTexture(), nullptr);
+    EXPECT_EQ(layer.MirrorTexture()->LevelDesc(0)->width, LakeLayer::kLargestMirror);
+    for (const OutlineVertex& vertex : BufferVertices(layer.BandQuad())) EXPECT_GE(vertex.y, 0.0f);
+    UpdateAt(layer, 10.0f);
+    EXPECT_TRUE(std::isfinite(layer.CurrentBumpMatrix().m00));
+    device_->BeginScene();
+    layer.DrawPicture(context_);
+    device_->EndScene();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "layers/water/water_layer_fixture.h"
 #include "layers/water/water_ring_layer.h"
 #include "platform/crt/crt_rand.h"
@@ -106,6 +108,26 @@ TEST_F(WaterRingLayerTest, DeviceLossReleasesTheGridAndResetRebuildsItKeepingThe
     for (std::uint32_t c = 0; c < heights.size(); ++c) EXPECT_EQ(surface.Height(48, c), heights[c]) << c;
     EXPECT_EQ(layer.TargetWidth(), 800);
     EXPECT_EQ(FramePrimitives(), 2 + 2u * 128 * 96 - 2);
+}
+
+TEST_F(WaterRingLayerTest, SettingsFarOutOfRangeKeepTheGridCappedAndTheWaterFinite) {
+    auto rings = std::make_shared<WaterRingLayer>();
+    for (auto* setting : {&rings->coupling, &rings->rowDensity, &rings->columnDensity, &rings->dropStrength,
+                          &rings->persistence, &rings->refractionDepth}) {
+        setting->StoredValue() = 4000000000u;
+    }
+    rings->dropRate.SetValue(4000000000u);
+    WaterRingLayer& layer = Load(rings, GradientPicture(4000, 2));
+    EXPECT_LE(layer.Surface().GridSize().Cells(), rings::kMaxCells);
+    EXPECT_GE(layer.Surface().GridSize().rows, rings::kMinSide);
+    for (int frame = 1; frame <= 60; ++frame) UpdateAt(layer, static_cast<float>(frame) / 30.0f);
+    const rings::Surface& surface = layer.Surface();
+    for (std::uint32_t r = 0; r < surface.GridSize().rows; ++r) {
+        for (std::uint32_t c = 0; c < surface.GridSize().columns; ++c) {
+            ASSERT_TRUE(std::isfinite(surface.Height(r, c))) << r << ", " << c;
+        }
+    }
+    FramePrimitives();
 }
 
 }  // namespace
