@@ -16,6 +16,7 @@
 #include "frame_measure.h"
 #include "platform/files/file_io.h"
 #include "sample_scene.h"
+#include "scene/scene_document.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The image layers at 1600 x 1200, each frame against the raw OpenGL reference pass
 // (frame_measure.h), with the number of full-screen passes each layer inherently needs: a frame
-// should cost at most 1.15 times that many reference passes (counter ratio_per_pass).
+// should cost at most 1.15 times that many reference passes (counter ratio).
 //
 //   BM_FlameLayerFrame      3 passes: the picture (into the capture), the flame quad over the lower
 //                           65 %, and the captured scene redrawn through the heat shimmer

@@ -23,7 +23,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 }  // namespace
 
-void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int inherentPasses) {
+void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses) {
     PlayerSettings settings;
     settings.width = kFrameWidth;
     settings.height = kFrameHeight;
@@ -61,7 +61,7 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
     context.time = static_cast<float>(time);
     show.Update(context);
     drawFrame();  // programs compile outside the measurement
-    reference.DrawPasses(1);
+    reference.DrawPasses(referencePasses);
 
     double updateSeconds = 0.0;
     double renderSeconds = 0.0;
@@ -74,7 +74,7 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
         const Clock::time_point moved = Clock::now();
         drawFrame();
         const Clock::time_point drawn = Clock::now();
-        reference.DrawPasses(1);
+        reference.DrawPasses(referencePasses);
         const Clock::time_point end = Clock::now();
         updateSeconds += Seconds(start, moved);
         renderSeconds += Seconds(moved, drawn);
@@ -87,18 +87,15 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
     state.counters["frame_ms"] = (updateSeconds + renderSeconds) * 1000.0 / iterations;
     state.counters["raw_gl_ms"] = referenceSeconds * 1000.0 / iterations;
     state.counters["ratio"] = (updateSeconds + renderSeconds) / referenceSeconds;
-    state.counters["ratio_per_pass"] = (updateSeconds + renderSeconds) / (referenceSeconds * inherentPasses);
 }
 
-std::vector<std::uint8_t> LayerSlideDocument(std::shared_ptr<PictureLayer> layer,
-                                             std::vector<std::unique_ptr<Generator>> generators) {
+SceneDocument LayerSlideScene(std::shared_ptr<PictureLayer> layer) {
     SceneDocument document;
     document.slideShow = std::make_unique<SlideShow>();
     auto slide = std::make_shared<Slide>();
     slide->layer = std::move(layer);
     slide->layer->imageLink.name = u"bench-picture.png";
     slide->layer->imageLink.stamp = 1;
-    slide->generators = std::move(generators);
     document.slideShow->slides.push_back(slide);
     document.resources = std::make_shared<ResourceRecord>();
     ResourceFile picture;
@@ -106,6 +103,13 @@ std::vector<std::uint8_t> LayerSlideDocument(std::shared_ptr<PictureLayer> layer
     picture.content = MakeByteBlock(
         platform::image::EncodePng(kFrameWidth, kFrameHeight, BenchmarkPicture(kFrameWidth, kFrameHeight)));
     document.resources->AddPicture({picture.path, 1}, {picture});
+    return document;
+}
+
+std::vector<std::uint8_t> LayerSlideDocument(std::shared_ptr<PictureLayer> layer,
+                                             std::vector<std::unique_ptr<Generator>> generators) {
+    SceneDocument document = LayerSlideScene(std::move(layer));
+    document.slideShow->slides.front()->generators = std::move(generators);
     return SaveSceneDocument(document);
 }
 

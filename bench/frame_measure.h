@@ -4,8 +4,10 @@
 // against the raw OpenGL reference: one full-screen textured pass drawn directly, in the same
 // context, alternating with the frames so that both see the same machine load.
 //
-// Counters: update_ms, render_ms, frame_ms, raw_gl_ms, ratio = frame / reference pass, and
-// ratio_per_pass = ratio / the number of full-screen passes the document inherently needs.
+// The reference draws `referencePasses` full-screen passes: as many as the document inherently
+// needs, so that a ratio near 1 means no work beyond that floor.
+//
+// Counters: update_ms, render_ms, frame_ms, raw_gl_ms and ratio = frame / reference passes.
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +25,12 @@ inline constexpr std::uint32_t kFrameWidth = 1600;
 inline constexpr std::uint32_t kFrameHeight = 1200;
 
 // Plays the document at 30 frames a second for as long as the benchmark runs.
-void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int inherentPasses = 1);
+void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses = 1);
 
-// A document of one slide with `layer` showing a 1600 x 1200 picture (BenchmarkPicture) stretched
-// over the frame, with `generators`.
+// A scene of one slide with `layer` showing a 1600 x 1200 picture (BenchmarkPicture) stretched
+// over the frame.
+SceneDocument LayerSlideScene(std::shared_ptr<PictureLayer> layer);
+// The same scene with `generators`, saved.
 std::vector<std::uint8_t> LayerSlideDocument(std::shared_ptr<PictureLayer> layer,
                                              std::vector<std::unique_ptr<Generator>> generators = {});
 // The same with a plain picture layer.

@@ -118,20 +118,23 @@ RawGlReference::RawGlReference(std::uint32_t width, std::uint32_t height, std::u
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(textureWidth), static_cast<GLsizei>(textureHeight), 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
 
-    glGenTextures(1, &target_);
-    glBindTexture(GL_TEXTURE_2D, target_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
-    ready_ = program_ != 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenTextures(2, targets_);
+    glGenFramebuffers(2, framebuffers_);
+    ready_ = program_ != 0;
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, targets_[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets_[i], 0);
+        ready_ = ready_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
 }
 
 RawGlReference::~RawGlReference() {
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteTextures(1, &target_);
+    glDeleteFramebuffers(2, framebuffers_);
+    glDeleteTextures(2, targets_);
     glDeleteTextures(1, &texture_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
@@ -141,7 +144,6 @@ RawGlReference::~RawGlReference() {
 void RawGlReference::DrawPasses(int passes) {
     {
         const SavedGlState saved;
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
@@ -152,7 +154,10 @@ void RawGlReference::DrawPasses(int passes) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture_);
         glBindSampler(0, 0);
-        for (int pass = 0; pass < passes; ++pass) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        for (int pass = 0; pass < passes; ++pass) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[pass % 2]);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
     }
     glFinish();
 }

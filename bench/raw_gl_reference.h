@@ -1,7 +1,9 @@
 #pragma once
 // The cost floor that frame benchmarks compare with: N full-screen textured passes drawn with
 // plain OpenGL calls (one hand-written shader, one vertex buffer, one linear-filtered texture)
-// into a colour framebuffer of the back buffer's size, ending with glFinish. It saves and
+// into colour framebuffers of the back buffer's size, ending with glFinish. Passes alternate
+// between two framebuffers, so that a renderer that drops work hidden by a later opaque draw
+// (as Mesa's software rasteriser does) still draws every pass. It saves and
 // restores the GL state it touches, so it can share a context with the graphics device.
 
 #include <cstdint>
@@ -33,8 +35,8 @@ private:
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint texture_ = 0;
-    GLuint target_ = 0;
-    GLuint framebuffer_ = 0;
+    GLuint targets_[2] = {};
+    GLuint framebuffers_[2] = {};
     bool ready_ = false;
 };
 

@@ -23,13 +23,15 @@ PictureLayer::PictureLayer() : StoredClass(kCurrentVersion) {
 
 PictureLayer::~PictureLayer() = default;
 
-void PictureLayer::WalkFields(FieldWalk& walk) {
-    if (RecordVersion() > 1) WalkLink(walk, "picture", imageLink);
+void PictureLayer::WalkFields(FieldWalk& walk) { WalkPictureLink(walk, RecordVersion()); }
+
+void PictureLayer::WalkPictureLink(FieldWalk& walk, std::int32_t version) {
+    if (version > 1) WalkLink(walk, "picture", imageLink);
 }
 
 void PictureLayer::WalkPictureLayerLevel(FieldWalk& walk) {
     RecordLevel level(walk, kStoredName, pictureLevelVersion_);
-    if (pictureLevelVersion_ > 1) WalkLink(walk, "picture", imageLink);
+    WalkPictureLink(walk, pictureLevelVersion_);
 }
 
 // --- Drawing services

@@ -123,6 +123,7 @@ protected:
     FrameContext* context_ = nullptr;  // the one the layer was created in
 
 private:
+    void WalkPictureLink(FieldWalk& walk, std::int32_t version);
     void LoadPicture(FrameContext& context);
     void WritePictureVertices();
     void PublishPlacement(FrameContext& context, TargetSize backBuffer);

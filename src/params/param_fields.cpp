@@ -21,3 +21,12 @@ void WalkNotified(FieldWalk& walk, const char* name, PlainParam<std::uint32_t>& 
     walk.UInt(name, value);
     if (walk.Reading()) parameter.SetValue(value);
 }
+
+void WalkRectangle(FieldWalk& walk, RectangleParam& rectangle) {
+    WalkUnsignedBits(walk, "left", rectangle.left, true);
+    WalkUnsignedBits(walk, "right", rectangle.right, true);
+    WalkUnsignedBits(walk, "top", rectangle.top, true);
+    WalkUnsignedBits(walk, "bottom", rectangle.bottom, true);
+    WalkUnsignedBits(walk, "extra1", rectangle.extra1, true);
+    WalkUnsignedBits(walk, "extra2", rectangle.extra2, true);
+}

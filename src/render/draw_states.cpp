@@ -6,6 +6,7 @@ void ApplyDrawStates(GfxDevice& device, const DrawStates& states) {
     device.SetRenderState(RenderState::ZEnable, false);
     device.SetRenderState(RenderState::ZWriteEnable, false);
     device.SetRenderState(RenderState::Lighting, false);
+    device.SetRenderState(RenderState::SpecularEnable, false);
     device.SetRenderState(RenderState::AlphaBlendEnable, states.blend);
     device.SetRenderState(RenderState::SrcBlend, states.source);
     device.SetRenderState(RenderState::DestBlend, states.destination);

@@ -1,10 +1,10 @@
 #pragma once
 // The whole fixed-function state one drawing service needs, set in one place before it draws, so
 // that no draw depends on what an earlier one left behind. Every service also gets the states
-// the layers share: no depth test or depth writes, no lighting, stage 0 reading the vertex's first
-// texture coordinates untransformed, stage 1 off, and sampler 0 filtering linearly with mirrored
-// addressing. Effect passes set their own states over these and
-// restore them when they end.
+// the layers share: no depth test or depth writes, no lighting or specular, stage 0 reading the
+// vertex's first texture coordinates untransformed, stage 1 off, and sampler 0 filtering linearly
+// with mirrored addressing. Effect passes set their own states over these and restore them when
+// they end.
 
 #include <cstdint>
 

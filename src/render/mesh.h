@@ -14,14 +14,15 @@
 template <class V>
 class SimpleMesh : public FrameNode {
 public:
-    // Replaces the vertex buffer by one of `count` vertices (write-only, managed). False, with no
-    // buffer left, when the device refuses.
+    // Replaces the vertex buffer by one of `count` vertices (write-only and managed unless `usage`
+    // and `pool` say otherwise). False, with no buffer left, when the device refuses.
     bool CreateVertices(platform::gfx::GfxDevice& device, std::uint32_t count, platform::gfx::PrimitiveType type,
-                        std::uint32_t primitives)
+                        std::uint32_t primitives, platform::gfx::Usage usage = platform::gfx::Usage::WriteOnly,
+                        platform::gfx::Pool pool = platform::gfx::Pool::Managed)
     {
         using namespace platform::gfx;
         ReleaseVertices();
-        vertexBuffer = device.CreateVertexBuffer(count * sizeof(V), Usage::WriteOnly, V::kFvf, Pool::Managed);
+        vertexBuffer = device.CreateVertexBuffer(count * sizeof(V), usage, V::kFvf, pool);
         if (!vertexBuffer) return false;
         vertexCount = count;
         primitiveType = type;
@@ -62,14 +63,15 @@ public:
 template <class V>
 class IndexedMesh : public SimpleMesh<V> {
 public:
-    // Replaces the index buffer by `indices` (write-only, managed), drawn as `primitives` triangles
-    // of a list. False, with no buffer left, when the device refuses.
+    // Replaces the index buffer by `indices` (write-only and managed unless `usage` and `pool` say
+    // otherwise), drawn as `primitives` triangles. False, with no buffer left, when the device
+    // refuses.
     bool CreateIndices(platform::gfx::GfxDevice& device, std::span<const std::uint16_t> indices,
-                       std::uint32_t primitives)
+                       std::uint32_t primitives, platform::gfx::Usage usage = platform::gfx::Usage::WriteOnly,
+                       platform::gfx::Pool pool = platform::gfx::Pool::Managed)
     {
         using namespace platform::gfx;
-        indexBuffer = device.CreateIndexBuffer(static_cast<std::uint32_t>(indices.size_bytes()), Usage::WriteOnly,
-                                               Pool::Managed);
+        indexBuffer = device.CreateIndexBuffer(static_cast<std::uint32_t>(indices.size_bytes()), usage, pool);
         indexedPrimitiveCount = 0;
         if (!indexBuffer) return false;
         const auto bytes = indexBuffer->Lock(0, 0);

@@ -31,7 +31,7 @@ TEST(ItemRegistry, EachFamilyKnowsExactlyItsClasses) {
     EXPECT_EQ(ItemRegistry<Slide>::Instance().Names(), std::vector<WideString>{u"DS_SlideContainer"});
     EXPECT_EQ(ItemRegistry<PictureLayer>::Instance().Names(),
               (std::vector<WideString>{u"DS_2D_Light", u"DS_FlameLight", u"DS_GlassBallLight", u"DS_MatrixCodeLight",
-                                      u"TestLayer"}));
+                                       u"DS_WaterRingLight", u"FakeLake2D", u"FakeUndervater", u"TestLayer"}));
     EXPECT_EQ(ItemRegistry<Generator>::Instance().Names(),
               (std::vector<WideString>{u"DS_3D_in_2D_array_Constructor", u"DS_BackgroundCopy", u"DS_BirdConstructor",
                                       u"DS_ButterflyConstructor", u"DS_ClockConstructor", u"DS_FishConstructor",

@@ -3,46 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "demo/demo_noise.h"
+
 namespace {
 
+using namespace demo;
+
 constexpr float kPi = 3.14159265f;
-
-float Mix(float a, float b, float t) { return a + (b - a) * t; }
-
-float Smooth(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-// Deterministic value noise in [0, 1] along one axis.
-float Hash(int i) {
-    std::uint32_t h = static_cast<std::uint32_t>(i) * 374761393u + 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-}
-
-float Noise1(float x) {
-    const int i = static_cast<int>(std::floor(x));
-    const float f = x - static_cast<float>(i);
-    return Mix(Hash(i), Hash(i + 1), f * f * (3 - 2 * f));
-}
-
-// Ridge height (0 = horizon line, 1 = top) of a mountain range at horizontal position u.
-float Ridge(float u, float scale, int seed) {
-    float height = 0, amplitude = 0.5f, frequency = scale;
-    for (int octave = 0; octave < 5; ++octave) {
-        height += amplitude * Noise1(u * frequency + static_cast<float>(seed * 17 + octave * 101));
-        amplitude *= 0.5f;
-        frequency *= 2.1f;
-    }
-    return height;
-}
-
-struct Colour {
-    float r, g, b;
-};
-
-Colour Lerp(Colour a, Colour b, float t) { return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t)}; }
 
 // The colour above the water line at (u, v), v from 0 (top) to the horizon at 0.62.
 Colour Land(float u, float v) {
@@ -74,8 +41,6 @@ Colour Pixel(float u, float v) {
     const Colour mirrored = Land(u + ripple, 2 * kHorizon - v);
     return Lerp(mirrored, {0.05f, 0.10f, 0.18f}, 0.35f + 0.4f * depth);
 }
-
-std::uint8_t Byte(float channel) { return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value));

@@ -11,6 +11,8 @@ constexpr DemoSlideMaker kSlides[] = {
     {"night fire", FlameSlide},
     {"crystal ball", GlassBallSlide},
     {"lake in code", MatrixCodeSlide},
+    {"mountain lake", MountainLakeSlide},
+    {"pond rings", PondSlide},
 };
 
 }  // namespace

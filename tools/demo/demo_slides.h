@@ -37,3 +37,5 @@ std::shared_ptr<Slide> AutumnGardenSlide(ResourceRecord& resources);
 std::shared_ptr<Slide> FlameSlide(ResourceRecord& resources);
 std::shared_ptr<Slide> GlassBallSlide(ResourceRecord& resources);
 std::shared_ptr<Slide> MatrixCodeSlide(ResourceRecord& resources);
+std::shared_ptr<Slide> MountainLakeSlide(ResourceRecord& resources);
+std::shared_ptr<Slide> PondSlide(ResourceRecord& resources);

@@ -1,21 +1,6 @@
 #pragma once
-// The clock of a generator or a screen effect: scaled seconds that advance each frame by the
-// frame's step times the owner's speed. One frame counts for at most kLongestStep seconds, so a
-// stall does not make everything jump.
+// Generators and screen effects keep their time on the frame clock (render/frame_clock.h).
 
-struct GeneratorClock {
-    static constexpr float kLongestStep = 0.2f;  // seconds of frame time per tick at most
+#include "render/frame_clock.h"
 
-    // How a frame time earlier than the last one counts.
-    enum class Backwards {
-        AsForwards,  // its distance counts as a step forwards (generators)
-        AsIs,        // the clock runs back by it (screen effects)
-    };
-
-    // Advances to frame time `time` (seconds): dt = step x speed x scale.
-    void Tick(float time, float speed, float scale, Backwards backwards);
-
-    float dt = 0.0f;        // scaled seconds of the last tick
-    float now = 0.0f;       // scaled seconds since the clock started
-    float lastTime = 0.0f;  // frame time of the last tick, seconds
-};
+using GeneratorClock = FrameClock;

@@ -61,7 +61,8 @@ void FlameLayer::ReloadPicture() {
 }
 
 void FlameLayer::Update(FrameContext& context) {
-    flamePhase_ += clock_.Advance(context.time, flameSpeed.Result());
+    clock_.Tick(context.time, flameSpeed.Result(), 1.0f, FrameClock::Backwards::AsIs);
+    flamePhase_ += clock_.dt;
     if (program_) flame_program::SetPhase(*program_, flamePhase_);
     distortion.Advance(context.time);
 }

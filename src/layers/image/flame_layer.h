@@ -14,9 +14,9 @@
 
 #include "layers/image/flame_quad.h"
 #include "layers/image/heat_distortion.h"
-#include "layers/layer_clock.h"
 #include "layers/picture_layer.h"
 #include "params/scaled_param.h"
+#include "render/frame_clock.h"
 
 class FlameLayer final : public StoredClass<FlameLayer, PictureLayer, PictureLayer> {
 public:
@@ -55,7 +55,7 @@ public:
 private:
     void CreateFlameProgram(FrameContext& context);
 
-    LayerClock clock_;
+    FrameClock clock_;
     float flamePhase_ = 0.0f;  // seconds of flame animation so far
     platform::gfx::ProgramPtr program_;  // null when it could not be made: the flame is drawn unperturbed
 };

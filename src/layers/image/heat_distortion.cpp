@@ -52,7 +52,8 @@ void HeatDistortion::WriteCorners(float width, float height) {
 
 void HeatDistortion::Advance(float time) {
     if (!effect) return;
-    offset += clock.Advance(time, scrollSpeed.Result());
+    clock.Tick(time, scrollSpeed.Result(), 1.0f, FrameClock::Backwards::AsIs);
+    offset += clock.dt;
     const Constants constants = CurrentConstants();
     effect->SetFloat("stenght", constants.strength);
     effect->SetFloatArray("Offset", constants.offset);

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "layers/layer_clock.h"
 #include "params/resource_link.h"
 #include "params/scaled_param.h"
+#include "render/frame_clock.h"
 #include "render/frame_context.h"
 #include "render/layer_drawing.h"
 #include "render/mesh.h"
@@ -55,7 +55,7 @@ public:
     ScaledParam<float> scrollSpeed;  // value x 0.001: picture widths per second
     ScaledParam<float> strength;     // value x 0.002
     ScaledParam<float> bumpScale;    // 1 - value x 0.009
-    LayerClock clock;
+    FrameClock clock;
     float offset = 0.0f;  // the bump map's scroll so far
     float aspect = 1.0f;  // picture height / width
 

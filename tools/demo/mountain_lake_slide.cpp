@@ -1,0 +1,106 @@
+// A mountain lake in the morning: the lake layer mirrors the peaks and the forest of the far shore
+// into the water below a real horizon, shimmering through our own generated ripple map.
+
+#include <cmath>
+
+#include "demo/demo_noise.h"
+#include "demo/demo_slides.h"
+#include "layers/water/lake_layer.h"
+#include "platform/image/dds_writer.h"
+
+namespace {
+
+using namespace demo;
+
+constexpr float kWaterLine = 0.6f;          // v of the far shore, from the top of the picture
+constexpr std::uint32_t kHorizonValue = 20; // the layer's horizon: 0.5 - 20 x 0.005 = 0.4 of the picture is water
+constexpr std::uint32_t kRippleSide = 256;  // texels of the ripple map
+constexpr float kTwoPi = 6.2831853f;
+
+// The ripple map's key among the document's GUID-keyed files; fixed, so the document is the same
+// at every build.
+const Guid kRippleMapId = ParseGuid(u"{6A0F3C52-94B1-4E7D-8A26-3D5C1B7E9F40}");
+
+Colour Sky(float u, float v) {
+    Colour colour = Lerp({0.20f, 0.38f, 0.72f}, {0.86f, 0.90f, 0.92f}, Smooth(0.0f, kWaterLine, v));
+    const float cloud = Smooth(0.55f, 0.8f, Noise2(u * 6.0f, v * 14.0f) * 0.6f + Noise2(u * 17.0f, v * 40.0f) * 0.4f);
+    return Lerp(colour, {0.97f, 0.97f, 0.98f}, cloud * Smooth(0.45f, 0.1f, v) * 0.8f);
+}
+
+// Sky, snowy peaks, a forested near ridge down to the water line; below it, deep water that the
+// layer covers with the mirror image.
+Colour MountainLake(float u, float v) {
+    if (v > kWaterLine) return Lerp({0.10f, 0.22f, 0.26f}, {0.04f, 0.10f, 0.14f}, (v - kWaterLine) / (1.0f - kWaterLine));
+    Colour colour = Sky(u, v);
+    const float peak = kWaterLine - 0.36f * Ridge(u, 2.5f, 7);
+    if (v > peak) {
+        const float below = (v - peak) / (kWaterLine - peak);
+        const float shade = 0.75f + 0.25f * Noise2(u * 60.0f, v * 20.0f);
+        const Colour rock = Lerp({0.46f, 0.48f, 0.56f}, {0.28f, 0.32f, 0.38f}, below);
+        colour = Lerp({0.95f, 0.96f, 0.98f}, {rock.r * shade, rock.g * shade, rock.b * shade}, Smooth(0.0f, 0.25f, below));
+    }
+    const float forest = kWaterLine - 0.07f * Ridge(u, 9.0f, 3) - 0.01f * Noise1(u * 400.0f);
+    if (v > forest) {
+        const float tree = Noise2(u * 500.0f, v * 90.0f);
+        colour = Lerp({0.05f, 0.16f, 0.09f}, {0.12f, 0.30f, 0.14f}, tree * Smooth(kWaterLine, forest, v));
+    }
+    return colour;
+}
+
+std::vector<std::uint8_t> MountainLakePixels(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const Colour c = MountainLake((x + 0.5f) / static_cast<float>(width), (y + 0.5f) / static_cast<float>(height));
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = Byte(c.r);
+            p[1] = Byte(c.g);
+            p[2] = Byte(c.b);
+            p[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+// The slope of a field of long, low waves running across the lake: mostly up and down the
+// picture, a little sideways, and seamless at the map's edges.
+std::vector<std::uint8_t> RippleMapDds() {
+    struct Wave {
+        float across, down, amplitude, phase;
+    };
+    constexpr Wave kWaves[] = {{1, 9, 14, 0.0f}, {-2, 14, 9, 1.3f}, {3, 23, 6, 2.9f}, {-1, 31, 4, 4.1f}};
+    std::vector<std::uint8_t> texels;
+    texels.reserve(kRippleSide * kRippleSide * 2);
+    for (std::uint32_t y = 0; y < kRippleSide; ++y) {
+        for (std::uint32_t x = 0; x < kRippleSide; ++x) {
+            float du = 0.0f, dv = 0.0f;
+            for (const Wave& wave : kWaves) {
+                const float angle = kTwoPi * (wave.across * x + wave.down * y) / kRippleSide + wave.phase;
+                du += wave.amplitude * wave.across / wave.down * std::cos(angle);
+                dv += wave.amplitude * std::cos(angle);
+            }
+            texels.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(du)));
+            texels.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(dv)));
+        }
+    }
+    return platform::image::EncodeDds(kRippleSide, kRippleSide, platform::image::DdsWriteFormat::V8U8, texels);
+}
+
+}  // namespace
+
+std::shared_ptr<Slide> MountainLakeSlide(ResourceRecord& resources) {
+    auto slide = std::make_shared<Slide>();
+    slide->name.StoredValue() = u"Mountain lake";
+    auto lake = std::make_shared<LakeLayer>();
+    lake->horizon.SetValue(kHorizonValue);
+    AddDemoPicture(resources, lake->imageLink, u"demo-mountain-lake.jpg", kDemoPictureWidth, kDemoPictureHeight,
+                   MountainLakePixels(kDemoPictureWidth, kDemoPictureHeight));
+    FileData ripples;
+    ripples.path = u"demo-lake-ripples.dds";
+    ripples.content = MakeByteBlock(RippleMapDds());
+    lake->bumpMapId = kRippleMapId;
+    lake->bumpMapIdText = FormatGuid(kRippleMapId);
+    resources.AddGuidFile(kRippleMapId, u"Lake ripples", ripples);
+    slide->layer = lake;
+    return slide;
+}
