@@ -13,34 +13,35 @@
 namespace bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr double kFramesPerSecond = 30.0;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
 
 }  // namespace
 
-void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses) {
+std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes) {
     PlayerSettings settings;
     settings.width = kFrameWidth;
     settings.height = kFrameHeight;
     settings.headless = true;
     settings.fixedFramesPerSecond = kFramesPerSecond;
-    Player player(settings);
+    auto player = std::make_unique<Player>(settings);
     std::string error;
-    if (!player.StartGraphics(error)) {
+    if (!player->StartGraphics(error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
     try {
-        player.LoadScene(documentBytes);
+        player->LoadScene(documentBytes);
     } catch (const std::exception& failure) {
         state.SkipWithError(failure.what());
-        return;
+        return nullptr;
     }
+    return player;
+}
+
+void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses) {
+    const std::unique_ptr<Player> started = StartPlayer(state, documentBytes);
+    if (!started) return;
+    Player& player = *started;
     auto& device = *player.Framework().Device();
     RawGlReference reference(kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight,
                              BenchmarkPicture(kFrameWidth, kFrameHeight));

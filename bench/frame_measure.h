@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,11 +19,22 @@
 #include "scene/scene_document.h"
 
 class PictureLayer;
+class Player;
 
 namespace bench {
 
 inline constexpr std::uint32_t kFrameWidth = 1600;
 inline constexpr std::uint32_t kFrameHeight = 1200;
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// A headless player of the frame's size, at 30 fixed frames a second, playing the document; null
+// when it cannot, with the benchmark skipped and the reason given.
+std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes);
 
 // Plays the document at 30 frames a second for as long as the benchmark runs.
 void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses = 1);
