@@ -54,7 +54,7 @@ float HillTop(float u) {
 float Star(float u, float v, float aspect) {
     constexpr float kCells = 160.0f;
     const int cx = static_cast<int>(u * kCells), cy = static_cast<int>(v * aspect * kCells);
-    std::uint32_t h = static_cast<std::uint32_t>(cx * 73856093) ^ static_cast<std::uint32_t>(cy * 19349663);
+    std::uint32_t h = static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cy) * 19349663u;
     h = (h ^ (h >> 13)) * 1274126177u;
     if ((h & 0xFF) > 6) return 0.0f;
     const float sx = (static_cast<float>((h >> 8) & 0xFF) / 255.0f + static_cast<float>(cx)) / kCells;
