@@ -56,6 +56,10 @@ void ArchiveReader::ReadString(WideString& text) {
     const auto bytes = buffer_->Take(length * 2, "string text");
     std::size_t kept = 0;
     while (kept < length && (bytes[2 * kept] | bytes[2 * kept + 1]) != 0) ++kept;
+    // A text that a zero code unit cuts to nothing reads as the empty string does: the value is
+    // left as it was. Read as "", it would be written back as the empty string and then read as
+    // the previous value, so a saved document would change on its next save.
+    if (kept == 0) return;
     text.resize(kept);
     for (std::size_t i = 0; i < kept; ++i) {
         text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);

@@ -92,6 +92,18 @@ TEST(ArchiveStrings, ZeroCodeUnitCutsTheTextButTheWholeLengthIsConsumed) {
     EXPECT_EQ(after, 42);
 }
 
+TEST(ArchiveStrings, TextCutToNothingLeavesThePreviousValueAsTheEmptyStringDoes) {
+    const auto bytes = Bytes({0xFF, 0xFE, 0xFF, 2, 0, 0, 'B', 0, 42, 0, 0, 0});
+    WideString text = u"common_res.dll";
+    std::int32_t after = 0;
+    ReadAll(bytes, [&](auto& r) {
+        r.ReadString(text);
+        r.ReadInt(after);
+    });
+    EXPECT_EQ(text, u"common_res.dll");
+    EXPECT_EQ(after, 42);
+}
+
 TEST(ArchiveStrings, MarkerBytesAreNotExamined) {
     const auto bytes = Bytes({0, 0, 0, 1, 'Z', 0});
     WideString text;
