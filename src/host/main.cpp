@@ -5,6 +5,7 @@
 //   lumoraplay render DOCUMENT -o OUT.png
 //   lumoraplay inspect DOCUMENT
 //   lumoraplay pack DOCUMENT -o PLAYER
+//   lumoraplay wallpaper [DOCUMENT]
 
 #include <cmath>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "host/pack_command.h"
 #include "host/play_command.h"
 #include "host/render_command.h"
+#include "host/wallpaper_command.h"
 
 namespace {
 
@@ -83,6 +85,52 @@ PlayOptions Finish(PlayArguments& arguments) {
     return arguments.options;
 }
 
+// A CLI11 check for an X window id, decimal or 0x hexadecimal.
+CLI::Validator WindowIdCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParseWindowId(text) ? std::string() : "expected an X window id (decimal or 0x hexadecimal), not " + text;
+        },
+        "ID");
+}
+
+struct WallpaperArguments {
+    std::string document;
+    std::string windowId;
+    std::string scaling = "stretch";
+    WallpaperOptions options;
+};
+
+CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
+    WallpaperOptions& options = arguments.options;
+    auto* command = app.add_subcommand("wallpaper", "Play a document as the desktop's background (X11).");
+    command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    auto* output = command->add_option("--output", options.outputs, "Only this monitor (a RandR monitor or output name); repeatable");
+    auto* span = command->add_flag("--span", options.span, "One window over every monitor");
+    auto* windowId = command->add_option("--window-id", arguments.windowId, "Draw into this existing X window")->check(WindowIdCheck());
+    auto* root = command->add_flag("--root", options.root, "Draw into the root window");
+    span->excludes(output);
+    windowId->excludes(output)->excludes(span)->excludes(root);
+    root->excludes(output)->excludes(span);
+    command->add_option("--scaling", arguments.scaling, "stretch (default) or fit: the picture fills the window, or keeps its aspect")
+        ->check(CLI::IsMember({"stretch", "fit"}));
+    command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
+        ->check(FiniteRange(0.0, 1000.0));
+    command->add_flag("--pause-when-covered,!--no-pause", options.pauseWhenCovered,
+                      "Stop drawing while the windows are covered or unmapped (default on)");
+    command->add_flag("--silent", options.audio.silent, "Play no sound at all");
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
+    command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
+    return command;
+}
+
+WallpaperOptions Finish(WallpaperArguments& arguments) {
+    if (!arguments.document.empty()) arguments.options.document = arguments.document;
+    if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
+    arguments.options.fitPicture = arguments.scaling == "fit";
+    return arguments.options;
+}
+
 std::optional<WindowGeometry> SizeOption(const std::string& text) {
     if (text.empty()) return std::nullopt;
     return ParseWindowGeometry(text, false);
@@ -141,7 +189,12 @@ int Run(int argc, char** argv) {
     packCommand->add_option("--size", packSize, "Window size of the player (default: 1600x1200)")->check(GeometryCheck(false));
     packCommand->add_flag("--force", pack.force, "Replace an existing file that is not a player");
 
-    for (CLI::App* command : {playCommand, renderCommand, inspect, packCommand}) command->set_version_flag("--version", version);
+    WallpaperArguments wallpaper;
+    CLI::App* wallpaperCommand = AddWallpaperCommand(app, wallpaper);
+
+    for (CLI::App* command : {playCommand, renderCommand, inspect, packCommand, wallpaperCommand}) {
+        command->set_version_flag("--version", version);
+    }
 
     if (const int status = Parse(app, argc, argv); status >= 0) return status;
 
@@ -159,6 +212,7 @@ int Run(int argc, char** argv) {
         pack.size = SizeOption(packSize);
         return RunPack(pack, std::cerr);
     }
+    if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
     if (playCommand->parsed()) return RunPlay(Finish(play), std::cerr);
     return RunPlay(Finish(topLevel), std::cerr);
 }
