@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -287,6 +290,58 @@ TEST_F(WallpaperRender, RefusesWhatItCannotDrawInto) {
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    }
+}
+
+// The processor time the program has used so far, in seconds (all its threads).
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat) || stat.rfind(')') == std::string::npos) return -1.0;
+    // Fields after the command name (which may hold spaces) start at its closing parenthesis.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int index = 3; fields >> field && index <= 15; ++index) {
+        if (index == 14 || index == 15) ticks += std::stod(field);  // user and system time
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Processor seconds the program uses over the next two seconds.
+double ProcessorUseOverTwoSeconds(pid_t pid) {
+    const double before = ProcessorSeconds(pid);
+    std::this_thread::sleep_for(2s);
+    return ProcessorSeconds(pid) - before;
+}
+
+// Covered by a full-screen window, the wallpaper stops drawing and sleeps; uncovered it draws
+// again. With --no-pause it draws on regardless.
+TEST_F(WallpaperRender, CoveredWallpaperSleeps) {
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pausing" : "--no-pause");
+        Start(pause ? std::vector<std::string>{} : std::vector<std::string>{"--no-pause"});
+        ASSERT_EQ(WaitForWindows(1).size(), 1u);
+        std::this_thread::sleep_for(1500ms);
+        const double shown = ProcessorUseOverTwoSeconds(player_->Pid());
+        const std::uint64_t cover = client_.CreateWindow(0, 0, XServer::kScreenWidth, XServer::kScreenHeight, true);
+        ASSERT_TRUE(server_.WaitForWindow("test window"));
+        std::this_thread::sleep_for(1s);
+        const double covered = ProcessorUseOverTwoSeconds(player_->Pid());
+        client_.DestroyWindow(cover);
+        std::this_thread::sleep_for(1s);
+        const double uncovered = ProcessorUseOverTwoSeconds(player_->Pid());
+        RecordProperty("processor_seconds_shown", std::to_string(shown));
+        RecordProperty("processor_seconds_covered", std::to_string(covered));
+        EXPECT_GT(shown, 0.1);
+        EXPECT_GT(uncovered, 0.1) << "drawing again";
+        if (pause) {
+            EXPECT_LT(covered, 0.04) << "shown: " << shown;
+        } else {
+            EXPECT_GT(covered, 0.1);
+        }
+        player_.reset();
+        ASSERT_TRUE(server_.WaitUntilNoWindow(kTitle));
     }
 }
 
