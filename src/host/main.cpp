@@ -6,6 +6,7 @@
 //   lumoraplay inspect DOCUMENT
 //   lumoraplay pack DOCUMENT -o PLAYER
 //   lumoraplay wallpaper [DOCUMENT]
+//   lumoraplay screensaver [DOCUMENT] [-root | -window-id ID]
 
 #include <cmath>
 #include <iostream>
@@ -131,9 +132,52 @@ WallpaperOptions Finish(WallpaperArguments& arguments) {
     return arguments.options;
 }
 
+struct ScreensaverArguments {
+    std::string document;
+    std::string windowId;
+    WallpaperOptions options;
+};
+
+// The options of a screensaver daemon's display hacks, which use one dash.
+CLI::App* AddScreensaverCommand(CLI::App& app, ScreensaverArguments& arguments) {
+    WallpaperOptions& options = arguments.options;
+    auto* command = app.add_subcommand(
+        "screensaver", "Play a document as a screensaver (X11): full screen on every monitor until a key, a click or a "
+                       "movement of the mouse; or in the window a screensaver daemon gives (XSCREENSAVER_WINDOW). -root and "
+                       "-window-id, as daemons write them, stand for --root and --window-id.");
+    command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    auto* windowId = command->add_option("--window-id", arguments.windowId, "Draw into this existing X window")
+                         ->check(WindowIdCheck());
+    command->add_flag("--root", options.root, "Draw into the root window (or the daemon's, when it names one)")
+        ->excludes(windowId);
+    command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
+        ->check(FiniteRange(0.0, 1000.0));
+    command->add_flag("--silent", options.audio.silent, "Play no sound at all");
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
+    command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
+    return command;
+}
+
+WallpaperOptions Finish(ScreensaverArguments& arguments) {
+    if (!arguments.document.empty()) arguments.options.document = arguments.document;
+    if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
+    arguments.options.screensaver = true;
+    return arguments.options;
+}
+
 std::optional<WindowGeometry> SizeOption(const std::string& text) {
     if (text.empty()) return std::nullopt;
     return ParseWindowGeometry(text, false);
+}
+
+// Screensaver daemons pass their display hacks -root and -window-id with one dash; they are
+// read as the two-dash options.
+std::vector<std::string> WithDaemonOptions(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    for (std::string& argument : arguments) {
+        if (argument == "-root" || argument == "-window-id") argument.insert(0, "-");
+    }
+    return arguments;
 }
 
 // Parses the command line; returns the exit status when it ends the program here.
@@ -191,12 +235,17 @@ int Run(int argc, char** argv) {
 
     WallpaperArguments wallpaper;
     CLI::App* wallpaperCommand = AddWallpaperCommand(app, wallpaper);
+    ScreensaverArguments screensaver;
+    CLI::App* screensaverCommand = AddScreensaverCommand(app, screensaver);
 
-    for (CLI::App* command : {playCommand, renderCommand, inspect, packCommand, wallpaperCommand}) {
+    for (CLI::App* command : {playCommand, renderCommand, inspect, packCommand, wallpaperCommand, screensaverCommand}) {
         command->set_version_flag("--version", version);
     }
 
-    if (const int status = Parse(app, argc, argv); status >= 0) return status;
+    std::vector<std::string> arguments = WithDaemonOptions(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    if (const int status = Parse(app, argc, pointers.data()); status >= 0) return status;
 
     if (inspect->parsed()) return RunInspect(inspectPath, inspectJson, std::cout, std::cerr);
     if (renderCommand->parsed()) {
@@ -213,6 +262,7 @@ int Run(int argc, char** argv) {
         return RunPack(pack, std::cerr);
     }
     if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
+    if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);
     if (playCommand->parsed()) return RunPlay(Finish(play), std::cerr);
     return RunPlay(Finish(topLevel), std::cerr);
 }

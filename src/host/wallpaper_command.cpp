@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <memory>
 
 #include "host/frame_pacer.h"
@@ -13,6 +14,7 @@
 using platform::desktop::DesktopEvents;
 using platform::desktop::Monitor;
 using platform::desktop::NativeWindow;
+using platform::desktop::Point;
 using platform::desktop::Rectangle;
 using platform::desktop::XDesktop;
 
@@ -21,6 +23,9 @@ namespace {
 constexpr std::uint64_t kLargestWindowId = 0x1fffffff;  // X ids have 29 bits
 // While nothing can be seen, how long the player sleeps between looks at a quit signal.
 constexpr auto kHiddenWait = std::chrono::milliseconds(500);
+// How far the pointer may drift, in pixels on either axis, before a screensaver takes it for a
+// hand on the mouse: a mouse on a table jitters by a pixel or two.
+constexpr int kPointerJitter = 10;
 
 // Where one player draws: a new background window over an area of the screen, or an existing
 // window.
@@ -101,19 +106,29 @@ public:
     Wallpaper(const WallpaperOptions& options, std::unique_ptr<XDesktop> desktop, std::ostream& err)
         : options_(options), desktop_(std::move(desktop)), err_(err) {}
 
-    // A player for each surface, shown; false (said on err) when one cannot start.
+    // A player for each surface, shown; false (said on err) when one cannot start. A screensaver
+    // of its own windows takes the keyboard and the pointer.
     bool Start(const std::vector<Surface>& surfaces) {
         for (const Surface& surface : surfaces) {
             if (!AddView(surface)) return false;
         }
+        if (!EndsOnInput()) return true;
+        std::string error;
+        if (!desktop_->GrabInput(error)) {
+            err_ << "lumoraplay: " << error << '\n';
+            return false;
+        }
+        pointerOrigin_ = desktop_->PointerPosition();
         return true;
     }
 
-    // Draws until a quit signal (0) or a window drawn into goes away (1).
+    // Draws until a quit signal or, as a screensaver, input (0), or until a window drawn into
+    // goes away (1).
     int Run() {
         FramePacer pacer(options_.framesPerSecond);
         while (!platform::app::QuitSignalled()) {
-            if (!TakeDesktopEvents()) return 1;
+            const Next next = TakeDesktopEvents();
+            if (next != Next::Draw) return next == Next::End ? 0 : 1;
             if (!views_.empty()) {
                 views_.front()->player->MakeCurrent();
                 views_.front()->player->PumpEvents();
@@ -129,7 +144,18 @@ public:
     }
 
 private:
+    enum class Next : std::uint8_t { Draw, End, Fail };
+
     bool FollowsMonitors() const { return !options_.windowId && !options_.root; }
+    // A screensaver in windows of its own; in another program's window, that program decides.
+    bool EndsOnInput() const { return options_.screensaver && FollowsMonitors(); }
+
+    bool IsInput(const DesktopEvents& events) const {
+        if (events.pressed) return true;
+        if (!events.pointer) return false;
+        return std::abs(events.pointer->x - pointerOrigin_.x) > kPointerJitter ||
+               std::abs(events.pointer->y - pointerOrigin_.y) > kPointerJitter;
+    }
 
     bool AddView(const Surface& surface) {
         auto view = std::make_unique<View>();
@@ -137,7 +163,8 @@ private:
         view->player = std::make_unique<Player>(SettingsFor(surface, views_.empty()));
         if (!StartPlayer(*view->player, {.document = options_.document, .showBox = false}, err_)) return false;
         view->window = surface.existing != 0 ? surface.existing : view->player->NativeWindow();
-        if (surface.existing == 0) desktop_->MakeBackground(view->window);
+        if (surface.existing == 0 && options_.screensaver) desktop_->MakeScreensaver(view->window);
+        if (surface.existing == 0 && !options_.screensaver) desktop_->MakeBackground(view->window);
         view->player->ShowWindow();
         desktop_->Watch(view->window);
         views_.push_back(std::move(view));
@@ -159,19 +186,20 @@ private:
         return settings;
     }
 
-    // False when a window drawn into went away.
-    bool TakeDesktopEvents() {
+    // Fail when a window drawn into went away; End on a screensaver's input.
+    Next TakeDesktopEvents() {
         const DesktopEvents events = desktop_->Poll();
         if (events.lost) {
             err_ << "lumoraplay: the window drawn into (" << *events.lost << ") went away\n";
-            return false;
+            return Next::Fail;
         }
+        if (EndsOnInput() && IsInput(events)) return Next::End;
         for (const auto& view : views_) {
             if (std::count(events.hidden.begin(), events.hidden.end(), view->window) != 0) view->hidden = true;
             if (std::count(events.shown.begin(), events.shown.end(), view->window) != 0) view->hidden = false;
         }
         if (events.monitorsChanged && FollowsMonitors()) FollowMonitors();
-        return true;
+        return Next::Draw;
     }
 
     // Windows for monitors that went are closed, those that changed are moved, new ones opened.
@@ -221,6 +249,7 @@ private:
     std::unique_ptr<XDesktop> desktop_;
     std::ostream& err_;
     std::vector<std::unique_ptr<View>> views_;
+    Point pointerOrigin_;  // where the pointer was when the screensaver started
 };
 
 }  // namespace
@@ -251,4 +280,17 @@ int RunWallpaper(const WallpaperOptions& options, std::ostream& err) {
     Wallpaper wallpaper(options, std::move(desktop), err);
     if (!wallpaper.Start(surfaces)) return platform::app::QuitSignalled() ? platform::app::QuitSignalStatus() : 1;
     return wallpaper.Run();
+}
+
+int RunScreensaver(WallpaperOptions options, std::ostream& err) {
+    const std::optional<std::string> given = platform::desktop::DaemonWindow();
+    if (!options.windowId && given) {
+        options.windowId = ParseWindowId(*given);
+        options.root = false;
+        if (!options.windowId) {
+            err << "lumoraplay: XSCREENSAVER_WINDOW does not hold a window id: \"" << *given << "\"\n";
+            return 1;
+        }
+    }
+    return RunWallpaper(options, err);
 }

@@ -30,11 +30,19 @@ struct WallpaperOptions {
     bool pauseWhenCovered = true;
     AudioOptions audio;
     bool quiet = false;
+    // Full-screen windows above every other window instead of background ones, which end the
+    // player at the first key, click or real pointer movement.
+    bool screensaver = false;
 };
 
 // An X window id as tools print it: decimal or 0x hexadecimal, above 0 and below 2^29.
 std::optional<std::uint64_t> ParseWindowId(std::string_view text);
 
-// 0 after a quit signal; 1 when the desktop or the document cannot be played, or a window drawn
+// 0 after a quit signal (or, as a screensaver, input); 1 when the desktop or the document cannot be played, or a window drawn
 // into went away.
 int RunWallpaper(const WallpaperOptions& options, std::ostream& err);
+
+// lumoraplay screensaver [DOCUMENT]: the wallpaper's player as a screensaver (`options.screensaver`),
+// drawing into the window a screensaver daemon names in XSCREENSAVER_WINDOW unless --window-id
+// names one; a value there that is no window id is an error (1).
+int RunScreensaver(WallpaperOptions options, std::ostream& err);

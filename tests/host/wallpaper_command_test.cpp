@@ -95,10 +95,19 @@ protected:
         ASSERT_TRUE(client_.SetMonitor("right", kHalf, 0, kHalf, XServer::kScreenHeight, false));
     }
 
-    void Start(std::vector<std::string> options) {
-        std::vector<std::string> arguments = {"wallpaper", document_, "--silent"};
+    void Start(std::vector<std::string> options, const std::string& command = "wallpaper", Environment environment = {}) {
+        std::vector<std::string> arguments = {command, document_, "--silent"};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        player_ = std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, server_.ForPrograms());
+        Environment all = server_.ForPrograms();
+        all.insert(all.end(), environment.begin(), environment.end());
+        player_ = std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, all);
+    }
+
+    // The player ends by itself within a few seconds, with status 0.
+    void ExpectEnds(const char* why) {
+        const ProgramResult ended = player_->Wait(10s);
+        EXPECT_FALSE(ended.timedOut) << why;
+        EXPECT_EQ(ended.status, 0) << why << ": " << ended.err;
     }
 
     // The player's visible windows once there are `count` of them, in no particular order.
@@ -343,6 +352,77 @@ TEST_F(WallpaperRender, CoveredWallpaperSleeps) {
         player_.reset();
         ASSERT_TRUE(server_.WaitUntilNoWindow(kTitle));
     }
+}
+
+using ScreensaverRender = WallpaperRender;
+
+TEST_F(ScreensaverRender, CoversEveryMonitorUntilAKeyIsPressed) {
+    TwoMonitors();
+    Start({}, "screensaver");
+    EXPECT_TRUE(WaitForGeometries({{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
+    const std::string normal = std::to_string(client_.CreateWindow(100, 100, 300, 200));
+    std::this_thread::sleep_for(1500ms);
+    int width = 0;
+    const auto pixels = RootScreenshot(width);
+    ExpectQuadrants(pixels, width, {0, 0, kHalf, XServer::kScreenHeight});
+    ExpectQuadrants(pixels, width, {kHalf, 0, kHalf, XServer::kScreenHeight});
+    ASSERT_EQ(server_.Tool("xdotool", {"key", "a"}).status, 0);
+    ExpectEnds("a key");
+}
+
+// A few pixels of jitter leave it running; a click or a real movement ends it.
+TEST_F(ScreensaverRender, EndsOnAClickOrARealMovementButNotOnJitter) {
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "click" : "movement");
+        server_.Tool("xdotool", {"mousemove", "600", "300"});
+        Start({}, "screensaver");
+        ASSERT_EQ(WaitForWindows(1).size(), 1u);
+        std::this_thread::sleep_for(1s);
+        server_.Tool("xdotool", {"mousemove_relative", "3", "2"});
+        std::this_thread::sleep_for(1s);
+        ASSERT_EQ(WaitForWindows(1).size(), 1u) << "ended on jitter";
+        if (click) {
+            server_.Tool("xdotool", {"click", "1"});
+        } else {
+            server_.Tool("xdotool", {"mousemove_relative", "60", "40"});
+        }
+        ExpectEnds(click ? "a click" : "a movement");
+        ASSERT_TRUE(server_.WaitUntilNoWindow(kTitle));
+    }
+}
+
+// A daemon's window, named in XSCREENSAVER_WINDOW or with -window-id, is drawn into; the daemon,
+// not the player, answers to the keys there. A value there that is not a window id is an error.
+TEST_F(ScreensaverRender, DrawsIntoTheDaemonsWindow) {
+    const std::uint64_t window = client_.CreateWindow(0, 0, 320, 240);
+    ASSERT_TRUE(server_.WaitForWindow("test window"));
+    const std::string id = std::to_string(window);
+    for (const bool fromEnvironment : {true, false}) {
+        SCOPED_TRACE(fromEnvironment ? "XSCREENSAVER_WINDOW" : "-window-id");
+        if (fromEnvironment) {
+            Start({"-root"}, "screensaver", {{"XSCREENSAVER_WINDOW", id}});
+        } else {
+            Start({"-window-id", id}, "screensaver");
+        }
+        std::this_thread::sleep_for(2500ms);
+        server_.Tool("xdotool", {"key", "a"});
+        int width = 0;
+        int height = 0;
+        const auto pixels = server_.Screenshot(id, width, height);
+        ExpectQuadrants(pixels, width, {0, 0, 320, 240});
+        EXPECT_TRUE(WaitForWindows(0).empty()) << "no window of its own";
+        player_->Signal(SIGTERM);
+        EXPECT_EQ(player_->Wait(20s).status, 0);
+    }
+    const ProgramResult bad = RunProgram(LUMORAPLAY_BINARY, {"screensaver", document_},
+                                         [&] {
+                                             Environment environment = server_.ForPrograms();
+                                             environment.push_back({"XSCREENSAVER_WINDOW", "window"});
+                                             return environment;
+                                         }(),
+                                         20s);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("XSCREENSAVER_WINDOW"), std::string::npos) << bad.err;
 }
 
 TEST(WallpaperWindowId, ReadsDecimalAndHexadecimalIds) {

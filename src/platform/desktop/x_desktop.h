@@ -36,9 +36,16 @@ struct Monitor {
     Rectangle area;
 };
 
-// What happened to the watched windows and the monitors since the last poll.
+struct Point {
+    int x = 0;  // on the screen, pixels
+    int y = 0;
+};
+
+// What happened to the watched windows, the monitors and the grabbed input since the last poll.
 struct DesktopEvents {
     bool monitorsChanged = false;
+    bool pressed = false;          // a key or a mouse button went down
+    std::optional<Point> pointer;  // where the pointer last moved to
     std::vector<NativeWindow> hidden;  // now fully covered or unmapped
     std::vector<NativeWindow> shown;   // now at least partly visible
     std::optional<NativeWindow> lost;  // destroyed, or named by an X error
@@ -65,6 +72,15 @@ public:
     // Gives a new, not yet mapped window the background role: type desktop, below, sticky on
     // every workspace, skipping taskbar and pager, refusing focus, and letting clicks through.
     void MakeBackground(NativeWindow window) const;
+    // Gives a new, not yet mapped window the screensaver role: outside the window manager's
+    // hands, so that it keeps the monitor's place and size and stays above every other window.
+    void MakeScreensaver(NativeWindow window) const;
+    // Takes the keyboard and the pointer (hiding the pointer), so that every key, click and
+    // movement is reported here; waits a little for another program's grab to end. False,
+    // saying why, when they stay taken.
+    bool GrabInput(std::string& error);
+    Point PointerPosition() const;
+
     // Reports this window's visibility and destruction from now on.
     void Watch(NativeWindow window);
     void Unwatch(NativeWindow window);
@@ -78,5 +94,9 @@ private:
     explicit XDesktop(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// The window a screensaver daemon asks its display hacks to draw into (XSCREENSAVER_WINDOW), as
+// written there; none when it is unset or empty.
+std::optional<std::string> DaemonWindow();
 
 }  // namespace platform::desktop

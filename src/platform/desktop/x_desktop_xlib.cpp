@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -199,6 +200,53 @@ void XDesktop::MakeBackground(NativeWindow native) const {
     XSync(display, False);
 }
 
+void XDesktop::MakeScreensaver(NativeWindow native) const {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(state_->display, static_cast<Window>(native), CWOverrideRedirect, &attributes);
+    XSync(state_->display, False);
+}
+
+bool XDesktop::GrabInput(std::string& error) {
+    Display* display = state_->display;
+    // An invisible pointer: a cursor made of an empty one-pixel mask.
+    const char nothing = 0;
+    const Pixmap empty = XCreateBitmapFromData(display, state_->root, &nothing, 1, 1);
+    XColor black{};
+    const Cursor hidden = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(display, empty);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int keyboard = GrabNotViewable;
+    int pointer = GrabNotViewable;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (keyboard != GrabSuccess) {
+            keyboard = XGrabKeyboard(display, state_->root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        }
+        if (pointer != GrabSuccess) {
+            pointer = XGrabPointer(display, state_->root, False, ButtonPressMask | PointerMotionMask, GrabModeAsync,
+                                   GrabModeAsync, None, hidden, CurrentTime);
+        }
+        if (keyboard == GrabSuccess && pointer == GrabSuccess) break;
+        poll(nullptr, 0, 50);
+    }
+    XFreeCursor(display, hidden);
+    XSync(display, False);
+    if (keyboard == GrabSuccess && pointer == GrabSuccess) return true;
+    error = "another program holds the keyboard or the pointer";
+    return false;
+}
+
+Point XDesktop::PointerPosition() const {
+    Window root = 0;
+    Window child = 0;
+    Point position;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(state_->display, state_->root, &root, &child, &position.x, &position.y, &x, &y, &mask);
+    return position;
+}
+
 void XDesktop::Watch(NativeWindow native) {
     const auto window = static_cast<Window>(native);
     XSelectInput(state_->display, window, VisibilityChangeMask | StructureNotifyMask);
@@ -227,6 +275,10 @@ DesktopEvents XDesktop::Poll() {
             events.monitorsChanged = true;
         } else if (event.type == ConfigureNotify && event.xconfigure.window == state_->root) {
             events.monitorsChanged = true;
+        } else if (event.type == KeyPress || event.type == ButtonPress) {
+            events.pressed = true;
+        } else if (event.type == MotionNotify) {
+            events.pointer = Point{event.xmotion.x_root, event.xmotion.y_root};
         } else if (event.type == VisibilityNotify) {
             note(event.xvisibility.state == VisibilityFullyObscured ? events.hidden : events.shown,
                  event.xvisibility.window);
@@ -247,6 +299,12 @@ void XDesktop::Wait(std::chrono::milliseconds timeout) const {
     if (XPending(state_->display) > 0) return;
     pollfd connection{ConnectionNumber(state_->display), POLLIN, 0};
     poll(&connection, 1, static_cast<int>(timeout.count()));
+}
+
+std::optional<std::string> DaemonWindow() {
+    const char* value = std::getenv("XSCREENSAVER_WINDOW");
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
 }
 
 }  // namespace platform::desktop
