@@ -7,6 +7,7 @@
 //   lumoraplay pack DOCUMENT -o PLAYER
 //   lumoraplay wallpaper [DOCUMENT]
 //   lumoraplay screensaver [DOCUMENT] [-root | -window-id ID]
+//   lumoraplay thumbnail INPUT OUTPUT [SIZE]
 
 #include <cmath>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "host/pack_command.h"
 #include "host/play_command.h"
 #include "host/render_command.h"
+#include "host/thumbnail_command.h"
 #include "host/wallpaper_command.h"
 
 namespace {
@@ -99,6 +101,7 @@ struct WallpaperArguments {
     std::string document;
     std::string windowId;
     std::string scaling = "stretch";
+    bool installAutostart = false;
     WallpaperOptions options;
 };
 
@@ -122,6 +125,10 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
     command->add_flag("--silent", options.audio.silent, "Play no sound at all");
     command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
     command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
+    command->add_flag("--install-autostart", arguments.installAutostart,
+                      "Write the autostart entry that starts this wallpaper at login, and print its path")
+        ->excludes(windowId)
+        ->excludes(root);
     return command;
 }
 
@@ -238,7 +245,15 @@ int Run(int argc, char** argv) {
     ScreensaverArguments screensaver;
     CLI::App* screensaverCommand = AddScreensaverCommand(app, screensaver);
 
-    for (CLI::App* command : {playCommand, renderCommand, inspect, packCommand, wallpaperCommand, screensaverCommand}) {
+    ThumbnailOptions thumbnail;
+    auto* thumbnailCommand = app.add_subcommand("thumbnail", "Write a PNG thumbnail of a document, as file managers ask for one.");
+    thumbnailCommand->add_option("INPUT", thumbnail.document, "The scene document")->required();
+    thumbnailCommand->add_option("OUTPUT", thumbnail.output, "The PNG to write")->required();
+    thumbnailCommand->add_option("SIZE", thumbnail.size, "Width in pixels, 1 to 4096 (default 256); the height is three quarters of it")
+        ->check(CLI::Range(1, 4096));
+
+    for (CLI::App* command :
+         {playCommand, renderCommand, inspect, packCommand, wallpaperCommand, screensaverCommand, thumbnailCommand}) {
         command->set_version_flag("--version", version);
     }
 
@@ -261,6 +276,8 @@ int Run(int argc, char** argv) {
         pack.size = SizeOption(packSize);
         return RunPack(pack, std::cerr);
     }
+    if (thumbnailCommand->parsed()) return RunThumbnail(thumbnail, std::cerr);
+    if (wallpaperCommand->parsed() && wallpaper.installAutostart) return InstallAutostart(Finish(wallpaper), std::cout, std::cerr);
     if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
     if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);
     if (playCommand->parsed()) return RunPlay(Finish(play), std::cerr);
