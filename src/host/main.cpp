@@ -139,6 +139,16 @@ WallpaperOptions Finish(WallpaperArguments& arguments) {
     return arguments.options;
 }
 
+// A packed player's --wallpaper: its document, frame rate (30 unless given), sound and warnings.
+WallpaperOptions WallpaperFrom(const PlayOptions& play) {
+    WallpaperOptions options;
+    options.document = play.document;
+    if (play.framesPerSecond > 0.0) options.framesPerSecond = play.framesPerSecond;
+    options.audio = play.audio;
+    options.quiet = play.quiet;
+    return options;
+}
+
 struct ScreensaverArguments {
     std::string document;
     std::string windowId;
@@ -208,6 +218,8 @@ int Run(int argc, char** argv) {
     app.set_version_flag("--version", version);
     PlayArguments topLevel;
     AddPlayOptions(app, topLevel);
+    bool asWallpaper = false;
+    app.add_flag("--wallpaper", asWallpaper, "Play the carried document as the desktop background, as `wallpaper` does");
 
     PlayArguments play;
     auto* playCommand = app.add_subcommand("play", "Play a document in a window.");
@@ -281,6 +293,7 @@ int Run(int argc, char** argv) {
     if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
     if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);
     if (playCommand->parsed()) return RunPlay(Finish(play), std::cerr);
+    if (asWallpaper) return RunWallpaper(WallpaperFrom(Finish(topLevel)), std::cerr);
     return RunPlay(Finish(topLevel), std::cerr);
 }
 

@@ -354,6 +354,27 @@ TEST_F(WallpaperRender, CoveredWallpaperSleeps) {
     }
 }
 
+// A packed player becomes the wallpaper with --wallpaper; losing the X server ends it with one
+// line and status 1.
+TEST(WallpaperServerRender, PackedPlayerAsWallpaperEndsWhenTheServerGoes) {
+    auto server = std::make_unique<XServer>(true);
+    ASSERT_TRUE(server->Ready());
+    RunningProgram player(LUMORAPLAY_BINARY, {"--wallpaper", "--silent", "--quiet"}, server->ForPrograms());
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    std::string type;
+    while (type.find("_NET_WM_WINDOW_TYPE_DESKTOP") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
+        const std::string window = server->WaitForWindow(kTitle, 1).value_or("");
+        if (!window.empty()) type = server->Tool("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"}).out;
+    }
+    ASSERT_NE(type.find("_NET_WM_WINDOW_TYPE_DESKTOP"), std::string::npos);
+    server.reset();
+    const ProgramResult ended = player.Wait(20s);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_NE(ended.err.find("the connection to the X server was lost"), std::string::npos) << ended.err;
+}
+
 using ScreensaverRender = WallpaperRender;
 
 TEST_F(ScreensaverRender, CoversEveryMonitorUntilAKeyIsPressed) {
