@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <unistd.h>
 
 namespace test_support {
 namespace {
@@ -68,9 +69,22 @@ std::uint64_t XClient::CreateWindow(int x, int y, int width, int height, bool fu
         XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&state), 1);
     }
-    XMapWindow(display_, window);
-    XSync(display_, False);
+    MapUntilViewable(window);
     return window;
+}
+
+// A window manager that is still starting can lose a map request (openbox does): the request is
+// made again until the window shows, for up to ten seconds.
+void XClient::MapUntilViewable(unsigned long window) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        XMapWindow(display_, window);
+        XSync(display_, False);
+        for (int look = 0; look < 10; ++look) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable) return;
+            usleep(50'000);
+        }
+    }
 }
 
 void XClient::DestroyWindow(std::uint64_t window) {

@@ -31,6 +31,8 @@ public:
     void DestroyWindow(std::uint64_t window);
 
 private:
+    void MapUntilViewable(unsigned long window);
+
     _XDisplay* display_ = nullptr;
 };
 
