@@ -16,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/autostart_command.h"
 #include "host/inspect_command.h"
 #include "host/pack_command.h"
 #include "host/play_command.h"

@@ -42,11 +42,6 @@ std::optional<std::uint64_t> ParseWindowId(std::string_view text);
 // into went away.
 int RunWallpaper(const WallpaperOptions& options, std::ostream& err);
 
-// lumoraplay wallpaper --install-autostart [DOCUMENT]: writes the current user's XDG autostart
-// entry that starts this program as the wallpaper with these options at login, and prints its
-// path. 1 when the document does not read as one or the entry cannot be written.
-int InstallAutostart(const WallpaperOptions& options, std::ostream& out, std::ostream& err);
-
 // lumoraplay screensaver [DOCUMENT]: the wallpaper's player as a screensaver (`options.screensaver`),
 // drawing into the window a screensaver daemon names in XSCREENSAVER_WINDOW unless --window-id
 // names one; a value there that is no window id is an error (1).
