@@ -198,8 +198,18 @@ private:
             if (std::count(events.hidden.begin(), events.hidden.end(), view->window) != 0) view->hidden = true;
             if (std::count(events.shown.begin(), events.shown.end(), view->window) != 0) view->hidden = false;
         }
+        for (const platform::desktop::WindowResize& resize : events.resized) FollowOwner(resize);
         if (events.monitorsChanged && FollowsMonitors()) FollowMonitors();
         return Next::Draw;
+    }
+
+    // An existing window its owner resized: the picture follows.
+    void FollowOwner(const platform::desktop::WindowResize& resize) {
+        for (const auto& view : views_) {
+            if (view->surface.existing == 0 || view->window != resize.window) continue;
+            view->player->MakeCurrent();
+            view->player->PlaceWindow(0, 0, resize.width, resize.height);
+        }
     }
 
     // Windows for monitors that went are closed, those that changed are moved, new ones opened.

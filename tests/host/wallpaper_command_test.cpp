@@ -245,8 +245,9 @@ TEST_F(WallpaperRender, FollowsTheMonitorsAsTheyChange) {
     EXPECT_EQ(player_->Wait(20s).status, 0);
 }
 
-// --window-id draws into a window the test made, keeping the picture's aspect with --scaling fit;
-// the player ends with status 1 when that window is destroyed.
+// --window-id draws into a window the test made, keeping the picture's aspect with --scaling fit
+// and following the window when its owner resizes it; the player ends with status 1 when that
+// window is destroyed.
 TEST_F(WallpaperRender, DrawsIntoAnExistingWindowUntilItGoes) {
     const std::uint64_t window = client_.CreateWindow(0, 0, 480, 240);
     ASSERT_TRUE(server_.WaitForWindow("test window"));
@@ -258,6 +259,11 @@ TEST_F(WallpaperRender, DrawsIntoAnExistingWindowUntilItGoes) {
     ASSERT_EQ(width, 480);
     ExpectQuadrants(pixels, width, {120, 0, 240, 240});
     EXPECT_TRUE(Near(MeanColour(pixels, width, 40, 120), 0x000000u)) << "fit leaves bars at the sides";
+    client_.ResizeWindow(window, 640, 320);
+    std::this_thread::sleep_for(1s);
+    const auto resized = server_.Screenshot(std::to_string(window), width, height);
+    ASSERT_EQ(width, 640);
+    ExpectQuadrants(resized, width, {160, 0, 320, 320});
     client_.DestroyWindow(window);
     const ProgramResult ended = player_->Wait(20s);
     EXPECT_FALSE(ended.timedOut);

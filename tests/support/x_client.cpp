@@ -87,6 +87,12 @@ void XClient::MapUntilViewable(unsigned long window) {
     }
 }
 
+void XClient::ResizeWindow(std::uint64_t window, int width, int height) {
+    if (display_ == nullptr) return;
+    XResizeWindow(display_, static_cast<Window>(window), static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
 void XClient::DestroyWindow(std::uint64_t window) {
     if (display_ == nullptr) return;
     XDestroyWindow(display_, static_cast<Window>(window));

@@ -28,6 +28,7 @@ public:
     // A mapped top-level window, titled "test window"; its id. A full-screen one asks the window
     // manager to cover the screen with it.
     std::uint64_t CreateWindow(int x, int y, int width, int height, bool fullscreen = false);
+    void ResizeWindow(std::uint64_t window, int width, int height);
     void DestroyWindow(std::uint64_t window);
 
 private:

@@ -58,7 +58,8 @@ public:
     virtual bool Fullscreen() const = 0;
     // True on the offscreen driver, asked for or chosen because no display was found.
     virtual bool Headless() const = 0;
-    // Moves the window and gives it this size (reported as a resize when the size changes).
+    // Moves the window and gives it this size (reported as a resize when the size changes). An
+    // existing window is only told the size its owner gave it.
     virtual void Place(int x, int y, std::uint32_t width, std::uint32_t height) = 0;
     // The X window id, or 0 on another window system.
     virtual std::uint64_t NativeId() const = 0;

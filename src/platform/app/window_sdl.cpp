@@ -70,6 +70,7 @@ public:
     bool Headless() const override { return headless_; }
 
     void Place(int x, int y, std::uint32_t width, std::uint32_t height) override {
+        if (foreign_) foreignSize_ = {width, height};
         if (headless_ || foreign_) return;
         SDL_SetWindowPosition(window_, x, y);
         SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
@@ -90,6 +91,7 @@ public:
 
 private:
     std::pair<std::uint32_t, std::uint32_t> DrawableSize() const {
+        if (foreignSize_) return *foreignSize_;
         int width = 0;
         int height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
@@ -116,6 +118,8 @@ private:
     SDL_GLContext context_;
     bool headless_;
     bool foreign_;  // an existing X window we only draw into
+    // An existing window's size once its owner changed it: SDL is not told.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> foreignSize_;
 };
 
 void RequestContext() {

@@ -41,6 +41,13 @@ struct Point {
     int y = 0;
 };
 
+// A watched window's new size.
+struct WindowResize {
+    NativeWindow window = 0;
+    std::uint32_t width = 0;  // pixels
+    std::uint32_t height = 0;
+};
+
 // What happened to the watched windows, the monitors and the grabbed input since the last poll.
 struct DesktopEvents {
     bool monitorsChanged = false;
@@ -48,6 +55,7 @@ struct DesktopEvents {
     std::optional<Point> pointer;  // where the pointer last moved to
     std::vector<NativeWindow> hidden;  // now fully covered or unmapped
     std::vector<NativeWindow> shown;   // now at least partly visible
+    std::vector<WindowResize> resized;
     std::optional<NativeWindow> lost;  // destroyed, or named by an X error
 };
 

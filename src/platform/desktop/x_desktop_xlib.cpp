@@ -273,8 +273,13 @@ DesktopEvents XDesktop::Poll() {
                                             event.type == state_->randrEventBase + RRNotify)) {
             XRRUpdateConfiguration(&event);
             events.monitorsChanged = true;
-        } else if (event.type == ConfigureNotify && event.xconfigure.window == state_->root) {
-            events.monitorsChanged = true;
+        } else if (event.type == ConfigureNotify) {
+            const XConfigureEvent& configure = event.xconfigure;
+            if (configure.window == state_->root) events.monitorsChanged = true;
+            if (state_->watched.count(configure.window) != 0 && configure.width > 0 && configure.height > 0) {
+                events.resized.push_back({configure.window, static_cast<std::uint32_t>(configure.width),
+                                          static_cast<std::uint32_t>(configure.height)});
+            }
         } else if (event.type == KeyPress || event.type == ButtonPress) {
             events.pressed = true;
         } else if (event.type == MotionNotify) {
