@@ -199,7 +199,8 @@ TEST_F(WallpaperRender, StaysBelowANormalWindowAndTakesNoFocus) {
     const std::vector<std::string> stacking = Stacking();
     const auto position = [&](const std::string& id) { return std::find(stacking.begin(), stacking.end(), id) - stacking.begin(); };
     ASSERT_NE(position(normal), static_cast<long>(stacking.size())) << "the test window is not managed";
-    if (position(wallpaper) != static_cast<long>(stacking.size())) EXPECT_LT(position(wallpaper), position(normal));
+    ASSERT_NE(position(wallpaper), static_cast<long>(stacking.size())) << "the wallpaper is not managed";
+    EXPECT_LT(position(wallpaper), position(normal));
     const std::string focused = server_.Tool("xdotool", {"getwindowfocus"}).out;
     EXPECT_EQ(focused.find(wallpaper), std::string::npos) << "the wallpaper took the focus";
 }
