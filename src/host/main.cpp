@@ -5,6 +5,9 @@
 //   lumoraplay render DOCUMENT -o OUT.png
 //   lumoraplay inspect DOCUMENT
 //   lumoraplay pack DOCUMENT -o PLAYER
+//   lumoraplay wallpaper [DOCUMENT]
+//   lumoraplay screensaver [DOCUMENT] [-root | -window-id ID]
+//   lumoraplay thumbnail INPUT OUTPUT [SIZE]
 
 #include <cmath>
 #include <iostream>
@@ -13,10 +16,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/autostart_command.h"
 #include "host/inspect_command.h"
 #include "host/pack_command.h"
 #include "host/play_command.h"
 #include "host/render_command.h"
+#include "host/thumbnail_command.h"
+#include "host/wallpaper_command.h"
 
 namespace {
 
@@ -83,9 +89,113 @@ PlayOptions Finish(PlayArguments& arguments) {
     return arguments.options;
 }
 
+// A CLI11 check for an X window id, decimal or 0x hexadecimal.
+CLI::Validator WindowIdCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParseWindowId(text) ? std::string() : "expected an X window id (decimal or 0x hexadecimal), not " + text;
+        },
+        "ID");
+}
+
+struct WallpaperArguments {
+    std::string document;
+    std::string windowId;
+    std::string scaling = "stretch";
+    bool installAutostart = false;
+    WallpaperOptions options;
+};
+
+CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
+    WallpaperOptions& options = arguments.options;
+    auto* command = app.add_subcommand("wallpaper", "Play a document as the desktop's background (X11).");
+    command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    auto* output = command->add_option("--output", options.outputs, "Only this monitor (a RandR monitor or output name); repeatable");
+    auto* span = command->add_flag("--span", options.span, "One window over every monitor");
+    auto* windowId = command->add_option("--window-id", arguments.windowId, "Draw into this existing X window")->check(WindowIdCheck());
+    auto* root = command->add_flag("--root", options.root, "Draw into the root window");
+    span->excludes(output);
+    windowId->excludes(output)->excludes(span)->excludes(root);
+    root->excludes(output)->excludes(span);
+    command->add_option("--scaling", arguments.scaling, "stretch (default) or fit: the picture fills the window, or keeps its aspect")
+        ->check(CLI::IsMember({"stretch", "fit"}));
+    command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
+        ->check(FiniteRange(0.0, 1000.0));
+    command->add_flag("--pause-when-covered,!--no-pause", options.pauseWhenCovered,
+                      "Stop drawing while the windows are covered or unmapped (default on)");
+    command->add_flag("--silent", options.audio.silent, "Play no sound at all");
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
+    command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
+    command->add_flag("--install-autostart", arguments.installAutostart,
+                      "Write the autostart entry that starts this wallpaper at login, and print its path")
+        ->excludes(windowId)
+        ->excludes(root);
+    return command;
+}
+
+WallpaperOptions Finish(WallpaperArguments& arguments) {
+    if (!arguments.document.empty()) arguments.options.document = arguments.document;
+    if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
+    arguments.options.fitPicture = arguments.scaling == "fit";
+    return arguments.options;
+}
+
+// A packed player's --wallpaper: its document, frame rate (30 unless given), sound and warnings.
+WallpaperOptions WallpaperFrom(const PlayOptions& play) {
+    WallpaperOptions options;
+    options.document = play.document;
+    if (play.framesPerSecond > 0.0) options.framesPerSecond = play.framesPerSecond;
+    options.audio = play.audio;
+    options.quiet = play.quiet;
+    return options;
+}
+
+struct ScreensaverArguments {
+    std::string document;
+    std::string windowId;
+    WallpaperOptions options;
+};
+
+// The options of a screensaver daemon's display hacks, which use one dash.
+CLI::App* AddScreensaverCommand(CLI::App& app, ScreensaverArguments& arguments) {
+    WallpaperOptions& options = arguments.options;
+    auto* command = app.add_subcommand(
+        "screensaver", "Play a document as a screensaver (X11): full screen on every monitor until a key, a click or a "
+                       "movement of the mouse; or in the window a screensaver daemon gives (XSCREENSAVER_WINDOW). -root and "
+                       "-window-id, as daemons write them, stand for --root and --window-id.");
+    command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    auto* windowId = command->add_option("--window-id", arguments.windowId, "Draw into this existing X window")
+                         ->check(WindowIdCheck());
+    command->add_flag("--root", options.root, "Draw into the root window (or the daemon's, when it names one)")
+        ->excludes(windowId);
+    command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
+        ->check(FiniteRange(0.0, 1000.0));
+    command->add_flag("--silent", options.audio.silent, "Play no sound at all");
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
+    command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
+    return command;
+}
+
+WallpaperOptions Finish(ScreensaverArguments& arguments) {
+    if (!arguments.document.empty()) arguments.options.document = arguments.document;
+    if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
+    arguments.options.screensaver = true;
+    return arguments.options;
+}
+
 std::optional<WindowGeometry> SizeOption(const std::string& text) {
     if (text.empty()) return std::nullopt;
     return ParseWindowGeometry(text, false);
+}
+
+// Screensaver daemons pass their display hacks -root and -window-id with one dash; they are
+// read as the two-dash options.
+std::vector<std::string> WithDaemonOptions(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    for (std::string& argument : arguments) {
+        if (argument == "-root" || argument == "-window-id") argument.insert(0, "-");
+    }
+    return arguments;
 }
 
 // Parses the command line; returns the exit status when it ends the program here.
@@ -109,6 +219,8 @@ int Run(int argc, char** argv) {
     app.set_version_flag("--version", version);
     PlayArguments topLevel;
     AddPlayOptions(app, topLevel);
+    bool asWallpaper = false;
+    app.add_flag("--wallpaper", asWallpaper, "Play the carried document as the desktop background, as `wallpaper` does");
 
     PlayArguments play;
     auto* playCommand = app.add_subcommand("play", "Play a document in a window.");
@@ -141,9 +253,27 @@ int Run(int argc, char** argv) {
     packCommand->add_option("--size", packSize, "Window size of the player (default: 1600x1200)")->check(GeometryCheck(false));
     packCommand->add_flag("--force", pack.force, "Replace an existing file that is not a player");
 
-    for (CLI::App* command : {playCommand, renderCommand, inspect, packCommand}) command->set_version_flag("--version", version);
+    WallpaperArguments wallpaper;
+    CLI::App* wallpaperCommand = AddWallpaperCommand(app, wallpaper);
+    ScreensaverArguments screensaver;
+    CLI::App* screensaverCommand = AddScreensaverCommand(app, screensaver);
 
-    if (const int status = Parse(app, argc, argv); status >= 0) return status;
+    ThumbnailOptions thumbnail;
+    auto* thumbnailCommand = app.add_subcommand("thumbnail", "Write a PNG thumbnail of a document, as file managers ask for one.");
+    thumbnailCommand->add_option("INPUT", thumbnail.document, "The scene document")->required();
+    thumbnailCommand->add_option("OUTPUT", thumbnail.output, "The PNG to write")->required();
+    thumbnailCommand->add_option("SIZE", thumbnail.size, "Width in pixels, 1 to 4096 (default 256); the height is three quarters of it")
+        ->check(CLI::Range(1, 4096));
+
+    for (CLI::App* command :
+         {playCommand, renderCommand, inspect, packCommand, wallpaperCommand, screensaverCommand, thumbnailCommand}) {
+        command->set_version_flag("--version", version);
+    }
+
+    std::vector<std::string> arguments = WithDaemonOptions(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    if (const int status = Parse(app, argc, pointers.data()); status >= 0) return status;
 
     if (inspect->parsed()) return RunInspect(inspectPath, inspectJson, std::cout, std::cerr);
     if (renderCommand->parsed()) {
@@ -159,7 +289,12 @@ int Run(int argc, char** argv) {
         pack.size = SizeOption(packSize);
         return RunPack(pack, std::cerr);
     }
+    if (thumbnailCommand->parsed()) return RunThumbnail(thumbnail, std::cerr);
+    if (wallpaperCommand->parsed() && wallpaper.installAutostart) return InstallAutostart(Finish(wallpaper), std::cout, std::cerr);
+    if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
+    if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);
     if (playCommand->parsed()) return RunPlay(Finish(play), std::cerr);
+    if (asWallpaper) return RunWallpaper(WallpaperFrom(Finish(topLevel)), std::cerr);
     return RunPlay(Finish(topLevel), std::cerr);
 }
 

@@ -1,16 +1,13 @@
 #include "host/play_command.h"
 
-#include <chrono>
-#include <thread>
-
 #include "host/document_source.h"
+#include "host/frame_pacer.h"
 #include "host/player.h"
 #include "host/startup_failure.h"
 #include "platform/app/quit_signals.h"
 
 namespace {
 
-constexpr auto kIdleSleep = std::chrono::milliseconds(10);
 constexpr int kVolumeStep = 10;  // percent
 
 PlayerSettings SettingsFor(const PlayOptions& options) {
@@ -47,24 +44,14 @@ bool AnswerKeys(Player& player, const std::vector<platform::app::Key>& keys) {
     return false;
 }
 
-// Renders frames until the window closes or a quit signal arrives: after each frame, sleeps
-// 10 ms, or until the next frame's slot with a frame-rate cap.
+// Renders frames until the window closes or a quit signal arrives, at the pace asked for.
 void RunFrameLoop(Player& player, double framesPerSecond) {
-    using Clock = std::chrono::steady_clock;
-    const auto period = framesPerSecond > 0.0 ? std::chrono::duration_cast<Clock::duration>(
-                                                    std::chrono::duration<double>(1.0 / framesPerSecond))
-                                              : Clock::duration::zero();
-    auto nextFrame = Clock::now();
+    FramePacer pacer(framesPerSecond);
     while (!platform::app::QuitSignalled()) {
         const platform::app::WindowEvents events = player.PumpEvents();
         if (events.quit || AnswerKeys(player, events.keys)) return;
         player.RenderFrame();
-        if (period == Clock::duration::zero()) {
-            std::this_thread::sleep_for(kIdleSleep);
-            continue;
-        }
-        nextFrame = std::max(nextFrame + period, Clock::now() - period);
-        std::this_thread::sleep_until(nextFrame);
+        pacer.WaitForNextFrame();
     }
 }
 

@@ -42,6 +42,8 @@ bool Player::StartGraphics(std::string& error) {
     window.headless = settings_.headless;
     window.fullscreen = settings_.fullscreen;
     window.resizable = settings_.resizable;
+    window.borderless = settings_.borderless;
+    window.foreignWindow = settings_.foreignWindow;
     if (!framework_.CreateWindow(window, error)) return false;
     // A window on a display gives the back buffer its drawable size (the whole screen when
     // full-screen); a headless one keeps the size asked for.
@@ -101,6 +103,7 @@ void Player::LoadScene(std::span<const std::uint8_t> bytes) {
     document_.slideShow->PrepareSlides(context_);
     if (audio_) audio_->StartMusic(document_.slideShow->audioItems);
     document_.slideShow->StartSlides(context_);
+    if (settings_.fitPicture) FitPictures();
     if (audio_) audio_->SetVolume(platform::audio::kVolumeFull);
 }
 
@@ -114,6 +117,29 @@ app::WindowEvents Player::PumpEvents() {
 
 void Player::ShowWindow() { framework_.ShowWindow(); }
 
+void Player::PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height) {
+    app::Window* window = framework_.GetWindow();
+    if (window == nullptr) return;
+    window->Place(x, y, width, height);
+    framework_.RequestOutputSize(window->DrawableWidth(), window->DrawableHeight());
+}
+
+void Player::MakeCurrent() {
+    if (app::Window* window = framework_.GetWindow()) window->MakeCurrent();
+}
+
+std::uint64_t Player::NativeWindow() {
+    const app::Window* window = framework_.GetWindow();
+    return window == nullptr ? 0 : window->NativeId();
+}
+
+// Every slide's picture keeps its aspect, where the show starts them stretched.
+void Player::FitPictures() {
+    for (const auto& slide : document_.slideShow->slides) {
+        if (slide && slide->layer) slide->layer->SetStretch(context_, false);
+    }
+}
+
 void Player::ToggleFullscreen() {
     if (app::Window* window = framework_.GetWindow()) window->SetFullscreen(!window->Fullscreen());
 }
@@ -122,8 +148,8 @@ void Player::LeaveFullscreen() {
     if (app::Window* window = framework_.GetWindow()) window->SetFullscreen(false);
 }
 
-void Player::TogglePause() {
-    paused_ = !paused_;
+void Player::SetPaused(bool paused) {
+    paused_ = paused;
     framework_.SetPaused(paused_);
     if (audio_) audio_->SetPaused(paused_);
 }

@@ -27,6 +27,9 @@ struct PlayerSettings {
     bool fullscreen = false;
     bool headless = false;
     bool resizable = false;  // the back buffer follows the window's size
+    bool borderless = false;
+    std::uint64_t foreignWindow = 0;  // an existing X window to draw into; 0 opens a window
+    bool fitPicture = false;  // pictures keep their aspect inside black bars instead of stretching
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
     double fixedFramesPerSecond = 0.0;
     // The background music; none plays no sound at all.
@@ -51,12 +54,20 @@ public:
     // played.
     void LoadScene(std::span<const std::uint8_t> bytes);
     void ShowWindow();
+    // Moves the window and gives the back buffer its new size from the next frame.
+    void PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height);
+    // The player's OpenGL context becomes current: before any other call when several players
+    // share the thread, and before the player goes.
+    void MakeCurrent();
+    // The window's X id; 0 without one.
+    std::uint64_t NativeWindow();
 
     // What the person at the window can change while it plays.
     void ToggleFullscreen();
     void LeaveFullscreen();
     // While paused, the picture and the music stand still.
-    void TogglePause();
+    void TogglePause() { SetPaused(!paused_); }
+    void SetPaused(bool paused);
     bool Paused() const { return paused_; }
     void ToggleMute();
     // Changes the music volume by `percent` (held to 0..100).
@@ -84,6 +95,7 @@ private:
     void FrameMove(double time);
     void FrameRender(platform::gfx::GfxDevice& device);
     void DeviceReset(platform::gfx::GfxDevice& device);
+    void FitPictures();
 
     PlayerSettings settings_;
     platform::app::Framework framework_;

@@ -25,6 +25,10 @@ struct WindowSettings {
     bool headless = false;  // offscreen: nothing is ever shown (the first window decides for all)
     bool resizable = false;
     bool fullscreen = false;  // covers the desktop; the drawable size is the screen's
+    bool borderless = false;  // no title bar or frame
+    // An existing X window to draw into instead of a new one (0: a new window). It is neither
+    // shown, moved nor destroyed by us: its owner does that.
+    std::uint64_t foreignWindow = 0;
 };
 
 // The keys the player answers to.
@@ -54,6 +58,14 @@ public:
     virtual bool Fullscreen() const = 0;
     // True on the offscreen driver, asked for or chosen because no display was found.
     virtual bool Headless() const = 0;
+    // Moves the window and gives it this size (reported as a resize when the size changes). An
+    // existing window is only told the size its owner gave it.
+    virtual void Place(int x, int y, std::uint32_t width, std::uint32_t height) = 0;
+    // The X window id, or 0 on another window system.
+    virtual std::uint64_t NativeId() const = 0;
+    // Makes the window's OpenGL context the current one: needed before the device of one window
+    // is used while another window's device was.
+    virtual void MakeCurrent() = 0;
 };
 
 // Asks the program to quit, as closing the window does: the next pump reports `quit`.

@@ -1,14 +1,17 @@
 // The window on SDL2.
 
-#include <SDL.h>
+// Our headers first: SDL_syswm.h brings Xlib's macros (None, Always), which would rewrite them.
+#include "platform/app/window.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
-
-#include "platform/app/window.h"
 
 namespace platform::app {
 namespace {
@@ -35,8 +38,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
 
 class SdlWindow final : public Window {
 public:
-    SdlWindow(SDL_Window* window, SDL_GLContext context, bool headless)
-        : window_(window), context_(context), headless_(headless) {}
+    SdlWindow(SDL_Window* window, SDL_GLContext context, bool headless, bool foreign)
+        : window_(window), context_(context), headless_(headless), foreign_(foreign) {}
 
     ~SdlWindow() override {
         SDL_GL_DeleteContext(context_);
@@ -47,7 +50,7 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     void Show() override {
-        if (!headless_) SDL_ShowWindow(window_);
+        if (!headless_ && !foreign_) SDL_ShowWindow(window_);
     }
 
     void SetFullscreen(bool fullscreen) override {
@@ -66,12 +69,29 @@ public:
 
     bool Headless() const override { return headless_; }
 
+    void Place(int x, int y, std::uint32_t width, std::uint32_t height) override {
+        if (foreign_) foreignSize_ = {width, height};
+        if (headless_ || foreign_) return;
+        SDL_SetWindowPosition(window_, x, y);
+        SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
+    }
+
+    std::uint64_t NativeId() const override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+        return info.info.x11.window;
+    }
+
+    void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
+
     std::uint32_t DrawableWidth() const override { return DrawableSize().first; }
     std::uint32_t DrawableHeight() const override { return DrawableSize().second; }
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
 
 private:
     std::pair<std::uint32_t, std::uint32_t> DrawableSize() const {
+        if (foreignSize_) return *foreignSize_;
         int width = 0;
         int height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
@@ -97,6 +117,9 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
     bool headless_;
+    bool foreign_;  // an existing X window we only draw into
+    // An existing window's size once its owner changed it: SDL is not told.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> foreignSize_;
 };
 
 void RequestContext() {
@@ -163,28 +186,44 @@ SDL_Rect WindowRectangle(const WindowSettings& settings) {
     return rectangle;
 }
 
-}  // namespace
-
-std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
-    if (settings.width == 0 || settings.height == 0 || settings.width > 16384 || settings.height > 16384) {
-        error = "the window needs a width and a height of at most 16384";
-        return nullptr;
+// A new window, hidden, or the existing X window the settings name, made ready for OpenGL.
+SDL_Window* OpenWindow(const WindowSettings& settings, std::string& error) {
+    if (settings.foreignWindow != 0) {
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+        SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(settings.foreignWindow)));
+        if (window == nullptr) error = std::string("cannot draw into window ") + std::to_string(settings.foreignWindow) + ": " + SDL_GetError();
+        return window;
     }
-    if (!StartVideoSystem(settings.headless, error)) return nullptr;
-    if (!settings.headless && DriverWithoutDisplay() && !AskedForDriverWithoutDisplay()) {
-        error = NoDisplayReason();
-        return nullptr;
-    }
-    RequestContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (settings.fullscreen && !settings.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const SDL_Rect rectangle = WindowRectangle(settings);
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), rectangle.x, rectangle.y, rectangle.w, rectangle.h, flags);
-    if (window == nullptr) {
-        error = std::string("cannot create the window: ") + SDL_GetError();
+    if (window == nullptr) error = std::string("cannot create the window: ") + SDL_GetError();
+    return window;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
+    const bool foreign = settings.foreignWindow != 0;
+    if (!foreign && (settings.width == 0 || settings.height == 0 || settings.width > 16384 || settings.height > 16384)) {
+        error = "the window needs a width and a height of at most 16384";
         return nullptr;
     }
+    if (!StartVideoSystem(settings.headless && !foreign, error)) return nullptr;
+    if ((!settings.headless || foreign) && DriverWithoutDisplay() && !AskedForDriverWithoutDisplay()) {
+        error = NoDisplayReason();
+        return nullptr;
+    }
+    if (foreign && OffscreenDriver()) {
+        error = "an existing window needs a display, not the offscreen driver";
+        return nullptr;
+    }
+    RequestContext();
+    SDL_Window* window = OpenWindow(settings, error);
+    if (window == nullptr) return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -192,7 +231,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         return nullptr;
     }
     AppEventType();
-    return std::make_unique<SdlWindow>(window, context, settings.headless || OffscreenDriver());
+    return std::make_unique<SdlWindow>(window, context, !foreign && (settings.headless || OffscreenDriver()), foreign);
 }
 
 bool PostQuitRequest() {

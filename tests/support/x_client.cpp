@@ -1,0 +1,102 @@
+#include "support/x_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <unistd.h>
+
+namespace test_support {
+namespace {
+
+// Requests fail with a status rather than ending the test program.
+int errorCount = 0;
+
+int CountError(Display*, XErrorEvent*) {
+    ++errorCount;
+    return 0;
+}
+
+}  // namespace
+
+XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) { XSetErrorHandler(CountError); }
+
+XClient::~XClient() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+bool XClient::SetMonitor(const std::string& name, int x, int y, int width, int height, bool takeOutput) {
+    if (display_ == nullptr) return false;
+    const Window root = DefaultRootWindow(display_);
+    // A monitor that shows an output cannot be changed in place: it goes first.
+    XRRDeleteMonitor(display_, root, XInternAtom(display_, name.c_str(), False));
+    XSync(display_, False);
+    const int errorsBefore = errorCount;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root);
+    const bool withOutput = takeOutput && resources != nullptr && resources->noutput > 0;
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display_, withOutput ? 1 : 0);
+    monitor->name = XInternAtom(display_, name.c_str(), False);
+    monitor->x = x;
+    monitor->y = y;
+    monitor->width = width;
+    monitor->height = height;
+    monitor->mwidth = width / 4;  // millimetres: any size will do
+    monitor->mheight = height / 4;
+    if (withOutput) monitor->outputs[0] = resources->outputs[0];
+    XRRSetMonitor(display_, root, monitor);
+    XFree(monitor);
+    if (resources != nullptr) XRRFreeScreenResources(resources);
+    XSync(display_, False);
+    return errorCount == errorsBefore;
+}
+
+bool XClient::DeleteMonitor(const std::string& name) {
+    if (display_ == nullptr) return false;
+    const int errorsBefore = errorCount;
+    XRRDeleteMonitor(display_, DefaultRootWindow(display_), XInternAtom(display_, name.c_str(), False));
+    XSync(display_, False);
+    return errorCount == errorsBefore;
+}
+
+std::uint64_t XClient::CreateWindow(int x, int y, int width, int height, bool fullscreen) {
+    if (display_ == nullptr) return 0;
+    const int screen = DefaultScreen(display_);
+    const Window window = XCreateSimpleWindow(display_, RootWindow(display_, screen), x, y, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
+                                              BlackPixel(display_, screen));
+    XStoreName(display_, window, "test window");
+    if (fullscreen) {
+        const Atom state = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&state), 1);
+    }
+    MapUntilViewable(window);
+    return window;
+}
+
+// A window manager that is still starting can lose a map request (openbox does): the request is
+// made again until the window shows, for up to ten seconds.
+void XClient::MapUntilViewable(unsigned long window) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        XMapWindow(display_, window);
+        XSync(display_, False);
+        for (int look = 0; look < 10; ++look) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable) return;
+            usleep(50'000);
+        }
+    }
+}
+
+void XClient::ResizeWindow(std::uint64_t window, int width, int height) {
+    if (display_ == nullptr) return;
+    XResizeWindow(display_, static_cast<Window>(window), static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
+void XClient::DestroyWindow(std::uint64_t window) {
+    if (display_ == nullptr) return;
+    XDestroyWindow(display_, static_cast<Window>(window));
+    XSync(display_, False);
+}
+
+}  // namespace test_support
