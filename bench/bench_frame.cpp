@@ -10,12 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string>
 #include <vector>
 
 #include "frame_measure.h"
-#include "platform/files/file_io.h"
-#include "sample_scene.h"
 #include "scene/scene_document.h"
 
 namespace {
@@ -26,25 +23,12 @@ void BM_PictureSlideFrame(benchmark::State& state) { MeasureFrames(state, bench:
 BENCHMARK(BM_PictureSlideFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_DemoFrame(benchmark::State& state) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!platform::ReadWholeFile(LUMORAPLAY_DEMO_DOCUMENT, bytes, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    bench::MeasureFrames(state, bytes);
+    if (const auto bytes = bench::DemoDocument(state)) bench::MeasureFrames(state, *bytes);
 }
 BENCHMARK(BM_DemoFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SampleSceneFrame(benchmark::State& state) {
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = SampleSceneDocument();
-    } catch (const std::exception& failure) {
-        state.SkipWithError(failure.what());
-        return;
-    }
-    bench::MeasureFrames(state, bytes);
+    if (const auto bytes = bench::SampleDocument(state)) bench::MeasureFrames(state, *bytes);
 }
 BENCHMARK(BM_SampleSceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -19,8 +19,6 @@
 
 #include "frame_measure.h"
 #include "host/player.h"
-#include "platform/files/file_io.h"
-#include "sample_scene.h"
 
 namespace {
 
@@ -57,22 +55,12 @@ void MeasureSeek(benchmark::State& state, const std::vector<std::uint8_t>& docum
 }
 
 void BM_SeekFrameSample(benchmark::State& state) {
-    try {
-        MeasureSeek(state, SampleSceneDocument());
-    } catch (const std::exception& failure) {
-        state.SkipWithError(failure.what());
-    }
+    if (const auto bytes = bench::SampleDocument(state)) MeasureSeek(state, *bytes);
 }
 BENCHMARK(BM_SeekFrameSample)->Name("BM_SeekFrame/sample")->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_SeekFrameDemo(benchmark::State& state) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!platform::ReadWholeFile(LUMORAPLAY_DEMO_DOCUMENT, bytes, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    MeasureSeek(state, bytes);
+    if (const auto bytes = bench::DemoDocument(state)) MeasureSeek(state, *bytes);
 }
 BENCHMARK(BM_SeekFrameDemo)->Name("BM_SeekFrame/demo")->Unit(benchmark::kMillisecond)->Iterations(4);
 

@@ -7,8 +7,10 @@
 
 #include "host/player.h"
 #include "layers/picture_layer.h"
+#include "platform/files/file_io.h"
 #include "platform/image/picture_writer.h"
 #include "raw_gl_reference.h"
+#include "sample_scene.h"
 
 namespace bench {
 namespace {
@@ -16,6 +18,25 @@ namespace {
 constexpr double kFramesPerSecond = 30.0;
 
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> DemoDocument(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!platform::ReadWholeFile(LUMORAPLAY_DEMO_DOCUMENT, bytes, error)) {
+        state.SkipWithError(error.c_str());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> SampleDocument(benchmark::State& state) {
+    try {
+        return SampleSceneDocument();
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return std::nullopt;
+    }
+}
 
 std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes) {
     PlayerSettings settings;

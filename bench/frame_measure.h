@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "scene/scene_document.h"
@@ -31,6 +32,11 @@ using Clock = std::chrono::steady_clock;
 inline double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
+
+// The demo document the player carries, and the sample-like scene; nothing, with the benchmark
+// skipped and the reason given, when it cannot be had.
+std::optional<std::vector<std::uint8_t>> DemoDocument(benchmark::State& state);
+std::optional<std::vector<std::uint8_t>> SampleDocument(benchmark::State& state);
 
 // A headless player of the frame's size, at 30 fixed frames a second, playing the document; null
 // when it cannot, with the benchmark skipped and the reason given.
