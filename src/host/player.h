@@ -8,6 +8,7 @@
 // buffer's alpha channel is never written, so frames read back are opaque.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,6 +30,9 @@ struct PlayerSettings {
     bool resizable = false;  // the back buffer follows the window's size
     bool borderless = false;
     std::uint64_t foreignWindow = 0;  // an existing X window to draw into; 0 opens a window
+    // Makes the window to draw into in place of one of our own (a Wayland background surface);
+    // null, saying why, when it cannot.
+    std::function<std::unique_ptr<platform::app::Window>(std::string& error)> makeWindow;
     bool fitPicture = false;  // pictures keep their aspect inside black bars instead of stretching
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
     double fixedFramesPerSecond = 0.0;
