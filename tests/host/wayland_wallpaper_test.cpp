@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -49,19 +48,15 @@ bool ShowsQuadrants(const std::vector<std::uint8_t>& rgba, int width) {
     return true;
 }
 
-// CPU seconds the process has used, from /proc.
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    for (int index = 3; index <= 15 && fields >> field; ++index) {
-        if (index == 14) user = std::stoull(field);
-        if (index == 15) system = std::stoull(field);
+// How many frames the player has shown (each attaches a new buffer to its surface), from the
+// protocol log libwayland writes with WAYLAND_DEBUG.
+std::size_t FramesShown(const std::string& log) {
+    std::ifstream in(log);
+    std::size_t frames = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(".attach(wl_buffer@") != std::string::npos) ++frames;
     }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return frames;
 }
 
 class WaylandWallpaperRender : public ::testing::Test {
@@ -164,16 +159,20 @@ TEST_F(WaylandWallpaperRender, AnOutputNameNotKnownIsRefusedWithTheOutputs) {
 }
 
 // Under a full-screen window the compositor asks the background for no frames: the player draws
-// nothing and uses next to no processor time, and draws again when the window goes.
+// none, and draws again when the window goes. Its protocol log counts the frames it draws.
 TEST_F(WaylandWallpaperRender, DrawsNothingWhileTheCompositorAsksForNoFrames) {
-    const auto player = Start({"--fps", "60"});
+    const std::string log = directory_ / "protocol.log";
+    Environment environment = sway_.ForPrograms();
+    environment.emplace_back("WAYLAND_DEBUG", "client");
+    const RunningProgram player("/bin/sh", {"-c", "exec \"$0\" wallpaper \"$1\" --silent --fps 60 2>\"$2\"", LUMORAPLAY_BINARY, document_, log},
+                                environment);
     ASSERT_TRUE(WaitForScene("HEADLESS-1"));
-    const auto used = [&] {
-        const double before = CpuSeconds(player->Pid());
-        std::this_thread::sleep_for(2s);
-        return CpuSeconds(player->Pid()) - before;
+    const auto drawnIn = [&](std::chrono::milliseconds period) {
+        const std::size_t before = FramesShown(log);
+        std::this_thread::sleep_for(period);
+        return FramesShown(log) - before;
     };
-    const double drawing = used();
+    EXPECT_GE(drawnIn(1s), 5u) << "the player hardly draws while shown";
     auto window = OrdinaryWindow();
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (sway_.Message({"[title=\"TessaraManager\"] fullscreen enable"}).status != 0) {
@@ -181,11 +180,11 @@ TEST_F(WaylandWallpaperRender, DrawsNothingWhileTheCompositorAsksForNoFrames) {
         std::this_thread::sleep_for(200ms);
     }
     ASSERT_FALSE(ShowsQuadrants(WaitForScreen("HEADLESS-1", [](const auto& pixels) { return !ShowsQuadrants(pixels, kWidth); }), kWidth));
-    const double covered = used();
-    EXPECT_LT(covered, drawing / 5) << "drawing: " << drawing << " s, covered: " << covered << " s";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(drawnIn(2s), 0u) << "frames drawn under a full-screen window";
     window.reset();
     EXPECT_TRUE(WaitForScene("HEADLESS-1"));
-    EXPECT_GT(used(), covered);
+    EXPECT_GE(drawnIn(1s), 5u) << "the player did not draw again once shown";
 }
 
 TEST_F(WaylandWallpaperRender, EndsWithOneLineWhenTheCompositorGoesAway) {
