@@ -1,8 +1,10 @@
 #include "host/wayland_wallpaper.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/player.h"
@@ -12,6 +14,7 @@
 
 using platform::desktop::LayerWindow;
 using platform::desktop::WaylandDesktop;
+using platform::desktop::WaylandPresentation;
 
 namespace {
 
@@ -25,6 +28,20 @@ struct LayerView : WallpaperView {
     LayerWindow* window = nullptr;  // owned by the player
     Clock::time_point lastAsked = Clock::now();  // when the compositor last wanted a frame
 };
+
+// LUMORAPLAY_WAYLAND_PRESENT=shm asks for shared memory where EGL would do, to try that path.
+WaylandPresentation WantedPresentation() {
+    const char* wanted = std::getenv("LUMORAPLAY_WAYLAND_PRESENT");
+    return wanted != nullptr && std::string_view(wanted) == "shm" ? WaylandPresentation::SharedMemory : WaylandPresentation::Egl;
+}
+
+// What --verbose says about one output.
+std::string PresentationLine(const WaylandDesktop& desktop, const std::string& output) {
+    std::string line = "output " + output + ": presenting through a layer surface, ";
+    if (desktop.Presentation() == WaylandPresentation::Egl) return line + "drawn with OpenGL through EGL";
+    line += "drawn off-screen with OpenGL and shown through shared memory";
+    return desktop.EglProblem().empty() ? line + " as asked" : line + " (" + desktop.EglProblem() + ")";
+}
 
 std::string OutputList(const std::vector<std::string>& outputs) {
     std::string list;
@@ -116,7 +133,7 @@ private:
         settings.quiet = options_.quiet || !first;
         view->player = std::make_unique<Player>(std::move(settings));
         if (!StartPlayer(*view->player, {.document = options_.document, .showBox = false}, err_)) return false;
-        if (options_.verbose) err_ << "lumoraplay: output " << output << ": presenting through a layer surface, drawn with OpenGL through EGL\n";
+        if (options_.verbose) err_ << "lumoraplay: " << PresentationLine(*desktop_, output) << '\n';
         views_.push_back(std::move(view));
         return true;
     }
@@ -156,7 +173,7 @@ private:
 
 int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
     std::string error;
-    std::unique_ptr<WaylandDesktop> desktop = WaylandDesktop::Open(error);
+    std::unique_ptr<WaylandDesktop> desktop = WaylandDesktop::Open(WantedPresentation(), error);
     if (!desktop) {
         err << "lumoraplay: " << error << '\n';
         return 1;

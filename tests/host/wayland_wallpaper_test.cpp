@@ -68,10 +68,12 @@ protected:
         ASSERT_TRUE(platform::WriteWholeFile(document_, PictureDocumentBytes({{.fadeIn = 0}}), error));
     }
 
-    std::unique_ptr<RunningProgram> Start(const std::vector<std::string>& options) {
+    std::unique_ptr<RunningProgram> Start(const std::vector<std::string>& options, const Environment& more = {}) {
         std::vector<std::string> arguments = {"wallpaper", document_, "--silent"};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, sway_.ForPrograms());
+        Environment environment = sway_.ForPrograms();
+        environment.insert(environment.end(), more.begin(), more.end());
+        return std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, environment);
     }
 
     // An ordinary window, floating in the middle of the first output, playing the demo scene
@@ -131,6 +133,22 @@ TEST_F(WaylandWallpaperRender, FillsEveryOutputBehindOrdinaryWindowsOrOverThemOn
         EXPECT_FALSE(ended.timedOut);
         EXPECT_NE(ended.err.find("layer surface, drawn with OpenGL through EGL"), std::string::npos) << ended.err;
     }
+}
+
+// Drawn off-screen and shown through shared-memory buffers (the path for compositors where EGL
+// cannot be had), the scene is the same, the right way up, on every output.
+TEST_F(WaylandWallpaperRender, SharedMemoryShowsTheSameScene) {
+    const std::string second = sway_.CreateOutput();
+    ASSERT_FALSE(second.empty());
+    const auto player = Start({"--verbose"}, {{"LUMORAPLAY_WAYLAND_PRESENT", "shm"}});
+    EXPECT_TRUE(WaitForScene("HEADLESS-1"));
+    EXPECT_TRUE(WaitForScene(second));
+    player->Signal(SIGTERM);
+    const ProgramResult ended = player->Wait(10s);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_NE(ended.err.find("output " + second + ": presenting through a layer surface, drawn off-screen with OpenGL and shown through shared memory"),
+              std::string::npos)
+        << ended.err;
 }
 
 TEST_F(WaylandWallpaperRender, OnlyTheNamedOutputsAndEveryOutputAddedLater) {

@@ -6,11 +6,15 @@
 #include <wayland-client.h>
 #include <wayland-egl.h>
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+// EGL and OpenGL through libepoxy, as the graphics device loads them.
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -66,16 +70,20 @@ struct WaylandDesktop::State {
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
+    wl_shm* shm = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
     bool outputsChanged = false;
     bool lost = false;
     EGLDisplay egl = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
+    WaylandPresentation presentation = WaylandPresentation::Egl;
+    std::string eglProblem;  // why EGL is not used though it was wanted
 
     ~State() {
         if (egl != EGL_NO_DISPLAY) eglTerminate(egl);
         for (const auto& output : outputs) ReleaseOutput(*output);
         if (layerShell != nullptr) zwlr_layer_shell_v1_destroy(layerShell);
+        if (shm != nullptr) wl_shm_destroy(shm);
         if (compositor != nullptr) wl_compositor_destroy(compositor);
         if (registry != nullptr) wl_registry_destroy(registry);
         if (display != nullptr) wl_display_disconnect(display);
@@ -105,6 +113,8 @@ struct WaylandDesktop::State {
         } else if (kind == zwlr_layer_shell_v1_interface.name) {
             layerShell = static_cast<zwlr_layer_shell_v1*>(
                 wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, kLayerShellVersion));
+        } else if (kind == wl_shm_interface.name) {
+            shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         } else if (kind == wl_output_interface.name) {
             auto output = std::make_unique<Output>();
             output->global = name;
@@ -167,7 +177,8 @@ struct WaylandDesktop::State {
     // EGL on the compositor, for desktop OpenGL, with colour and no alpha: the surfaces are
     // opaque.
     bool StartEgl(std::string& error) {
-        egl = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, display, nullptr);
+        // EGL 1.0's entry point: EGL recognises a Wayland display by its interface.
+        egl = eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(display));
         if (egl == EGL_NO_DISPLAY || eglInitialize(egl, nullptr, nullptr) != EGL_TRUE) {
             egl = EGL_NO_DISPLAY;
             error = "EGL cannot be had on this Wayland compositor (" + EglErrorText() + ")";
@@ -179,6 +190,8 @@ struct WaylandDesktop::State {
         if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE || eglChooseConfig(egl, attributes, &config, 1, &count) != EGL_TRUE ||
             count == 0) {
             error = "EGL on this Wayland compositor has no OpenGL configuration for windows";
+            eglTerminate(egl);
+            egl = EGL_NO_DISPLAY;
             return false;
         }
         return true;
@@ -249,10 +262,69 @@ struct SurfaceState {
     }
 };
 
-class EglLayerWindow final : public LayerWindow {
+// What every layer window does alike: the surface's configure events, frame callbacks and
+// closing; drawing and presenting are its kind's.
+class LayerWindowBase : public LayerWindow {
+public:
+    LayerWindowBase(wl_display* display, std::unique_ptr<SurfaceState> state)
+        : display_(display), state_(std::move(state)), size_(state_->Chosen()) {}
+
+    const std::string& Output() const override { return state_->output; }
+    bool WantsFrame() const override { return state_->wantsFrame && !state_->closed; }
+    bool Closed() const override { return state_->closed; }
+
+    // Answers the compositor's configure events; a new size the window can take is reported as
+    // a resize.
+    app::WindowEvents PumpEvents() override {
+        app::WindowEvents events;
+        app::TakeAppEvents(events);
+        if (!state_->unansweredSerial) return events;
+        zwlr_layer_surface_v1_ack_configure(state_->layerSurface, *state_->unansweredSerial);
+        state_->unansweredSerial.reset();
+        const Size chosen = state_->Chosen();
+        if (chosen == size_ || chosen.width == 0 || chosen.height == 0 || !Resize(chosen)) return events;
+        size_ = chosen;
+        events.resized = true;
+        events.width = size_.width;
+        events.height = size_.height;
+        return events;
+    }
+
+    // Shown by its first frame.
+    void Show() override {}
+    void SetFullscreen(bool) override {}
+    bool Fullscreen() const override { return false; }
+    bool Headless() const override { return false; }
+    // The compositor decides the place and the size.
+    void Place(int, int, std::uint32_t, std::uint32_t) override {}
+    std::uint64_t NativeId() const override { return 0; }
+    std::uint32_t DrawableWidth() const override { return size_.width; }
+    std::uint32_t DrawableHeight() const override { return size_.height; }
+
+protected:
+    // Takes the new size; false keeps the old one.
+    virtual bool Resize(Size size) = 0;
+
+    // Asks for the frame callback that says when the compositor wants the next frame; the
+    // commit that follows carries the request.
+    void AskForNextFrame() {
+        if (state_->frameCallback == nullptr) {
+            state_->frameCallback = wl_surface_frame(state_->surface);
+            wl_callback_add_listener(state_->frameCallback, &SurfaceState::kFrameListener, state_.get());
+        }
+        state_->wantsFrame = false;
+    }
+
+    wl_display* display_;
+    std::unique_ptr<SurfaceState> state_;
+    Size size_;
+};
+
+// Drawn with OpenGL through EGL on a wl_egl_window.
+class EglLayerWindow final : public LayerWindowBase {
 public:
     EglLayerWindow(wl_display* display, EGLDisplay egl, std::unique_ptr<SurfaceState> state)
-        : display_(display), egl_(egl), state_(std::move(state)), size_(state_->Chosen()) {}
+        : LayerWindowBase(display, std::move(state)), egl_(egl) {}
 
     ~EglLayerWindow() override {
         if (context_ != EGL_NO_CONTEXT) {
@@ -270,9 +342,9 @@ public:
 
     // The EGL window, its surface and a current OpenGL 3.3 core context that presents without
     // waiting for the compositor (the frame callbacks pace us instead).
-    bool StartGl(EGLConfig config, std::string& error) {
+    bool Start(EGLConfig config, std::string& error) {
         window_ = wl_egl_window_create(state_->surface, static_cast<int>(size_.width), static_cast<int>(size_.height));
-        if (window_ != nullptr) eglSurface_ = eglCreatePlatformWindowSurface(egl_, config, window_, nullptr);
+        if (window_ != nullptr) eglSurface_ = eglCreateWindowSurface(egl_, config, reinterpret_cast<EGLNativeWindowType>(window_), nullptr);
         const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
         if (eglSurface_ != EGL_NO_SURFACE) context_ = eglCreateContext(egl_, config, EGL_NO_CONTEXT, attributes);
@@ -284,59 +356,143 @@ public:
         return true;
     }
 
-    const std::string& Output() const override { return state_->output; }
-    bool WantsFrame() const override { return state_->wantsFrame && !state_->closed; }
-    bool Closed() const override { return state_->closed; }
-
-    // Answers the compositor's configure events; a new size is reported as a resize.
-    app::WindowEvents PumpEvents() override {
-        app::WindowEvents events;
-        app::TakeAppEvents(events);
-        if (!state_->unansweredSerial) return events;
-        zwlr_layer_surface_v1_ack_configure(state_->layerSurface, *state_->unansweredSerial);
-        state_->unansweredSerial.reset();
-        const Size chosen = state_->Chosen();
-        if (chosen == size_ || chosen.width == 0 || chosen.height == 0) return events;
-        size_ = chosen;
-        wl_egl_window_resize(window_, static_cast<int>(size_.width), static_cast<int>(size_.height), 0, 0);
-        events.resized = true;
-        events.width = size_.width;
-        events.height = size_.height;
-        return events;
-    }
-
-    // Shown by its first frame.
-    void Show() override {}
-    void SetFullscreen(bool) override {}
-    bool Fullscreen() const override { return false; }
-    bool Headless() const override { return false; }
-    // The compositor decides the place and the size.
-    void Place(int, int, std::uint32_t, std::uint32_t) override {}
-    std::uint64_t NativeId() const override { return 0; }
     void MakeCurrent() override { eglMakeCurrent(egl_, eglSurface_, eglSurface_, context_); }
-    std::uint32_t DrawableWidth() const override { return size_.width; }
-    std::uint32_t DrawableHeight() const override { return size_.height; }
 
-    // Asks for the frame callback that says when the compositor wants the next frame, then
-    // presents (which commits the surface with the request).
     void SwapBuffers() override {
-        if (state_->frameCallback == nullptr) {
-            state_->frameCallback = wl_surface_frame(state_->surface);
-            wl_callback_add_listener(state_->frameCallback, &SurfaceState::kFrameListener, state_.get());
-        }
-        state_->wantsFrame = false;
+        AskForNextFrame();
         eglSwapBuffers(egl_, eglSurface_);
         wl_display_flush(display_);
     }
 
 private:
-    wl_display* display_;
+    bool Resize(Size size) override {
+        wl_egl_window_resize(window_, static_cast<int>(size.width), static_cast<int>(size.height), 0, 0);
+        return true;
+    }
+
     EGLDisplay egl_;
-    std::unique_ptr<SurfaceState> state_;
-    Size size_;
     wl_egl_window* window_ = nullptr;
     EGLSurface eglSurface_ = EGL_NO_SURFACE;
     EGLContext context_ = EGL_NO_CONTEXT;
+};
+
+// One frame's pixels in memory shared with the compositor (XRGB8888), busy from its attach until
+// the compositor releases it.
+struct SharedBuffer {
+    wl_buffer* buffer = nullptr;
+    std::uint8_t* pixels = nullptr;
+    bool busy = false;
+
+    static constexpr wl_buffer_listener kReleaseListener{
+        [](void* data, wl_buffer*) { static_cast<SharedBuffer*>(data)->busy = false; }};
+};
+
+// Drawn off-screen by the headless window's OpenGL context and shown through shared-memory
+// buffers, for compositors where EGL cannot be had. The off-screen window keeps the size the
+// surface started with.
+class SharedMemoryLayerWindow final : public LayerWindowBase {
+public:
+    static constexpr int kBufferCount = 2;
+
+    SharedMemoryLayerWindow(wl_display* display, std::unique_ptr<SurfaceState> state)
+        : LayerWindowBase(display, std::move(state)) {}
+
+    ~SharedMemoryLayerWindow() override {
+        offscreen_.reset();
+        for (SharedBuffer& buffer : buffers_) {
+            if (buffer.buffer != nullptr) wl_buffer_destroy(buffer.buffer);
+        }
+        if (memory_ != nullptr) munmap(memory_, memorySize_);
+        state_.reset();
+        wl_display_flush(display_);
+    }
+
+    SharedMemoryLayerWindow(const SharedMemoryLayerWindow&) = delete;
+    SharedMemoryLayerWindow& operator=(const SharedMemoryLayerWindow&) = delete;
+
+    // The headless window with its current OpenGL context, and the shared buffers.
+    bool Start(wl_shm* shm, std::string& error) {
+        offscreen_ = app::Window::Create({.title = "wallpaper", .width = size_.width, .height = size_.height, .headless = true}, error);
+        if (!offscreen_) return false;
+        if (!MapBuffers(shm)) {
+            error = "cannot share memory with the Wayland compositor for output " + state_->output + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    void MakeCurrent() override { offscreen_->MakeCurrent(); }
+
+    // Copies the frame into a free buffer and shows it; with none free (the compositor holds
+    // every one) the frame is dropped.
+    void SwapBuffers() override {
+        const auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const SharedBuffer& buffer) { return !buffer.busy; });
+        if (free != buffers_.end()) {
+            ReadFrame(free->pixels);
+            free->busy = true;
+            wl_surface_attach(state_->surface, free->buffer, 0, 0);
+            wl_surface_damage(state_->surface, 0, 0, static_cast<std::int32_t>(size_.width), static_cast<std::int32_t>(size_.height));
+            AskForNextFrame();
+            wl_surface_commit(state_->surface);
+            wl_display_flush(display_);
+        }
+        offscreen_->SwapBuffers();
+    }
+
+private:
+    bool Resize(Size) override { return false; }
+
+    std::size_t Stride() const { return static_cast<std::size_t>(size_.width) * 4; }
+
+    bool MapBuffers(wl_shm* shm) {
+        const std::size_t frameSize = Stride() * size_.height;
+        memorySize_ = frameSize * kBufferCount;
+        const int file = memfd_create("lumoraplay-frames", MFD_CLOEXEC);
+        if (file < 0) return false;
+        if (ftruncate(file, static_cast<off_t>(memorySize_)) != 0) {
+            close(file);
+            return false;
+        }
+        void* memory = mmap(nullptr, memorySize_, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        if (memory == MAP_FAILED) {
+            close(file);
+            return false;
+        }
+        memory_ = static_cast<std::uint8_t*>(memory);
+        wl_shm_pool* pool = wl_shm_create_pool(shm, file, static_cast<std::int32_t>(memorySize_));
+        for (int index = 0; index < kBufferCount; ++index) {
+            SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
+            buffer.pixels = memory_ + frameSize * static_cast<std::size_t>(index);
+            buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(frameSize) * index, static_cast<std::int32_t>(size_.width),
+                                                      static_cast<std::int32_t>(size_.height), static_cast<std::int32_t>(Stride()),
+                                                      WL_SHM_FORMAT_XRGB8888);
+            wl_buffer_add_listener(buffer.buffer, &SharedBuffer::kReleaseListener, &buffer);
+        }
+        wl_shm_pool_destroy(pool);
+        close(file);
+        return true;
+    }
+
+    // The window's picture, which the device has just put in its default framebuffer, as
+    // top-down XRGB8888 rows (blue, green, red, unused in memory). The device's own framebuffer
+    // binding is kept.
+    void ReadFrame(std::uint8_t* pixels) const {
+        GLint bound = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        for (std::uint32_t row = 0; row < size_.height; ++row) {
+            // OpenGL's first row is the bottom one.
+            glReadPixels(0, static_cast<GLint>(size_.height - 1 - row), static_cast<GLsizei>(size_.width), 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                         pixels + Stride() * row);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
+    }
+
+    std::unique_ptr<app::Window> offscreen_;
+    std::array<SharedBuffer, kBufferCount> buffers_{};
+    std::uint8_t* memory_ = nullptr;
+    std::size_t memorySize_ = 0;
 };
 
 }  // namespace
@@ -344,7 +500,7 @@ private:
 WaylandDesktop::WaylandDesktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
 WaylandDesktop::~WaylandDesktop() = default;
 
-std::unique_ptr<WaylandDesktop> WaylandDesktop::Open(std::string& error) {
+std::unique_ptr<WaylandDesktop> WaylandDesktop::Open(WaylandPresentation wanted, std::string& error) {
     auto state = std::make_unique<State>();
     state->display = wl_display_connect(nullptr);
     if (state->display == nullptr) {
@@ -369,7 +525,15 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::Open(std::string& error) {
                 "or give the compositor's own wallpaper tool frames from `lumoraplay render`";
         return nullptr;
     }
-    if (!state->StartEgl(error)) return nullptr;
+    // Where EGL cannot be had, frames drawn off-screen go through shared memory.
+    if (wanted == WaylandPresentation::SharedMemory || !state->StartEgl(state->eglProblem)) {
+        state->presentation = WaylandPresentation::SharedMemory;
+    }
+    if (state->presentation == WaylandPresentation::SharedMemory && state->shm == nullptr) {
+        error = (state->eglProblem.empty() ? std::string("shared memory was asked for") : state->eglProblem) +
+                ", and the Wayland compositor offers no shared-memory buffers (wl_shm) either";
+        return nullptr;
+    }
     for (const auto& output : state->outputs) output->reported = output->done;
     state->outputsChanged = false;
     return std::unique_ptr<WaylandDesktop>(new WaylandDesktop(std::move(state)));
@@ -423,10 +587,19 @@ std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string&
     zwlr_layer_surface_v1_ack_configure(surface->layerSurface, *surface->unansweredSerial);
     surface->unansweredSerial.reset();
     app::StartAppEvents();
+    if (state_->presentation == WaylandPresentation::SharedMemory) {
+        auto window = std::make_unique<SharedMemoryLayerWindow>(state_->display, std::move(surface));
+        if (!window->Start(state_->shm, error)) return nullptr;
+        return window;
+    }
     auto window = std::make_unique<EglLayerWindow>(state_->display, state_->egl, std::move(surface));
-    if (!window->StartGl(state_->config, error)) return nullptr;
+    if (!window->Start(state_->config, error)) return nullptr;
     return window;
 }
+
+WaylandPresentation WaylandDesktop::Presentation() const { return state_->presentation; }
+
+const std::string& WaylandDesktop::EglProblem() const { return state_->eglProblem; }
 
 WaylandEvents WaylandDesktop::Poll() {
     state_->Read(std::chrono::milliseconds(0));

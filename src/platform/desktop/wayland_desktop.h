@@ -7,6 +7,10 @@
 // never taking the keyboard, and letting every click through (an empty input region). Its size
 // comes from the compositor's configure events. The implementation is wayland_desktop.cpp.
 //
+// Where EGL cannot be had on the compositor (or shared memory is asked for), each surface draws
+// off-screen in a headless window's OpenGL context instead and shows its frames through
+// shared-memory buffers (wl_shm); such a surface keeps the size it started with.
+//
 // The compositor paces the drawing: after each frame a surface asks for a frame callback, and it
 // wants no new frame until that comes (a covered or switched-off output sends none).
 
@@ -22,6 +26,9 @@ namespace platform::desktop {
 
 // The layers of an output, bottom-most first; ordinary windows sit between Bottom and Top.
 enum class WaylandLayer : std::uint8_t { Background, Bottom, Top, Overlay };
+
+// How frames reach the compositor.
+enum class WaylandPresentation : std::uint8_t { Egl, SharedMemory };
 
 // What happened since the last poll.
 struct WaylandEvents {
@@ -43,12 +50,17 @@ public:
 class WaylandDesktop {
 public:
     // Connects to the compositor WAYLAND_DISPLAY names and checks that it offers the layer-shell
-    // protocol and EGL; null, saying why in one line, when not.
-    static std::unique_ptr<WaylandDesktop> Open(std::string& error);
+    // protocol, and EGL (unless shared memory is wanted) or else shared memory; null, saying why
+    // in one line, when not.
+    static std::unique_ptr<WaylandDesktop> Open(WaylandPresentation wanted, std::string& error);
     // The desktop outlives every window it made.
     ~WaylandDesktop();
     WaylandDesktop(const WaylandDesktop&) = delete;
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    WaylandPresentation Presentation() const;
+    // Why EGL is not used though it was wanted; empty when it is used or was not wanted.
+    const std::string& EglProblem() const;
 
     // The outputs' names in the order the compositor announced them.
     std::vector<std::string> Outputs() const;
