@@ -111,7 +111,7 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
     WallpaperOptions& options = arguments.options;
     auto* command = app.add_subcommand("wallpaper", "Play a document as the desktop's background (X11 or Wayland).");
     command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
-    auto* output = command->add_option("--output", options.outputs, "Only this monitor (a RandR monitor or output name); repeatable");
+    auto* output = command->add_option("--output", options.outputs, "Only this monitor (a RandR monitor or output name, or a Wayland output name); repeatable");
     auto* span = command->add_flag("--span", options.span, "One window over every monitor");
     auto* windowId = command->add_option("--window-id", arguments.windowId, "Draw into this existing X window")->check(WindowIdCheck());
     auto* root = command->add_flag("--root", options.root, "Draw into the root window");

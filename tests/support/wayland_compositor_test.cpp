@@ -18,7 +18,7 @@ namespace {
 
 using test_support::WaylandCompositor;
 
-TEST(WaylandCompositorHarness, SwayRunsUnprivilegedWithOutputsThatGrimCanShoot) {
+TEST(CompositorHarness, SwayRunsUnprivilegedWithOutputsThatGrimCanShoot) {
     pid_t group = -1;
     {
         WaylandCompositor sway;
@@ -43,7 +43,7 @@ TEST(WaylandCompositorHarness, SwayRunsUnprivilegedWithOutputsThatGrimCanShoot) 
     EXPECT_TRUE(kill(-group, 0) == -1 && errno == ESRCH) << "the compositor outlived its harness";
 }
 
-TEST(WaylandCompositorHarness, WestonHeadlessComesUp) {
+TEST(CompositorHarness, WestonHeadlessComesUp) {
     WaylandCompositor weston(WaylandCompositor::Kind::Weston);
     ASSERT_TRUE(weston.Ready()) << weston.Error();
     EXPECT_TRUE(std::filesystem::is_socket(weston.Socket()));

@@ -135,11 +135,7 @@ struct WaylandDesktop::State {
         }
     }
 
-    static constexpr wl_registry_listener kRegistryListener{
-        [](void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version) {
-            static_cast<State*>(data)->AddGlobal(name, interface, version);
-        },
-        [](void* data, wl_registry*, std::uint32_t name) { static_cast<State*>(data)->RemoveGlobal(name); }};
+    static const wl_registry_listener kRegistryListener;
 
     Output* FindOutput(const std::string& name) {
         for (const auto& output : outputs) {
@@ -198,6 +194,12 @@ struct WaylandDesktop::State {
     }
 };
 
+const wl_registry_listener WaylandDesktop::State::kRegistryListener{
+        [](void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version) {
+            static_cast<State*>(data)->AddGlobal(name, interface, version);
+        },
+        [](void* data, wl_registry*, std::uint32_t name) { static_cast<State*>(data)->RemoveGlobal(name); }};
+
 namespace {
 
 constexpr std::uint32_t kAllEdges = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
@@ -239,7 +241,18 @@ struct SurfaceState {
                 std::min(configured.height != 0 ? configured.height : fallback.height, kLargestSide)};
     }
 
-    static constexpr zwlr_layer_surface_v1_listener kLayerListener{
+    static const zwlr_layer_surface_v1_listener kLayerListener;
+
+    static const wl_callback_listener kFrameListener;
+
+    ~SurfaceState() {
+        if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
+        if (layerSurface != nullptr) zwlr_layer_surface_v1_destroy(layerSurface);
+        if (surface != nullptr) wl_surface_destroy(surface);
+    }
+};
+
+const zwlr_layer_surface_v1_listener SurfaceState::kLayerListener{
         [](void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width, std::uint32_t height) {
             auto* state = static_cast<SurfaceState*>(data);
             state->unansweredSerial = serial;
@@ -248,19 +261,12 @@ struct SurfaceState {
         },
         [](void* data, zwlr_layer_surface_v1*) { static_cast<SurfaceState*>(data)->closed = true; }};
 
-    static constexpr wl_callback_listener kFrameListener{[](void* data, wl_callback* callback, std::uint32_t) {
+const wl_callback_listener SurfaceState::kFrameListener{[](void* data, wl_callback* callback, std::uint32_t) {
         auto* state = static_cast<SurfaceState*>(data);
         wl_callback_destroy(callback);
         state->frameCallback = nullptr;
         state->wantsFrame = true;
     }};
-
-    ~SurfaceState() {
-        if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
-        if (layerSurface != nullptr) zwlr_layer_surface_v1_destroy(layerSurface);
-        if (surface != nullptr) wl_surface_destroy(surface);
-    }
-};
 
 // What every layer window does alike: the surface's configure events, frame callbacks and
 // closing; drawing and presenting are its kind's.
@@ -383,9 +389,11 @@ struct SharedBuffer {
     std::uint8_t* pixels = nullptr;
     bool busy = false;
 
-    static constexpr wl_buffer_listener kReleaseListener{
-        [](void* data, wl_buffer*) { static_cast<SharedBuffer*>(data)->busy = false; }};
+    static const wl_buffer_listener kReleaseListener;
 };
+
+const wl_buffer_listener SharedBuffer::kReleaseListener{
+        [](void* data, wl_buffer*) { static_cast<SharedBuffer*>(data)->busy = false; }};
 
 // Drawn off-screen by the headless window's OpenGL context and shown through shared-memory
 // buffers, for compositors where EGL cannot be had. The off-screen window keeps the size the
