@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "wlr-layer-shell-unstable-v1-client.h"
@@ -454,6 +455,11 @@ private:
 
     bool MapBuffers(wl_shm* shm) {
         const std::size_t frameSize = Stride() * size_.height;
+        // The compositor's pools and offsets are 32-bit.
+        if (frameSize * kBufferCount > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            errno = EFBIG;
+            return false;
+        }
         memorySize_ = frameSize * kBufferCount;
         const int file = memfd_create("lumoraplay-frames", MFD_CLOEXEC);
         if (file < 0) return false;
