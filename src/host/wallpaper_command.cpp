@@ -180,7 +180,7 @@ private:
         settings.height = surface.area.height;
         settings.borderless = true;
         settings.foreignWindow = surface.existing;
-        settings.fitPicture = options_.fitPicture;
+        settings.scaling = options_.scaling;
         if (first) settings.audio = options_.audio;
         settings.quiet = options_.quiet || !first;
         return settings;
@@ -276,6 +276,25 @@ std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
         return std::nullopt;
     }
     return id;
+}
+
+std::optional<PictureScaling> ParsePictureScaling(std::string_view text) {
+    for (const PictureScaling scaling : {PictureScaling::Stretch, PictureScaling::Fit, PictureScaling::Fill}) {
+        if (text == PictureScalingName(scaling)) return scaling;
+    }
+    return std::nullopt;
+}
+
+const char* PictureScalingName(PictureScaling scaling) {
+    switch (scaling) {
+        case PictureScaling::Stretch:
+            return "stretch";
+        case PictureScaling::Fill:
+            return "fill";
+        case PictureScaling::Fit:
+            break;
+    }
+    return "fit";
 }
 
 int RunWallpaper(const WallpaperOptions& options, std::ostream& err) {

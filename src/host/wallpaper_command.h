@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/audio_playlist.h"
+#include "render/picture_fit.h"
 
 struct WallpaperOptions {
     std::optional<std::string> document;  // none: the executable's own
@@ -25,7 +26,7 @@ struct WallpaperOptions {
     bool span = false;                    // one window over every monitor
     std::optional<std::uint64_t> windowId;  // an existing X window to draw into
     bool root = false;                      // draw into the root window
-    bool fitPicture = false;                // keep the picture's aspect inside black bars
+    std::optional<PictureScaling> scaling;  // none: each layer's own
     double framesPerSecond = 30.0;          // a cap; 0 renders, then sleeps 10 ms
     bool pauseWhenCovered = true;
     AudioOptions audio;
@@ -37,6 +38,10 @@ struct WallpaperOptions {
 
 // An X window id as tools print it: decimal or 0x hexadecimal, above 0 and below 2^29.
 std::optional<std::uint64_t> ParseWindowId(std::string_view text);
+
+// --scaling's words: "stretch", "fit" and "fill"; none for any other.
+std::optional<PictureScaling> ParsePictureScaling(std::string_view text);
+const char* PictureScalingName(PictureScaling scaling);
 
 // 0 after a quit signal (or, as a screensaver, input); 1 when the desktop or the document cannot be played, or a window drawn
 // into went away.

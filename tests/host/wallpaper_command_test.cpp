@@ -296,7 +296,7 @@ TEST_F(WallpaperRender, RefusesWhatItCannotDrawInto) {
         {{"--window-id", "0"}, 2, "expected an X window id"},
         {{"--root", "--span"}, 2, "excludes"},
         {{"--output", "HDMI-9"}, 1, "no monitor is named \"HDMI-9\"; the monitors are: left (screen), right"},
-        {{"--scaling", "zoom"}, 2, "zoom"},
+        {{"--scaling", "zoom"}, 2, "--scaling: expected stretch, fit or fill, not zoom"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.front() + " " + c.options.back());
