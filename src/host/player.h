@@ -84,6 +84,11 @@ public:
     // The last frame as opaque RGBA rows, top-down.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
 
+    // The music leaves this player, which goes silent; null when it plays none.
+    std::unique_ptr<AudioPlaylist> TakeMusic() { return std::move(audio_); }
+    // This player plays `music` on from where it is, taking its audio events from now on.
+    void TakeOverMusic(std::unique_ptr<AudioPlaylist> music) { audio_ = std::move(music); }
+
     SlideShow* Show() { return document_.slideShow.get(); }
     FrameContext& Context() { return context_; }
     platform::app::Framework& Framework() { return framework_; }

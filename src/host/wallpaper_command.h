@@ -7,6 +7,9 @@
 // (a wrapper's or a screensaver daemon's window) or --root (the root window, for desktops whose
 // file manager paints the background).
 //
+// The first window plays the music and the others are silent; when its monitor goes, the first
+// window left plays the music on from where it was.
+//
 // A window that is fully covered or unmapped is not drawn; when none can be seen, the scene and
 // its music stand still and the player sleeps until one can (unless pausing is turned off).
 
