@@ -155,7 +155,8 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
 }
 
 // A background picture in fit mode gets its bars, one pixel even where it fills the target; a
-// background picture that does not load leaves the gradient and no bars.
+// background picture that does not load leaves the gradient and no bars. Filling, the background
+// (4:3, as the target) has no bars; on a wider target it reaches past the top and bottom.
 TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
     for (const bool loads : {true, false}) {
         SCOPED_TRACE(loads);
@@ -166,7 +167,14 @@ TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
         layer.SetStretch(context_, false);
         const auto draws = Frame(1.0f);
         ASSERT_EQ(draws.size(), loads ? 11u : 7u);
-        if (loads) EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
+        if (!loads) continue;
+        EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
+        layer.SetScaling(context_, PictureScaling::Fill);
+        EXPECT_EQ(Frame(2.0f).size(), 7u);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.0f);
+        layer.Resize(context_, 400, 200);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentWidth, 1.0f);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.5f);
     }
 }
 
