@@ -37,7 +37,7 @@ std::vector<std::string> WallpaperCommand(const WallpaperOptions& options, const
     std::vector<std::string> command = {platform::ExecutablePath(), "wallpaper", "--quiet"};
     for (const std::string& output : options.outputs) command.insert(command.end(), {"--output", output});
     if (options.span) command.push_back("--span");
-    if (options.fitPicture) command.insert(command.end(), {"--scaling", "fit"});
+    if (options.scaling) command.insert(command.end(), {"--scaling", PictureScalingName(*options.scaling)});
     command.insert(command.end(), {"--fps", FormatNumber(options.framesPerSecond)});
     if (!options.pauseWhenCovered) command.push_back("--no-pause");
     if (options.audio.silent) command.push_back("--silent");

@@ -17,6 +17,7 @@
 #include "host/audio_playlist.h"
 #include "platform/app/framework.h"
 #include "render/frame_context.h"
+#include "render/picture_fit.h"
 #include "scene/scene_document.h"
 
 struct PlayerSettings {
@@ -29,7 +30,8 @@ struct PlayerSettings {
     bool resizable = false;  // the back buffer follows the window's size
     bool borderless = false;
     std::uint64_t foreignWindow = 0;  // an existing X window to draw into; 0 opens a window
-    bool fitPicture = false;  // pictures keep their aspect inside black bars instead of stretching
+    // How every slide's picture meets the window; none leaves each layer as the show starts it.
+    std::optional<PictureScaling> scaling;
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
     double fixedFramesPerSecond = 0.0;
     // The background music; none plays no sound at all.
@@ -82,6 +84,11 @@ public:
     // The last frame as opaque RGBA rows, top-down.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
 
+    // The music leaves this player, which goes silent; null when it plays none.
+    std::unique_ptr<AudioPlaylist> TakeMusic() { return std::move(audio_); }
+    // This player plays `music` on from where it is, taking its audio events from now on.
+    void TakeOverMusic(std::unique_ptr<AudioPlaylist> music) { audio_ = std::move(music); }
+
     SlideShow* Show() { return document_.slideShow.get(); }
     FrameContext& Context() { return context_; }
     platform::app::Framework& Framework() { return framework_; }
@@ -95,7 +102,7 @@ private:
     void FrameMove(double time);
     void FrameRender(platform::gfx::GfxDevice& device);
     void DeviceReset(platform::gfx::GfxDevice& device);
-    void FitPictures();
+    void ApplyScaling(PictureScaling scaling);
 
     PlayerSettings settings_;
     platform::app::Framework framework_;

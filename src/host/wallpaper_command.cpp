@@ -180,7 +180,7 @@ private:
         settings.height = surface.area.height;
         settings.borderless = true;
         settings.foreignWindow = surface.existing;
-        settings.fitPicture = options_.fitPicture;
+        settings.scaling = options_.scaling;
         if (first) settings.audio = options_.audio;
         settings.quiet = options_.quiet || !first;
         return settings;
@@ -213,15 +213,24 @@ private:
     }
 
     // Windows for monitors that went are closed, those that changed are moved, new ones opened.
+    // The music of a window that goes plays on in the first that stays.
     void FollowMonitors() {
         std::vector<Surface> wanted;
         std::string unused;
         MonitorSurfaces(options_, *desktop_, false, wanted, unused);
+        std::unique_ptr<AudioPlaylist> music;
+        std::string musicFrom;
         std::erase_if(views_, [&](const std::unique_ptr<View>& view) {
             const bool gone = std::none_of(wanted.begin(), wanted.end(), [&](const Surface& s) { return s.monitor == view->surface.monitor; });
-            if (gone) desktop_->Unwatch(view->window);
-            return gone;
+            if (!gone) return false;
+            desktop_->Unwatch(view->window);
+            if (auto taken = view->player->TakeMusic()) {
+                music = std::move(taken);
+                musicFrom = view->surface.monitor;
+            }
+            return true;
         });
+        if (music) HandOverMusic(std::move(music), musicFrom);
         for (const Surface& surface : wanted) {
             const auto same = [&](const std::unique_ptr<View>& view) { return view->surface.monitor == surface.monitor; };
             const auto found = std::find_if(views_.begin(), views_.end(), same);
@@ -235,6 +244,18 @@ private:
             view.player->MakeCurrent();
             view.player->PlaceWindow(surface.area.x, surface.area.y, surface.area.width, surface.area.height);
         }
+    }
+
+    // The first window left plays `music` on from where it is; with none left it stops, and the
+    // first window to come back starts it afresh.
+    void HandOverMusic(std::unique_ptr<AudioPlaylist> music, const std::string& from) {
+        if (views_.empty()) return;
+        View& heir = *views_.front();
+        if (!options_.quiet) {
+            err_ << "lumoraplay: monitor " << from << " went; its music plays on with monitor " << heir.surface.monitor
+                 << '\n';
+        }
+        heir.player->TakeOverMusic(std::move(music));
     }
 
     // Draws every view that can be seen; false when none was drawn. While none can be seen the
@@ -276,6 +297,25 @@ std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
         return std::nullopt;
     }
     return id;
+}
+
+std::optional<PictureScaling> ParsePictureScaling(std::string_view text) {
+    for (const PictureScaling scaling : {PictureScaling::Stretch, PictureScaling::Fit, PictureScaling::Fill}) {
+        if (text == PictureScalingName(scaling)) return scaling;
+    }
+    return std::nullopt;
+}
+
+const char* PictureScalingName(PictureScaling scaling) {
+    switch (scaling) {
+        case PictureScaling::Stretch:
+            return "stretch";
+        case PictureScaling::Fill:
+            return "fill";
+        case PictureScaling::Fit:
+            break;
+    }
+    return "fit";
 }
 
 int RunWallpaper(const WallpaperOptions& options, std::ostream& err) {

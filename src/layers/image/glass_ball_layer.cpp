@@ -189,19 +189,29 @@ void GlassBallLayer::SetStretch(FrameContext& context, bool on) {
 }
 
 // The background covers the target, or its picture is fitted into it with a bar of at least one
-// pixel on every side; the content fractions say how much of the target the background shows.
+// pixel on every side, or (when the player fills) covers it cropped and without bars; the content
+// fractions say how much of the target the background spans.
 void GlassBallLayer::LayOutBackground(FrameContext& context) {
     backBuffer_ = BackBufferSize(context.device, Target());
-    PictureRectangle shown = StretchedRectangle(Target());
-    if (BackgroundPicture() && !backgroundStretch_) {
-        shown = FittedRectangle(backgroundPicture_.width, backgroundPicture_.height, Target());
+    PictureScaling scaling = PictureScaling::Stretch;
+    if (BackgroundFilled()) {
+        scaling = PictureScaling::Fill;
+    } else if (BackgroundPicture() && !backgroundStretch_) {
+        scaling = PictureScaling::Fit;
     }
-    shown = ScaleToBackBuffer(shown, Target(), backBuffer_);
+    const PictureRectangle shown = ScaleToBackBuffer(
+        ScaledRectangle(scaling, backgroundPicture_.width, backgroundPicture_.height, Target()), Target(), backBuffer_);
     WriteScreenQuad(backgroundQuad_, shown[1].x, shown[1].y, shown[2].x, shown[2].y);
-    const std::array<BarBox, 4> boxes = BarBoxes(shown, BarReach::AlwaysOnePixel);
-    WriteBarBoxes(backgroundBars_, boxes);
     const float shownWidth = shown[3].x - shown[0].x;
     const float shownHeight = shown[2].y - shown[1].y;
+    if (scaling == PictureScaling::Fill) {
+        WriteBarBoxes(backgroundBars_, {});
+        geometry_.contentWidth = backBuffer_.width > 0 ? shownWidth / static_cast<float>(backBuffer_.width) : 1.0f;
+        geometry_.contentHeight = backBuffer_.height > 0 ? shownHeight / static_cast<float>(backBuffer_.height) : 1.0f;
+        return;
+    }
+    const std::array<BarBox, 4> boxes = BarBoxes(shown, BarReach::AlwaysOnePixel);
+    WriteBarBoxes(backgroundBars_, boxes);
     const float barWidth = boxes[0].x1;   // the left bar's reach
     const float barHeight = boxes[2].y1;  // the top bar's reach
     geometry_.contentWidth = shownWidth > 0.0f ? shownWidth / (shownWidth + 2.0f * barWidth) : 1.0f;
@@ -295,7 +305,7 @@ void GlassBallLayer::DrawBars(FrameContext& context) {
         DrawOverlays(device);
     }
     device.SetTexture(0, nullptr);
-    if (!BackgroundPicture()) return;
+    if (!BackgroundPicture() || BackgroundFilled()) return;
     for (auto& bar : backgroundBars_) DrawColourQuad(context, bar);
 }
 

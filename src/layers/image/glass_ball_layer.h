@@ -86,6 +86,8 @@ public:
 
 private:
     bool BackgroundPicture() const { return backgroundMode.Value() == 1 && backgroundPicture_.texture != nullptr; }
+    // The player asked to fill: the background picture covers the target, cropped, without bars.
+    bool BackgroundFilled() const { return fill && !backgroundStretch_ && BackgroundPicture(); }
     void ChooseBackground(FrameContext& context);
     void CreateBallProgram(platform::gfx::GfxDevice& device);
     void LayOutBackground(FrameContext& context);

@@ -163,7 +163,8 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
 }
 
 // A background picture in fit mode gets its bars, one pixel even where it fills the target; a
-// background picture that does not load leaves the gradient and no bars.
+// background picture that does not load leaves the gradient and no bars. Filling, the background
+// (4:3, as the target) has no bars; on a wider target it reaches past the top and bottom.
 TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
     for (const bool loads : {true, false}) {
         SCOPED_TRACE(loads);
@@ -172,10 +173,17 @@ TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
         if (!loads) ball->backgroundLink.stamp = 999;
         GlassBallLayer& layer = Play(ball, Uniform(64, 48, kOrange));
         layer.SetStretch(context_, false);
-        Frame(1.0f);
+        Frame(1.0f);  // the first frame also composes the highlight and the reflection
         const auto draws = Frame(2.0f);
         ASSERT_EQ(draws.size(), loads ? 9u : 5u);
-        if (loads) EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
+        if (!loads) continue;
+        EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
+        layer.SetScaling(context_, PictureScaling::Fill);
+        EXPECT_EQ(Frame(3.0f).size(), 5u);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.0f);
+        layer.Resize(context_, 400, 200);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentWidth, 1.0f);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.5f);
     }
 }
 
