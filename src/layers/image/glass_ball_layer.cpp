@@ -378,6 +378,7 @@ void GlassBallLayer::DrawBallInOnePass(GfxDevice& device) {
     device.SetSamplerState(2, SamplerState::AddressV, TextureAddress::Mirror);
     device.SetSamplerState(2, SamplerState::MinFilter, TextureFilter::Linear);
     device.SetSamplerState(2, SamplerState::MagFilter, TextureFilter::Linear);
+    device.SetSamplerState(2, SamplerState::MipFilter, TextureFilter::None);
     device.SetTexture(2, overlay_.Texture());
     glass_ball_program::SetOverlayShown(*ballProgram_, overlay_.Texture() != nullptr);
     const SimpleMesh<BallVertex>& disc = Piece(ballDisc_);
