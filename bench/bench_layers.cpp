@@ -17,6 +17,13 @@
 // composed highlight and reflection; over the frame outside its circle the mask and the
 // background again).
 //
+// Each of the first two is also measured against raw OpenGL doing the same drawing work
+// (ratio_same_work; the passes below): the picture into the capture; for the flame, the flame quad
+// reading three noise copies and the flame at the perturbed coordinate, blended, then the shimmer
+// reading the bump map and the scene moved by it; for the ball, the background around the square,
+// the disc (0.60 of the target) reading the refraction map, the scene moved by it and the composed
+// overlay, and the frame (0.18) reading the mask and the background, blended.
+//
 // BM_MatrixCodeStep is the code's simulation step with the write of its 7676 glyph quads (cells
 // of 16 over a 1600 x 1200 picture) on the null device, whose vertex buffers are CPU memory: the
 // update's own cost, which should stay under 1 ms.
@@ -40,13 +47,26 @@ std::shared_ptr<MatrixCodeLayer> GreenCode() {
     return layer;
 }
 
+constexpr bench::ReferencePass kFlameWork[] = {
+    {},
+    {.coverage = 0.65f, .reads = 4, .dependent = true, .blended = true},
+    {.reads = 2, .dependent = true},
+};
+
+constexpr bench::ReferencePass kGlassBallWork[] = {
+    {},
+    {.coverage = 0.23f},
+    {.coverage = 0.60f, .reads = 3, .dependent = true},
+    {.coverage = 0.18f, .reads = 2, .blended = true},
+};
+
 void BM_FlameLayerFrame(benchmark::State& state) {
-    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<FlameLayer>()), 3);
+    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<FlameLayer>()), 3, kFlameWork);
 }
 BENCHMARK(BM_FlameLayerFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_GlassBallLayerFrame(benchmark::State& state) {
-    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<GlassBallLayer>()), 3);
+    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<GlassBallLayer>()), 3, kGlassBallWork);
 }
 BENCHMARK(BM_GlassBallLayerFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
