@@ -23,30 +23,40 @@ SquarePoint OnSquareEdge(SquarePoint point) {
     return {0.5f + du * reach, 0.5f + dv * reach};
 }
 
-}  // namespace
+float DiscRadius() { return kDiscApothem / static_cast<float>(std::cos(std::numbers::pi / kPieceSides)); }
 
-std::vector<SquareTriangle> DiscTriangles() {
-    const float radius = kDiscApothem / static_cast<float>(std::cos(std::numbers::pi / kPieceSides));
+// The quads between each side of the inner polygon and its two rays' points on the outside.
+template <class Outside>
+std::vector<SquareTriangle> Band(float innerRadius, Outside outside) {
     std::vector<SquareTriangle> triangles;
-    triangles.reserve(kPieceSides);
+    triangles.reserve(2 * kPieceSides);
     for (unsigned side = 0; side < kPieceSides; ++side) {
-        triangles.push_back({kCentre, PolygonVertex(side, radius), PolygonVertex((side + 1) % kPieceSides, radius)});
+        const unsigned next = (side + 1) % kPieceSides;
+        const SquarePoint inner = PolygonVertex(side, innerRadius);
+        const SquarePoint nextInner = PolygonVertex(next, innerRadius);
+        triangles.push_back({inner, outside(side), outside(next)});
+        triangles.push_back({inner, outside(next), nextInner});
     }
     return triangles;
 }
 
-std::vector<SquareTriangle> FrameTriangles() {
+}  // namespace
+
+std::vector<SquareTriangle> DiscTriangles() {
     std::vector<SquareTriangle> triangles;
-    triangles.reserve(2 * kPieceSides);
+    triangles.reserve(kPieceSides);
     for (unsigned side = 0; side < kPieceSides; ++side) {
-        const SquarePoint inner = PolygonVertex(side, kFrameHoleRadius);
-        const SquarePoint nextInner = PolygonVertex((side + 1) % kPieceSides, kFrameHoleRadius);
-        const SquarePoint outer = OnSquareEdge(inner);
-        const SquarePoint nextOuter = OnSquareEdge(nextInner);
-        triangles.push_back({inner, outer, nextOuter});
-        triangles.push_back({inner, nextOuter, nextInner});
+        triangles.push_back({kCentre, PolygonVertex(side, DiscRadius()), PolygonVertex((side + 1) % kPieceSides, DiscRadius())});
     }
     return triangles;
+}
+
+std::vector<SquareTriangle> RingTriangles() {
+    return Band(kRingInnerRadius, [](unsigned side) { return PolygonVertex(side, DiscRadius()); });
+}
+
+std::vector<SquareTriangle> CornerTriangles() {
+    return Band(DiscRadius(), [](unsigned side) { return OnSquareEdge(PolygonVertex(side, DiscRadius())); });
 }
 
 }  // namespace glass_ball

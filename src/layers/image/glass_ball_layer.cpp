@@ -145,7 +145,8 @@ void GlassBallLayer::OnCreateDevice(FrameContext& context) {
     composed_ = false;
     CreateBallProgram(device);
     if (!CreateSquarePiece(device, ballDisc_, glass_ball::DiscTriangles())) ballDisc_.ReleaseVertices();
-    if (!CreateSquarePiece(device, maskFrame_, glass_ball::FrameTriangles())) maskFrame_.ReleaseVertices();
+    if (!CreateSquarePiece(device, maskRing_, glass_ball::RingTriangles())) maskRing_.ReleaseVertices();
+    if (!CreateSquarePiece(device, corners_, glass_ball::CornerTriangles())) corners_.ReleaseVertices();
     if (!CreateWorldQuad(device, ballQuad_, kBallCorners)) return;
     CreateBlackBars(context, backgroundBars_);
     if (!CreateWorldQuad(device, standQuad_, kStandCorners)) return;
@@ -391,9 +392,9 @@ void GlassBallLayer::DrawBallInOnePass(GfxDevice& device) {
 }
 
 // Blended by the overlay's alpha, each picture in its own colours: the highlight and the
-// reflection on the ball (unless the ball's pass laid them on), the background again outside the ball's circle (the mask's alpha over the
-// square less the clear middle, the background through stage 1 where the camera puts it on the
-// target), then the stand. A picture
+// reflection on the ball (unless the ball's pass laid them on), the background again outside the
+// ball's circle (the mask's alpha over its edge, the background alone beyond the disc; the
+// background through stage 1 where the camera puts it on the target), then the stand. A picture
 // that did not load is left out.
 void GlassBallLayer::DrawOverlays(GfxDevice& device) {
     ApplyDrawStates(device, {.blend = true,
@@ -414,7 +415,16 @@ void GlassBallLayer::DrawOverlays(GfxDevice& device) {
         device.SetSamplerState(1, SamplerState::AddressU, TextureAddress::Clamp);
         device.SetSamplerState(1, SamplerState::AddressV, TextureAddress::Clamp);
         device.SetTexture(1, backgroundQuad_.texture);
-        drawOver(ballMask_, Piece(maskFrame_));
+        if (maskRing_.vertexBuffer && corners_.vertexBuffer) {
+            drawOver(ballMask_, maskRing_);
+            // Beyond the disc the mask is fully opaque: the background alone, unblended.
+            device.SetRenderState(RenderState::AlphaBlendEnable, false);
+            device.SetTexture(0, nullptr);
+            drawing::DrawMesh(device, corners_);
+            device.SetRenderState(RenderState::AlphaBlendEnable, true);
+        } else {
+            drawOver(ballMask_, ballQuad_);
+        }
         ReleaseStageOne(device);
     }
     if (showStand.Value() != 0) drawOver(stand_, standQuad_);

@@ -114,7 +114,8 @@ private:
     platform::gfx::TexturePtr stand_;
     SimpleMesh<BallVertex> ballQuad_;
     SimpleMesh<BallVertex> ballDisc_;   // the pieces of the square (ball_square_pieces.h)
-    SimpleMesh<BallVertex> maskFrame_;
+    SimpleMesh<BallVertex> maskRing_;
+    SimpleMesh<BallVertex> corners_;
     // The ball with its highlight and reflection in one pass; null when it could not be made:
     // the overlays are then drawn over the ball one by one.
     platform::gfx::ProgramPtr ballProgram_;

@@ -131,7 +131,7 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
         Frame(1.0f);
         const auto draws = Frame(2.0f);
         const std::size_t copies = motion == 1 ? 2 : 0;
-        ASSERT_EQ(draws.size(), 5u + copies);
+        ASSERT_EQ(draws.size(), 6u + copies);
         const GfxSurface* backBuffer = device_->GetBackBuffer().get();
         for (std::size_t i = 0; i <= copies; ++i) EXPECT_NE(draws[i].target, backBuffer) << "into the capture " << i;
         for (const std::size_t part : {copies + 1, copies + 2}) {
@@ -153,7 +153,10 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
         EXPECT_NE(ballPass.program, nullptr) << "the ball and its overlays in one pass";
         EXPECT_NE(ballPass.textures[2], nullptr) << "the composed highlight and reflection";
         EXPECT_EQ(ballPass.primitives, glass_ball::kPieceSides) << "the disc, not the whole square";
-        EXPECT_EQ(mask.primitives, 2 * glass_ball::kPieceSides) << "the frame about the clear middle";
+        EXPECT_EQ(mask.primitives, 2 * glass_ball::kPieceSides) << "the ring of the mask's edge";
+        const auto& corners = draws[copies + 5];
+        EXPECT_EQ(corners.Render(RenderState::AlphaBlendEnable), 0u) << "the background alone beyond the disc";
+        EXPECT_EQ(corners.textures[1], mask.textures[1]);
         EXPECT_EQ(ballPass.Render(RenderState::AlphaBlendEnable), 0u);
         EXPECT_EQ(mask.textures[1], draws[copies + 1].textures[0]) << "the background again outside the circle";
         EXPECT_EQ(mask.Render(RenderState::AlphaBlendEnable), 1u);
@@ -175,11 +178,11 @@ TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
         layer.SetStretch(context_, false);
         Frame(1.0f);  // the first frame also composes the highlight and the reflection
         const auto draws = Frame(2.0f);
-        ASSERT_EQ(draws.size(), loads ? 9u : 5u);
+        ASSERT_EQ(draws.size(), loads ? 10u : 6u);
         if (!loads) continue;
         EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
         layer.SetScaling(context_, PictureScaling::Fill);
-        EXPECT_EQ(Frame(3.0f).size(), 5u);
+        EXPECT_EQ(Frame(3.0f).size(), 6u);
         EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.0f);
         layer.Resize(context_, 400, 200);
         EXPECT_FLOAT_EQ(layer.Geometry().contentWidth, 1.0f);
@@ -216,25 +219,29 @@ bool InAny(const std::vector<glass_ball::SquareTriangle>& triangles, double u, d
     return std::any_of(triangles.begin(), triangles.end(), [&](const auto& t) { return InTriangle(t, u, v); });
 }
 
-// Leaving the ball out beyond its disc and the mask out of the frame's hole changes no pixel:
-// wherever a pixel centre may fall near the circle, outside the disc the mask reads fully opaque,
-// and inside the hole fully clear. The frame and the hole together cover the square.
-TEST(GlassBallPieces, DiscAndFrameLeaveOutOnlyWhatTheMaskDecides) {
+// Leaving the ball out beyond its disc, the mask out inside its ring and blending only over the
+// ring change no pixel: wherever a pixel centre may fall near the circle, beyond the disc the
+// mask reads fully opaque, and inside the ring fully clear. The ring and the corners together
+// cover the square outside the ring's hole.
+TEST(GlassBallPieces, DiscRingAndCornersLeaveOutOnlyWhatTheMaskDecides) {
     const auto disc = glass_ball::DiscTriangles();
-    const auto frame = glass_ball::FrameTriangles();
+    const auto ring = glass_ball::RingTriangles();
+    const auto corners = glass_ball::CornerTriangles();
     const double step = 1.0 / 4096;
     for (double u = step / 2; u < 1.0; u += step) {
         for (double v = step / 2; v < 1.0; v += step) {
             const double reach = std::hypot(u - 0.5, v - 0.5) * glass_ball::kMaskSize;
             if (reach < 500.0 || reach > 516.0) continue;  // far from the circle nothing is in doubt
             const double alpha = MaskAlphaRead(u, v);
-            if (!InAny(disc, u, v)) ASSERT_EQ(alpha, 255.0) << "outside the disc at " << u << ", " << v;
-            if (!InAny(frame, u, v)) ASSERT_EQ(alpha, 0.0) << "in the frame's hole at " << u << ", " << v;
+            if (!InAny(disc, u, v)) ASSERT_EQ(alpha, 255.0) << "beyond the disc at " << u << ", " << v;
+            if (!InAny(ring, u, v) && !InAny(corners, u, v)) {
+                ASSERT_EQ(alpha, 0.0) << "inside the ring at " << u << ", " << v;
+            }
         }
     }
     for (const double corner : {0.001, 0.999}) {
-        EXPECT_TRUE(InAny(frame, corner, corner)) << corner;
-        EXPECT_TRUE(InAny(frame, corner, 1.0 - corner)) << corner;
+        EXPECT_TRUE(InAny(corners, corner, corner)) << corner;
+        EXPECT_TRUE(InAny(corners, corner, 1.0 - corner)) << corner;
     }
 }
 
