@@ -6,14 +6,23 @@
 //                           65 %, and the captured scene redrawn through the heat shimmer
 //   BM_GlassBallLayerFrame  3 passes: the picture into the capture, the ball's square (0.77 of the
 //                           target at the default size), and the background around it; the ball's
-//                           highlight, reflection and circular mask are drawn over its square
+//                           highlight and reflection are laid on in its own pass, the circular
+//                           mask only over the square's corners
 //   BM_MatrixCodeLayerFrame 2 passes: the picture and the batch of 7676 glyph quads
 //
 // The reference pass reads one texel per pixel. The flame and the ball read more, and a software
 // rasteriser's cost follows the texels read: per pixel of the target the flame reads 1 + 0.65 x 4
 // (three noise copies and the flame) + 2 (bump map and scene) = 5.6 texels, the ball 1 + 0.23 +
-// 0.77 x (2 + 1 + 1 + 2) = 5.85 (the refracted scene, the highlight, the reflection, the mask with
-// the background again).
+// 0.77 x (0.78 x 3 + 0.24 x 2) = 3.4 (over the ball's disc the refraction map, the scene and the
+// composed highlight and reflection; over the frame outside its circle the mask and the
+// background again).
+//
+// Each of the first two is also measured against raw OpenGL doing the same drawing work
+// (ratio_same_work; the passes below): the picture into the capture; for the flame, the flame quad
+// reading three noise copies and the flame at the perturbed coordinate, blended, then the shimmer
+// reading the bump map and the scene moved by it; for the ball, the background around the square,
+// the disc (0.60 of the target) reading the refraction map, the scene moved by it and the composed
+// overlay, and the frame (0.18) reading the mask and the background, blended.
 //
 // BM_MatrixCodeStep is the code's simulation step with the write of its 7676 glyph quads (cells
 // of 16 over a 1600 x 1200 picture) on the null device, whose vertex buffers are CPU memory: the
@@ -38,13 +47,26 @@ std::shared_ptr<MatrixCodeLayer> GreenCode() {
     return layer;
 }
 
+constexpr bench::ReferencePass kFlameWork[] = {
+    {},
+    {.coverage = 0.65f, .reads = 4, .dependent = true, .blended = true},
+    {.reads = 2, .dependent = true},
+};
+
+constexpr bench::ReferencePass kGlassBallWork[] = {
+    {},
+    {.coverage = 0.23f},
+    {.coverage = 0.60f, .reads = 3, .dependent = true},
+    {.coverage = 0.18f, .reads = 2, .blended = true},
+};
+
 void BM_FlameLayerFrame(benchmark::State& state) {
-    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<FlameLayer>()), 3);
+    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<FlameLayer>()), 3, kFlameWork);
 }
 BENCHMARK(BM_FlameLayerFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_GlassBallLayerFrame(benchmark::State& state) {
-    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<GlassBallLayer>()), 3);
+    bench::MeasureFrames(state, bench::LayerSlideDocument(std::make_shared<GlassBallLayer>()), 3, kGlassBallWork);
 }
 BENCHMARK(BM_GlassBallLayerFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

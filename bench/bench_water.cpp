@@ -11,6 +11,11 @@
 //                               textures) over the whole frame
 //   BM_WaterRingFrame           1 pass: the lit water mesh in place of the picture, after the
 //                               surface step on the CPU
+//
+// The underwater and water-ring frames are also measured against raw OpenGL doing the same drawing
+// work (ratio_same_work): the picture into the capture, then a pass reading a map and the scene
+// moved by it; the grid of the water's cells (127 x 95 for a 4 : 3 picture), two triangles each,
+// reading the picture once.
 
 #include <benchmark/benchmark.h>
 
@@ -87,12 +92,16 @@ void BM_LakeFrame(benchmark::State& state) {
 BENCHMARK(BM_LakeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_UnderwaterFrame(benchmark::State& state) {
-    bench::MeasureFrames(state, WaterDocument(std::make_shared<UnderwaterLayer>()), 2);
+    constexpr bench::ReferencePass kWork[] = {{}, {.reads = 2, .dependent = true}};
+    bench::MeasureFrames(state, WaterDocument(std::make_shared<UnderwaterLayer>()), 2, kWork);
 }
 BENCHMARK(BM_UnderwaterFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_WaterRingFrame(benchmark::State& state) {
-    bench::MeasureFrames(state, WaterDocument(std::make_shared<WaterRingLayer>()), 1);
+    const rings::Grid grid = rings::GridFor(static_cast<float>(kFrameHeight) / kFrameWidth, 0, 0);
+    const bench::ReferencePass water[] = {
+        {.columns = static_cast<int>(grid.columns) - 1, .rows = static_cast<int>(grid.rows) - 1}};
+    bench::MeasureFrames(state, WaterDocument(std::make_shared<WaterRingLayer>()), 1, water);
 }
 BENCHMARK(BM_WaterRingFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -59,7 +59,8 @@ std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<s
     return player;
 }
 
-void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses) {
+void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses,
+                   std::span<const ReferencePass> sameWork) {
     const std::unique_ptr<Player> started = StartPlayer(state, documentBytes);
     if (!started) return;
     Player& player = *started;
@@ -84,10 +85,12 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
     show.Update(context);
     drawFrame();  // programs compile outside the measurement
     reference.DrawPasses(referencePasses);
+    if (!sameWork.empty()) reference.DrawWork(sameWork);
 
     double updateSeconds = 0.0;
     double renderSeconds = 0.0;
     double referenceSeconds = 0.0;
+    double sameWorkSeconds = 0.0;
     for (auto _ : state) {
         time += 1.0 / kFramesPerSecond;
         const Clock::time_point start = Clock::now();
@@ -98,9 +101,11 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
         const Clock::time_point drawn = Clock::now();
         reference.DrawPasses(referencePasses);
         const Clock::time_point end = Clock::now();
+        if (!sameWork.empty()) reference.DrawWork(sameWork);
         updateSeconds += Seconds(start, moved);
         renderSeconds += Seconds(moved, drawn);
         referenceSeconds += Seconds(drawn, end);
+        sameWorkSeconds += Seconds(end, Clock::now());
         state.SetIterationTime(Seconds(start, drawn));
     }
     const auto iterations = static_cast<double>(state.iterations());
@@ -109,6 +114,9 @@ void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& doc
     state.counters["frame_ms"] = (updateSeconds + renderSeconds) * 1000.0 / iterations;
     state.counters["raw_gl_ms"] = referenceSeconds * 1000.0 / iterations;
     state.counters["ratio"] = (updateSeconds + renderSeconds) / referenceSeconds;
+    if (sameWork.empty()) return;
+    state.counters["same_work_ms"] = sameWorkSeconds * 1000.0 / iterations;
+    state.counters["ratio_same_work"] = (updateSeconds + renderSeconds) / sameWorkSeconds;
 }
 
 SceneDocument LayerSlideScene(std::shared_ptr<PictureLayer> layer) {

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "raw_gl_reference.h"
 #include "scene/scene_document.h"
 
 class PictureLayer;
@@ -42,8 +44,12 @@ std::optional<std::vector<std::uint8_t>> SampleDocument(benchmark::State& state)
 // when it cannot, with the benchmark skipped and the reason given.
 std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes);
 
-// Plays the document at 30 frames a second for as long as the benchmark runs.
-void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses = 1);
+// Plays the document at 30 frames a second for as long as the benchmark runs. Each frame is
+// measured against `referencePasses` plain full-screen passes (counter ratio) and, when given,
+// against raw OpenGL doing the same drawing work as the frame's own passes: the same coverage,
+// texels read per pixel, dependent reads, blending and triangles (counter ratio_same_work).
+void MeasureFrames(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes, int referencePasses = 1,
+                   std::span<const ReferencePass> sameWork = {});
 
 // A scene of one slide with `layer` showing a 1600 x 1200 picture (BenchmarkPicture) stretched
 // over the frame.

@@ -1,5 +1,8 @@
 #include "raw_gl_reference.h"
 
+#include <string>
+#include <utility>
+
 namespace bench {
 namespace {
 
@@ -18,6 +21,22 @@ in vec2 uv;
 out vec4 colour;
 void main() { colour = texture(picture, uv); })";
 
+// The fragment shader of a pass reading `reads` texels per pixel: the first at the pixel's own
+// coordinate, the others at coordinates scaled and shifted apart, the last one moved by the first
+// read's value when `dependent`.
+std::string ReadingSource(int reads, bool dependent) {
+    std::string text = "#version 330 core\nuniform sampler2D picture;\nin vec2 uv;\nout vec4 colour;\nvoid main() {\n"
+                       "    vec4 first = texture(picture, uv);\n    vec4 sum = first;\n";
+    for (int read = 1; read < reads; ++read) {
+        const std::string index = std::to_string(read);
+        std::string at = "uv * " + index + ".5 + vec2(0.1 * " + index + ")";
+        if (dependent && read == reads - 1) at = "uv + (first.xy - 0.5) * 0.02";
+        text += "    sum += texture(picture, " + at + ");\n";
+    }
+    text += "    colour = sum / " + std::to_string(reads) + ".0;\n}\n";
+    return text;
+}
+
 GLuint CompileShader(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -25,9 +44,9 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return shader;
 }
 
-GLuint LinkProgram() {
+GLuint LinkProgram(const char* fragmentSource = kFragmentSource) {
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentSource);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
@@ -53,6 +72,10 @@ public:
         glGetIntegerv(GL_SAMPLER_BINDING, &sampler_);
         glGetIntegerv(GL_VIEWPORT, viewport_);
         blend_ = glIsEnabled(GL_BLEND);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blendFactors_[0]);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blendFactors_[1]);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendFactors_[2]);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFactors_[3]);
         depth_ = glIsEnabled(GL_DEPTH_TEST);
         cull_ = glIsEnabled(GL_CULL_FACE);
         glGetBooleanv(GL_COLOR_WRITEMASK, colourMask_);
@@ -67,6 +90,8 @@ public:
         glActiveTexture(static_cast<GLenum>(activeTexture_));
         glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
         Enable(GL_BLEND, blend_);
+        glBlendFuncSeparate(static_cast<GLenum>(blendFactors_[0]), static_cast<GLenum>(blendFactors_[1]),
+                            static_cast<GLenum>(blendFactors_[2]), static_cast<GLenum>(blendFactors_[3]));
         Enable(GL_DEPTH_TEST, depth_);
         Enable(GL_CULL_FACE, cull_);
         glColorMask(colourMask_[0], colourMask_[1], colourMask_[2], colourMask_[3]);
@@ -86,6 +111,7 @@ private:
     GLint program_ = 0, vertexArray_ = 0, drawFramebuffer_ = 0, readFramebuffer_ = 0;
     GLint activeTexture_ = 0, texture_ = 0, sampler_ = 0;
     GLint viewport_[4] = {};
+    GLint blendFactors_[4] = {};  // source and destination, colour then alpha
     GLboolean blend_ = GL_FALSE, depth_ = GL_FALSE, cull_ = GL_FALSE;
     GLboolean colourMask_[4] = {};
 };
@@ -133,6 +159,11 @@ RawGlReference::RawGlReference(std::uint32_t width, std::uint32_t height, std::u
 }
 
 RawGlReference::~RawGlReference() {
+    for (const auto& [key, program] : readingPrograms_) glDeleteProgram(program);
+    for (const auto& [key, grid] : grids_) {
+        glDeleteBuffers(1, &grid.buffer);
+        glDeleteVertexArrays(1, &grid.vertexArray);
+    }
     glDeleteFramebuffers(2, framebuffers_);
     glDeleteTextures(2, targets_);
     glDeleteTextures(1, &texture_);
@@ -157,6 +188,71 @@ void RawGlReference::DrawPasses(int passes) {
         for (int pass = 0; pass < passes; ++pass) {
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[pass % 2]);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+    }
+    glFinish();
+}
+
+GLuint RawGlReference::ReadingProgram(int reads, bool dependent) {
+    GLuint& program = readingPrograms_[{reads, dependent}];
+    if (program == 0) program = LinkProgram(ReadingSource(reads, dependent).c_str());
+    return program;
+}
+
+// Triangles (x, y, u, v) over the band, cell by cell.
+const RawGlReference::Grid& RawGlReference::GridFor(const ReferencePass& pass) {
+    Grid& grid = grids_[{pass.coverage, pass.columns, pass.rows}];
+    if (grid.buffer != 0) return grid;
+    std::vector<float> vertices;
+    const auto corner = [&](int column, int row) {
+        const float u = static_cast<float>(column) / static_cast<float>(pass.columns);
+        const float v = pass.coverage * static_cast<float>(row) / static_cast<float>(pass.rows);
+        vertices.insert(vertices.end(), {2.0f * u - 1.0f, 1.0f - 2.0f * v, u, v});
+    };
+    for (int row = 0; row < pass.rows; ++row) {
+        for (int column = 0; column < pass.columns; ++column) {
+            for (const auto& [dc, dr] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                corner(column + dc, row + dr);
+            }
+        }
+    }
+    glGenVertexArrays(1, &grid.vertexArray);
+    glBindVertexArray(grid.vertexArray);
+    glGenBuffers(1, &grid.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, grid.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+    grid.vertices = static_cast<GLsizei>(vertices.size() / 4);
+    return grid;
+}
+
+void RawGlReference::DrawWork(std::span<const ReferencePass> passes) {
+    {
+        const SavedGlState saved;
+        glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glBindSampler(0, 0);
+        int target = 0;
+        for (const ReferencePass& pass : passes) {
+            const Grid& grid = GridFor(pass);
+            glUseProgram(ReadingProgram(pass.reads, pass.dependent));
+            glBindVertexArray(grid.vertexArray);
+            if (pass.blended) {
+                glEnable(GL_BLEND);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[target++ % 2]);
+            glDrawArrays(GL_TRIANGLES, 0, grid.vertices);
         }
     }
     glFinish();

@@ -37,7 +37,7 @@ std::vector<std::string> WallpaperCommand(const WallpaperOptions& options, const
     std::vector<std::string> command = {platform::ExecutablePath(), "wallpaper", "--quiet"};
     for (const std::string& output : options.outputs) command.insert(command.end(), {"--output", output});
     if (options.span) command.push_back("--span");
-    if (options.fitPicture) command.insert(command.end(), {"--scaling", "fit"});
+    if (options.scaling) command.insert(command.end(), {"--scaling", PictureScalingName(*options.scaling)});
     if (options.layer != platform::desktop::WaylandLayer::Background) {
         command.insert(command.end(), {"--layer", std::string(LayerName(options.layer))});
     }

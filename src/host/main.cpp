@@ -98,10 +98,19 @@ CLI::Validator WindowIdCheck() {
         "ID");
 }
 
+// A CLI11 check for --scaling's words.
+CLI::Validator ScalingCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParsePictureScaling(text) ? std::string() : "expected stretch, fit or fill, not " + text;
+        },
+        "stretch|fit|fill");
+}
+
 struct WallpaperArguments {
     std::string document;
     std::string windowId;
-    std::string scaling = "stretch";
+    std::string scaling;  // empty: each layer's own
     std::string layer = "background";
     bool installAutostart = false;
     WallpaperOptions options;
@@ -118,8 +127,12 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
     span->excludes(output);
     windowId->excludes(output)->excludes(span)->excludes(root);
     root->excludes(output)->excludes(span);
-    command->add_option("--scaling", arguments.scaling, "stretch (default) or fit: the picture fills the window, or keeps its aspect")
-        ->check(CLI::IsMember({"stretch", "fit"}));
+    command
+        ->add_option("--scaling", arguments.scaling,
+                     "stretch, fit or fill: the picture fills the window ignoring its aspect, keeps its aspect inside "
+                     "black bars, or keeps its aspect and covers the window, cropped evenly (default: as the "
+                     "document's layers do)")
+        ->check(ScalingCheck());
     command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
         ->check(FiniteRange(0.0, 1000.0));
     command->add_option("--layer", arguments.layer, "On Wayland: background (default), bottom, top or overlay")
@@ -141,7 +154,7 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
 WallpaperOptions Finish(WallpaperArguments& arguments) {
     if (!arguments.document.empty()) arguments.options.document = arguments.document;
     if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
-    arguments.options.fitPicture = arguments.scaling == "fit";
+    if (!arguments.scaling.empty()) arguments.options.scaling = ParsePictureScaling(arguments.scaling);
     arguments.options.layer = ParseLayer(arguments.layer).value_or(platform::desktop::WaylandLayer::Background);
     return arguments.options;
 }

@@ -105,7 +105,7 @@ void Player::LoadScene(std::span<const std::uint8_t> bytes) {
     document_.slideShow->PrepareSlides(context_);
     if (audio_) audio_->StartMusic(document_.slideShow->audioItems);
     document_.slideShow->StartSlides(context_);
-    if (settings_.fitPicture) FitPictures();
+    if (settings_.scaling) ApplyScaling(*settings_.scaling);
     if (audio_) audio_->SetVolume(platform::audio::kVolumeFull);
 }
 
@@ -135,10 +135,10 @@ std::uint64_t Player::NativeWindow() {
     return window == nullptr ? 0 : window->NativeId();
 }
 
-// Every slide's picture keeps its aspect, where the show starts them stretched.
-void Player::FitPictures() {
+// Every slide's picture as asked, where the show starts them stretched.
+void Player::ApplyScaling(PictureScaling scaling) {
     for (const auto& slide : document_.slideShow->slides) {
-        if (slide && slide->layer) slide->layer->SetStretch(context_, false);
+        if (slide && slide->layer) slide->layer->SetScaling(context_, scaling);
     }
 }
 

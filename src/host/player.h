@@ -18,6 +18,7 @@
 #include "host/audio_playlist.h"
 #include "platform/app/framework.h"
 #include "render/frame_context.h"
+#include "render/picture_fit.h"
 #include "scene/scene_document.h"
 
 struct PlayerSettings {
@@ -33,7 +34,8 @@ struct PlayerSettings {
     // Makes the window to draw into in place of one of our own (a Wayland background surface);
     // null, saying why, when it cannot.
     std::function<std::unique_ptr<platform::app::Window>(std::string& error)> makeWindow;
-    bool fitPicture = false;  // pictures keep their aspect inside black bars instead of stretching
+    // How every slide's picture meets the window; none leaves each layer as the show starts it.
+    std::optional<PictureScaling> scaling;
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
     double fixedFramesPerSecond = 0.0;
     // The background music; none plays no sound at all.
@@ -86,6 +88,11 @@ public:
     // The last frame as opaque RGBA rows, top-down.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
 
+    // The music leaves this player, which goes silent; null when it plays none.
+    std::unique_ptr<AudioPlaylist> TakeMusic() { return std::move(audio_); }
+    // This player plays `music` on from where it is, taking its audio events from now on.
+    void TakeOverMusic(std::unique_ptr<AudioPlaylist> music) { audio_ = std::move(music); }
+
     SlideShow* Show() { return document_.slideShow.get(); }
     FrameContext& Context() { return context_; }
     platform::app::Framework& Framework() { return framework_; }
@@ -99,7 +106,7 @@ private:
     void FrameMove(double time);
     void FrameRender(platform::gfx::GfxDevice& device);
     void DeviceReset(platform::gfx::GfxDevice& device);
-    void FitPictures();
+    void ApplyScaling(PictureScaling scaling);
 
     PlayerSettings settings_;
     platform::app::Framework framework_;

@@ -169,7 +169,7 @@ private:
         settings.height = surface.area.height;
         settings.borderless = true;
         settings.foreignWindow = surface.existing;
-        settings.fitPicture = options_.fitPicture;
+        settings.scaling = options_.scaling;
         if (first) settings.audio = options_.audio;
         settings.quiet = options_.quiet || !first;
         return settings;
@@ -202,15 +202,24 @@ private:
     }
 
     // Windows for monitors that went are closed, those that changed are moved, new ones opened.
+    // The music of a window that goes plays on in the first that stays.
     void FollowMonitors() {
         std::vector<Surface> wanted;
         std::string unused;
         MonitorSurfaces(options_, *desktop_, false, wanted, unused);
+        std::unique_ptr<AudioPlaylist> music;
+        std::string musicFrom;
         std::erase_if(views_, [&](const std::unique_ptr<View>& view) {
             const bool gone = std::none_of(wanted.begin(), wanted.end(), [&](const Surface& s) { return s.monitor == view->surface.monitor; });
-            if (gone) desktop_->Unwatch(view->window);
-            return gone;
+            if (!gone) return false;
+            desktop_->Unwatch(view->window);
+            if (auto taken = view->player->TakeMusic()) {
+                music = std::move(taken);
+                musicFrom = view->surface.monitor;
+            }
+            return true;
         });
+        if (music) HandOverMusic(std::move(music), musicFrom);
         for (const Surface& surface : wanted) {
             const auto same = [&](const std::unique_ptr<View>& view) { return view->surface.monitor == surface.monitor; };
             const auto found = std::find_if(views_.begin(), views_.end(), same);
@@ -224,6 +233,13 @@ private:
             view.player->MakeCurrent();
             view.player->PlaceWindow(surface.area.x, surface.area.y, surface.area.width, surface.area.height);
         }
+    }
+
+    // The first window left plays the music on.
+    void HandOverMusic(std::unique_ptr<AudioPlaylist> music, const std::string& from) {
+        View* heir = views_.empty() ? nullptr : views_.front().get();
+        PassMusicOn(std::move(music), from, heir ? heir->player.get() : nullptr, heir ? heir->surface.monitor : "",
+                    options_.quiet, err_);
     }
 
     const WallpaperOptions& options_;
@@ -270,6 +286,25 @@ std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
         return std::nullopt;
     }
     return id;
+}
+
+std::optional<PictureScaling> ParsePictureScaling(std::string_view text) {
+    for (const PictureScaling scaling : {PictureScaling::Stretch, PictureScaling::Fit, PictureScaling::Fill}) {
+        if (text == PictureScalingName(scaling)) return scaling;
+    }
+    return std::nullopt;
+}
+
+const char* PictureScalingName(PictureScaling scaling) {
+    switch (scaling) {
+        case PictureScaling::Stretch:
+            return "stretch";
+        case PictureScaling::Fill:
+            return "fill";
+        case PictureScaling::Fit:
+            break;
+    }
+    return "fit";
 }
 
 namespace {

@@ -9,6 +9,9 @@
 // (a wrapper's or a screensaver daemon's window) or --root (the root window, for desktops whose
 // file manager paints the background).
 //
+// The first window plays the music and the others are silent; when its monitor goes, the first
+// window left plays the music on from where it was.
+//
 // A window that is fully covered or unmapped is not drawn; when none can be seen, the scene and
 // its music stand still and the player sleeps until one can (unless pausing is turned off).
 
@@ -21,6 +24,7 @@
 
 #include "host/audio_playlist.h"
 #include "platform/desktop/wayland_desktop.h"
+#include "render/picture_fit.h"
 
 struct WallpaperOptions {
     std::optional<std::string> document;  // none: the executable's own
@@ -31,7 +35,7 @@ struct WallpaperOptions {
     bool span = false;                    // one window over every monitor
     std::optional<std::uint64_t> windowId;  // an existing X window to draw into
     bool root = false;                      // draw into the root window
-    bool fitPicture = false;                // keep the picture's aspect inside black bars
+    std::optional<PictureScaling> scaling;  // none: each layer's own
     double framesPerSecond = 30.0;          // a cap; 0 renders, then sleeps 10 ms
     bool pauseWhenCovered = true;
     AudioOptions audio;
@@ -47,6 +51,10 @@ std::string_view LayerName(platform::desktop::WaylandLayer layer);
 
 // An X window id as tools print it: decimal or 0x hexadecimal, above 0 and below 2^29.
 std::optional<std::uint64_t> ParseWindowId(std::string_view text);
+
+// --scaling's words: "stretch", "fit" and "fill"; none for any other.
+std::optional<PictureScaling> ParsePictureScaling(std::string_view text);
+const char* PictureScalingName(PictureScaling scaling);
 
 // 0 after a quit signal (or, as a screensaver, input); 1 when the desktop or the document cannot be played, or a window drawn
 // into went away.

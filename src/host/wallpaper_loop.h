@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "host/player.h"
@@ -44,3 +46,9 @@ public:
 
 // Runs the loop until a quit signal or End (0) or Fail (1).
 int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond);
+
+// The music of the surface on monitor `from`, which went, plays on from where it is in `heir`
+// (the first surface that stays, on monitor `heirMonitor`), said on `err` unless `quiet`; with no
+// heir it stops, and the next surface to come starts it afresh.
+void PassMusicOn(std::unique_ptr<AudioPlaylist> music, const std::string& from, Player* heir,
+                 const std::string& heirMonitor, bool quiet, std::ostream& err);

@@ -129,8 +129,13 @@ void PictureLayer::OnLostDevice(FrameContext& context) {
 
 void PictureLayer::Update(FrameContext&) {}
 
+PictureScaling PictureLayer::Scaling() const {
+    if (stretch) return PictureScaling::Stretch;
+    return fill ? PictureScaling::Fill : PictureScaling::Fit;
+}
+
 PictureRectangle PictureLayer::ShownRectangle() const {
-    return stretch ? StretchedRectangle(Target()) : FittedRectangle(PictureWidth(), PictureHeight(), Target());
+    return ScaledRectangle(Scaling(), PictureWidth(), PictureHeight(), Target());
 }
 
 void PictureLayer::SetCamera(FrameContext& context, const PictureRectangle& onBackBuffer, bool stretched) {
@@ -167,8 +172,10 @@ void PictureLayer::WriteBarBoxes(std::array<ColourQuad, 4>& quads, const std::ar
 
 void PictureLayer::PublishPlacement(FrameContext& context, TargetSize backBuffer) {
     PicturePlacement& placement = context.placement;
+    // The fitted rectangle also while stretched; filled, generators follow the cropped picture.
+    const PictureScaling placed = Scaling() == PictureScaling::Fill ? PictureScaling::Fill : PictureScaling::Fit;
     placement.rectangle =
-        ScaleToBackBuffer(FittedRectangle(PictureWidth(), PictureHeight(), Target()), Target(), backBuffer);
+        ScaleToBackBuffer(ScaledRectangle(placed, PictureWidth(), PictureHeight(), Target()), Target(), backBuffer);
     placement.scaleX = targetWidth == 0 ? 0.0f : static_cast<float>(backBuffer.width) / static_cast<float>(targetWidth);
     placement.scaleY =
         targetHeight == 0 ? 0.0f : static_cast<float>(backBuffer.height) / static_cast<float>(targetHeight);
@@ -179,6 +186,11 @@ void PictureLayer::PublishPlacement(FrameContext& context, TargetSize backBuffer
 void PictureLayer::SetStretch(FrameContext& context, bool on) {
     stretch = on;
     Resize(context, targetWidth, targetHeight);
+}
+
+void PictureLayer::SetScaling(FrameContext& context, PictureScaling scaling) {
+    fill = scaling == PictureScaling::Fill;
+    SetStretch(context, scaling == PictureScaling::Stretch);
 }
 
 void PictureLayer::ReloadPicture() {
@@ -233,7 +245,7 @@ void PictureLayer::DrawPicture(FrameContext& context) {
 }
 
 void PictureLayer::DrawBars(FrameContext& context) {
-    if (context.device == nullptr || stretch) return;
+    if (context.device == nullptr || Scaling() != PictureScaling::Fit) return;
     for (const auto& bar : bars) drawing::DrawScreenColours(*context.device, bar, false);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The picture layer: puts a slide's background picture on the target, fitted with black bars or
-// stretched over it, publishes where the picture lies (the context's placement and camera), draws
-// the slide's renderables through the drawing services, and captures the scene for renderables
-// that read it. The base of every layer variant: its virtual operations keep this order and
+// The picture layer: puts a slide's background picture on the target, fitted with black bars,
+// stretched over it or filling it (cropped), publishes where the picture lies (the context's
+// placement and camera), draws the slide's renderables through the drawing services, and captures
+// the scene for renderables that read it. The base of every layer variant: its virtual operations keep this order and
 // meaning, and a variant overrides those its drawing changes.
 //
 // Document record: "DS_2D_Light", version 2, and from version 2 on the picture link (name and
@@ -66,6 +66,10 @@ public:
     // publishes the placement.
     virtual void Resize(FrameContext& context, std::int32_t width, std::int32_t height);
     virtual void SetStretch(FrameContext& context, bool on);
+    // Stretch, fit or fill: records fill, then SetStretch(Stretch), so each variant applies the
+    // mode through its own SetStretch and reads fill from Scaling(). Fill is a player setting,
+    // never a document field.
+    void SetScaling(FrameContext& context, PictureScaling scaling);
     // A blended screen quad of vertex colours (the fade).
     virtual void DrawColourQuad(FrameContext& context, ColourQuad& quad);
     // A blended textured screen quad.
@@ -89,6 +93,8 @@ public:
                          std::int32_t captureCount);
 
     bool Stretch() const { return stretch; }
+    // Stretch while `stretch` is set; otherwise fill when SetScaling asked for it, else fit.
+    PictureScaling Scaling() const;
     std::int32_t TargetWidth() const { return targetWidth; }
     std::int32_t TargetHeight() const { return targetHeight; }
     const std::array<ColourQuad, 4>& Bars() const { return bars; }
@@ -100,7 +106,7 @@ protected:
     // The picture layer's level at the end of a variant's record: "DS_2D_Light", its own version
     // and, from version 2 on, the picture link. Reading checks the level's name.
     void WalkPictureLayerLevel(FieldWalk& walk);
-    // The current rectangle on the back buffer: stretched or fitted, as `stretch` says.
+    // The current rectangle on the target: stretched, fitted or filled, as Scaling() says.
     PictureRectangle ShownRectangle() const;
     TargetSize Target() const { return {targetWidth, targetHeight}; }
     // The camera for the picture `onTarget` (already scaled to the back buffer).
@@ -115,6 +121,7 @@ protected:
     drawing::MarkerTextures markerTextures;
     platform::gfx::TexturePtr sceneTexture;
     bool stretch = false;
+    bool fill = false;  // fill the target instead of fitting into it while `stretch` is off
     RenderTargetPair captureTargets;
     std::unique_ptr<OverlayQuad> fixedViewQuad;
     ControllerOwner controls;

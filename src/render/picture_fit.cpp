@@ -40,6 +40,37 @@ PictureRectangle FittedRectangle(std::uint32_t pictureWidth, std::uint32_t pictu
     return RectangleOf(0.0f, top, w, top + shownHeight);
 }
 
+// Fitting and filling differ only in which axis the picture spans: the fitted rectangle spans the
+// axis the picture is relatively longer on, the filled one the other.
+PictureRectangle FilledRectangle(std::uint32_t pictureWidth, std::uint32_t pictureHeight, TargetSize target) {
+    if (pictureWidth == 0 || pictureHeight == 0 || !HasArea(target)) return StretchedRectangle(target);
+    const float w = static_cast<float>(target.width);
+    const float h = static_cast<float>(target.height);
+    const float pictureAspect = static_cast<float>(pictureHeight) / static_cast<float>(pictureWidth);
+    const float targetAspect = h / w;
+    if (pictureAspect < targetAspect) {
+        const float shownWidth = h / pictureAspect;
+        const float left = (w - shownWidth) * 0.5f;
+        return RectangleOf(left, 0.0f, left + shownWidth, h);
+    }
+    const float shownHeight = w * pictureAspect;
+    const float top = (h - shownHeight) * 0.5f;
+    return RectangleOf(0.0f, top, w, top + shownHeight);
+}
+
+PictureRectangle ScaledRectangle(PictureScaling scaling, std::uint32_t pictureWidth, std::uint32_t pictureHeight,
+                                 TargetSize target) {
+    switch (scaling) {
+        case PictureScaling::Stretch:
+            return StretchedRectangle(target);
+        case PictureScaling::Fill:
+            return FilledRectangle(pictureWidth, pictureHeight, target);
+        case PictureScaling::Fit:
+            break;
+    }
+    return FittedRectangle(pictureWidth, pictureHeight, target);
+}
+
 PictureRectangle StretchedRectangle(TargetSize target) {
     return RectangleOf(0.0f, 0.0f, static_cast<float>(target.width), static_cast<float>(target.height));
 }

@@ -134,13 +134,17 @@ TEST(WallpaperAutostart, WritesTheUsersEntry) {
     ASSERT_TRUE(platform::WriteWholeFile((folder / "garden.scene").string(), PictureDocumentBytes({{}}), error));
     const Environment environment = {{"XDG_CONFIG_HOME", home / "config"}};
     const ProgramResult written = RunProgram(
-        LUMORAPLAY_BINARY, {"wallpaper", "--install-autostart", "--output", "HDMI-1", "--layer", "bottom", "--fps", "20", (folder / "garden.scene").string()},
+        LUMORAPLAY_BINARY,
+        {"wallpaper", "--install-autostart", "--output", "HDMI-1", "--scaling", "fill", "--layer", "bottom", "--fps", "20",
+         (folder / "garden.scene").string()},
         environment);
     ASSERT_EQ(written.status, 0) << written.err;
     const std::string path = home / "config/autostart/lumoraplay-wallpaper.desktop";
     EXPECT_EQ(written.out, path + "\n");
     const std::string entry = ReadText(path);
-    EXPECT_NE(entry.find(R"("wallpaper" "--quiet" "--output" "HDMI-1" "--layer" "bottom" "--fps" "20")"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(R"("wallpaper" "--quiet" "--output" "HDMI-1" "--scaling" "fill" "--layer" "bottom" "--fps" "20")"),
+              std::string::npos)
+        << entry;
     EXPECT_NE(entry.find(R"(/my \\$cenes \\"100%%\\"/garden.scene")"), std::string::npos) << entry;
     const ProgramResult valid = RunProgram("/usr/bin/desktop-file-validate", {path});
     EXPECT_EQ(valid.status, 0) << valid.out;

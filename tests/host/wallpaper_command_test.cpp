@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "host/wallpaper_command.h"
 #include "platform/files/file_io.h"
+#include "scene/scene_document.h"
+#include "support/disk_audio.h"
 #include "support/colour_samples.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
@@ -220,6 +223,55 @@ TEST_F(WallpaperRender, FollowsTheMonitorsAsTheyChange) {
     EXPECT_EQ(player_->Wait(20s).status, 0);
 }
 
+// The first monitor's window plays the music. When that monitor goes, the music plays on with the
+// window that stays, without a break (the disk driver's output goes on growing, loud), instead of
+// stopping with the window it played in.
+TEST_F(WallpaperRender, MusicPlaysOnWhenItsMonitorGoes) {
+    SceneDocument scene = MakePictureDocument({{.fadeIn = 0}});
+    auto music = std::make_shared<AudioItem>();
+    music->file.path = u"tone.wav";
+    music->file.content = MakeByteBlock(SineWav(60.0));
+    scene.slideShow->audioItems.push_back(music);
+    std::string error;
+    ASSERT_TRUE(platform::WriteWholeFile(document_, SaveSceneDocument(scene), error));
+    const std::string captured = directory_ / "audio.raw";
+    TwoMonitors();
+    Environment environment = server_.ForPrograms();
+    environment.push_back({"SDL_AUDIODRIVER", "disk"});
+    environment.push_back({"SDL_DISKAUDIOFILE", captured});
+    player_ =
+        std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, std::vector<std::string>{"wallpaper", document_}, environment);
+    ASSERT_TRUE(WaitForGeometries({{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
+    const auto loud = [&] { return RecentPeak(captured, 0.3) > 32767 / 4; };
+    const auto heard = std::chrono::steady_clock::now() + 10s;
+    while (!loud() && std::chrono::steady_clock::now() < heard) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(loud()) << "the music plays";
+
+    ASSERT_TRUE(client_.DeleteMonitor("left"));
+    const auto leftWindowGone = [&] {
+        const std::vector<std::string> windows =
+            Lines(server_.Tool("xdotool", {"search", "--onlyvisible", "--name", std::string("^") + kTitle + "$"}).out);
+        return std::none_of(windows.begin(), windows.end(), [&](const std::string& window) {
+            const auto geometry = server_.Geometry(window);
+            return geometry && geometry->x == 0 && geometry->width == kHalf;
+        });
+    };
+    const auto gone = std::chrono::steady_clock::now() + 20s;
+    while (!leftWindowGone() && std::chrono::steady_clock::now() < gone) std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(leftWindowGone());
+    std::this_thread::sleep_for(500ms);
+    const auto before = std::filesystem::file_size(captured);
+    std::this_thread::sleep_for(1500ms);
+    const auto after = std::filesystem::file_size(captured);
+    EXPECT_GT(after, before + 44100 * 4 / 2) << "half a second of output at least";
+    EXPECT_TRUE(loud()) << "the music goes on";
+
+    player_->Signal(SIGTERM);
+    const ProgramResult ended = player_->Wait(20s);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_NE(ended.err.find("monitor left went; its music plays on with monitor right"), std::string::npos) << ended.err;
+}
+
 // --window-id draws into a window the test made, keeping the picture's aspect with --scaling fit
 // and following the window when its owner resizes it; the player ends with status 1 when that
 // window is destroyed.
@@ -270,7 +322,7 @@ TEST_F(WallpaperRender, RefusesWhatItCannotDrawInto) {
         {{"--window-id", "0"}, 2, "expected an X window id"},
         {{"--root", "--span"}, 2, "excludes"},
         {{"--output", "HDMI-9"}, 1, "no monitor is named \"HDMI-9\"; the monitors are: left (screen), right"},
-        {{"--scaling", "zoom"}, 2, "zoom"},
+        {{"--scaling", "zoom"}, 2, "--scaling: expected stretch, fit or fill, not zoom"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.front() + " " + c.options.back());

@@ -18,14 +18,20 @@ Picture Uniform(std::uint32_t width, std::uint32_t height, std::uint32_t colour)
     return effect_scene::MakePicture(width, height, [colour](std::uint32_t, std::uint32_t) { return colour; });
 }
 
-std::vector<std::uint8_t> LayerDocumentBytes(std::shared_ptr<PictureLayer> layer, const Picture& picture) {
+std::vector<std::uint8_t> LayerDocumentBytes(std::shared_ptr<PictureLayer> layer, const Picture& picture,
+                                             const std::vector<NamedPicture>& morePictures) {
     SceneDocument document;
     document.slideShow = std::make_unique<SlideShow>();
     document.resources = std::make_shared<ResourceRecord>();
-    ResourceFile file;
-    file.path = u"picture.png";
-    file.content = MakeByteBlock(platform::image::EncodePng(picture.width, picture.height, picture.rgba));
-    document.resources->AddPicture({file.path, 1}, {file});
+    const auto add = [&](const std::u16string& path, const Picture& content) {
+        ResourceFile file;
+        file.path = path;
+        file.content = MakeByteBlock(platform::image::EncodePng(content.width, content.height, content.rgba));
+        document.resources->AddPicture({file.path, 1}, {file});
+        return file;
+    };
+    const ResourceFile file = add(u"picture.png", picture);
+    for (const NamedPicture& more : morePictures) add(more.path, more.picture);
     auto slide = std::make_shared<Slide>();
     slide->name.StoredValue() = u"Layer";
     layer->imageLink.name = file.path;

@@ -5,6 +5,7 @@
 // shared library the layers fall back on is the build's own.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "layers/picture_layer.h"
@@ -33,8 +34,15 @@ int Difference(const Rgb& a, const Rgb& b);
 // A uniform picture of colour 0xRRGGBB.
 Picture Uniform(std::uint32_t width, std::uint32_t height, std::uint32_t colour);
 
+// A picture the document holds besides the layer's own, linked by `path` and stamp 1.
+struct NamedPicture {
+    std::u16string path;
+    Picture picture;
+};
+
 // The bytes of a document of one slide with `layer` showing `picture`.
-std::vector<std::uint8_t> LayerDocumentBytes(std::shared_ptr<PictureLayer> layer, const Picture& picture);
+std::vector<std::uint8_t> LayerDocumentBytes(std::shared_ptr<PictureLayer> layer, const Picture& picture,
+                                             const std::vector<NamedPicture>& morePictures = {});
 
 class LayerTest : public test_support::NullDeviceTest<400, 300> {
 protected:

@@ -58,6 +58,43 @@ TEST_F(PictureLayerTest, StretchFillsTheTargetButPublishesTheFittedPlacement) {
     EXPECT_EQ(device_->Stats().drawCalls, before + 4);
 }
 
+// Fill covers the target, cropping top and bottom evenly, and publishes the filled placement, so
+// a point of the picture keeps its place under the window; no bars. Stretch then wins over fill,
+// and fit brings the bars back.
+TEST_F(PictureLayerTest, FillCoversTheTargetAndPublishesTheCroppedPlacement) {
+    PictureLayer& layer = Load({{.pictureWidth = 100, .pictureHeight = 100}});
+    layer.SetScaling(context_, PictureScaling::Fill);
+    EXPECT_EQ(layer.Scaling(), PictureScaling::Fill);
+    EXPECT_FALSE(layer.Stretch());
+    const SceneCamera& camera = context_.camera;
+    EXPECT_FLOAT_EQ(camera.pictureMatrix.m[0][0], 16.0f);
+    EXPECT_FLOAT_EQ(camera.pictureMatrix.m[1][1], 16.0f);
+    EXPECT_FLOAT_EQ(camera.pictureMatrix.m[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(camera.pictureMatrix.m[3][1], -200.0f);
+    const PicturePlacement& placement = context_.placement;
+    EXPECT_FLOAT_EQ(placement.Top(), -200.0f);
+    EXPECT_FLOAT_EQ(placement.Bottom(), 1400.0f);
+    const auto centre = placement.WindowToPicture(800.0f, 600.0f);
+    ASSERT_TRUE(centre);
+    EXPECT_FLOAT_EQ(centre->x, 50.0f);
+    EXPECT_FLOAT_EQ(centre->y, 50.0f);
+    EXPECT_FLOAT_EQ(placement.WindowToPicture(800.0f, 0.0f)->y, 12.5f) << "the top eighth is cropped";
+
+    const auto drawsOfBars = [&] {
+        const auto before = device_->Stats().drawCalls;
+        device_->BeginScene();
+        layer.DrawBars(context_);
+        device_->EndScene();
+        return device_->Stats().drawCalls - before;
+    };
+    EXPECT_EQ(drawsOfBars(), 0u);
+    layer.SetScaling(context_, PictureScaling::Stretch);
+    EXPECT_EQ(layer.Scaling(), PictureScaling::Stretch);
+    EXPECT_FLOAT_EQ(placement.Top(), 0.0f) << "the fitted placement again";
+    layer.SetScaling(context_, PictureScaling::Fit);
+    EXPECT_EQ(drawsOfBars(), 4u);
+}
+
 TEST_F(PictureLayerTest, ResizeToASmallerTargetScalesThePlacementToTheBackBuffer) {
     PictureLayer& layer = Load({{.pictureWidth = 100, .pictureHeight = 100}});
     layer.Resize(context_, 800, 600);

@@ -1,7 +1,10 @@
 #include "layers/image/glass_ball_layer.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "layers/image/ball_square_pieces.h"
+#include "layers/image/glass_ball_program.h"
 #include "layers/image/glass_ball_textures.h"
 #include "layers/linked_picture.h"
 #include "params/param_fields.h"
@@ -37,6 +40,24 @@ bool CreateWorldQuad(GfxDevice& device, SimpleMesh<BallVertex>& quad,
         vertices[i] = {corners[i][0], corners[i][1], 0.0f, u, v, u, v};
     }
     quad.UnlockVertices();
+    return true;
+}
+
+// One of the square's pieces as a triangle list, in the ball quad's world units and coordinates.
+bool CreateSquarePiece(GfxDevice& device, SimpleMesh<BallVertex>& piece,
+                       const std::vector<glass_ball::SquareTriangle>& triangles) {
+    const auto count = static_cast<std::uint32_t>(triangles.size());
+    if (!piece.CreateVertices(device, count * 3, PrimitiveType::TriangleList, count)) return false;
+    const auto vertices = piece.LockVertices();
+    if (vertices.empty()) return true;
+    std::size_t next = 0;
+    for (const glass_ball::SquareTriangle& triangle : triangles) {
+        for (const glass_ball::SquarePoint& point : triangle) {
+            vertices[next++] = {(2.0f * point.u - 1.0f) * kBallHalfSize, (1.0f - 2.0f * point.v) * kBallHalfSize, 0.0f,
+                                point.u, point.v, point.u, point.v};
+        }
+    }
+    piece.UnlockVertices();
     return true;
 }
 
@@ -122,12 +143,22 @@ void GlassBallLayer::OnCreateDevice(FrameContext& context) {
     }
     backgroundQuad_.texture = gradient_;
     composed_ = false;
+    CreateBallProgram(device);
+    if (!CreateSquarePiece(device, ballDisc_, glass_ball::DiscTriangles())) ballDisc_.ReleaseVertices();
+    if (!CreateSquarePiece(device, maskRing_, glass_ball::RingTriangles())) maskRing_.ReleaseVertices();
+    if (!CreateSquarePiece(device, corners_, glass_ball::CornerTriangles())) corners_.ReleaseVertices();
     if (!CreateWorldQuad(device, ballQuad_, kBallCorners)) return;
     CreateBlackBars(context, backgroundBars_);
     if (!CreateWorldQuad(device, standQuad_, kStandCorners)) return;
     composed_ = true;
     ChooseBackground(context);
     Resize(context, targetWidth, targetHeight);
+}
+
+void GlassBallLayer::CreateBallProgram(GfxDevice& device) {
+    std::string error;
+    ballProgram_ = device.CreateProgram({}, glass_ball_program::FragmentSource(), error);
+    if (ballProgram_) glass_ball_program::SetBumpMatrix(*ballProgram_, kBumpAcross, kBumpDown);
 }
 
 // A background picture that did not load shows the gradient instead.
@@ -138,6 +169,7 @@ void GlassBallLayer::ChooseBackground(FrameContext& context) {
 
 void GlassBallLayer::OnLostDevice(FrameContext& context) {
     PictureLayer::OnLostDevice(context);
+    overlay_.Release();
     for (auto& quad : scrollQuads_) quad.texture.reset();
 }
 
@@ -158,19 +190,29 @@ void GlassBallLayer::SetStretch(FrameContext& context, bool on) {
 }
 
 // The background covers the target, or its picture is fitted into it with a bar of at least one
-// pixel on every side; the content fractions say how much of the target the background shows.
+// pixel on every side, or (when the player fills) covers it cropped and without bars; the content
+// fractions say how much of the target the background spans.
 void GlassBallLayer::LayOutBackground(FrameContext& context) {
     backBuffer_ = BackBufferSize(context.device, Target());
-    PictureRectangle shown = StretchedRectangle(Target());
-    if (BackgroundPicture() && !backgroundStretch_) {
-        shown = FittedRectangle(backgroundPicture_.width, backgroundPicture_.height, Target());
+    PictureScaling scaling = PictureScaling::Stretch;
+    if (BackgroundFilled()) {
+        scaling = PictureScaling::Fill;
+    } else if (BackgroundPicture() && !backgroundStretch_) {
+        scaling = PictureScaling::Fit;
     }
-    shown = ScaleToBackBuffer(shown, Target(), backBuffer_);
+    const PictureRectangle shown = ScaleToBackBuffer(
+        ScaledRectangle(scaling, backgroundPicture_.width, backgroundPicture_.height, Target()), Target(), backBuffer_);
     WriteScreenQuad(backgroundQuad_, shown[1].x, shown[1].y, shown[2].x, shown[2].y);
-    const std::array<BarBox, 4> boxes = BarBoxes(shown, BarReach::AlwaysOnePixel);
-    WriteBarBoxes(backgroundBars_, boxes);
     const float shownWidth = shown[3].x - shown[0].x;
     const float shownHeight = shown[2].y - shown[1].y;
+    if (scaling == PictureScaling::Fill) {
+        WriteBarBoxes(backgroundBars_, {});
+        geometry_.contentWidth = backBuffer_.width > 0 ? shownWidth / static_cast<float>(backBuffer_.width) : 1.0f;
+        geometry_.contentHeight = backBuffer_.height > 0 ? shownHeight / static_cast<float>(backBuffer_.height) : 1.0f;
+        return;
+    }
+    const std::array<BarBox, 4> boxes = BarBoxes(shown, BarReach::AlwaysOnePixel);
+    WriteBarBoxes(backgroundBars_, boxes);
     const float barWidth = boxes[0].x1;   // the left bar's reach
     const float barHeight = boxes[2].y1;  // the top bar's reach
     geometry_.contentWidth = shownWidth > 0.0f ? shownWidth / (shownWidth + 2.0f * barWidth) : 1.0f;
@@ -264,7 +306,7 @@ void GlassBallLayer::DrawBars(FrameContext& context) {
         DrawOverlays(device);
     }
     device.SetTexture(0, nullptr);
-    if (!BackgroundPicture()) return;
+    if (!BackgroundPicture() || BackgroundFilled()) return;
     for (auto& bar : backgroundBars_) DrawColourQuad(context, bar);
 }
 
@@ -296,8 +338,10 @@ void GlassBallLayer::RollCapturedScene(FrameContext& context) {
 }
 
 // Unblended; stage 0 turns the refraction map's offsets by the bump matrix and moves stage 1's
-// camera-space coordinates by them; stage 1 shows the scene there.
+// camera-space coordinates by them; stage 1 shows the scene there. With the one-pass program the
+// highlight and the reflection are laid on in the same pass.
 void GlassBallLayer::DrawBall(GfxDevice& device, const TexturePtr& scene) {
+    if (ballProgram_) ComposeOverlay(device);
     ApplyDrawStates(device, {.colourOp = TextureOp::BumpEnvMap,
                              .colourArg2 = TextureArg::Current,
                              .alphaOp = TextureOp::Disable});
@@ -312,12 +356,44 @@ void GlassBallLayer::DrawBall(GfxDevice& device, const TexturePtr& scene) {
     ApplyBallCamera(device, true);
     device.SetTexture(0, refractionMap_);
     device.SetTexture(1, scene);
-    drawing::DrawMesh(device, ballQuad_);
+    if (ballProgram_) {
+        DrawBallInOnePass(device);
+    } else {
+        drawing::DrawMesh(device, Piece(ballDisc_));
+    }
     ReleaseStageOne(device);
 }
 
+// The highlight and the reflection that show, composed again only when that changes.
+void GlassBallLayer::ComposeOverlay(GfxDevice& device) {
+    const TexturePtr highlight = showHighlight.Value() != 0 ? highlight_ : nullptr;
+    const TexturePtr reflection = showReflection.Value() != 0 ? reflection_ : nullptr;
+    if (!overlay_.Composed(highlight, reflection)) overlay_.Compose(device, highlight, reflection);
+}
+
+// Stage 2 reads the composed highlight and reflection on coordinate set 0, as stage 0 reads each
+// overlay when it is drawn on its own.
+void GlassBallLayer::DrawBallInOnePass(GfxDevice& device) {
+    device.SetTextureStageState(2, StageState::TexCoordIndex, TexCoordSource{0});
+    device.SetSamplerState(2, SamplerState::AddressU, TextureAddress::Mirror);
+    device.SetSamplerState(2, SamplerState::AddressV, TextureAddress::Mirror);
+    device.SetSamplerState(2, SamplerState::MinFilter, TextureFilter::Linear);
+    device.SetSamplerState(2, SamplerState::MagFilter, TextureFilter::Linear);
+    device.SetSamplerState(2, SamplerState::MipFilter, TextureFilter::None);
+    device.SetTexture(2, overlay_.Texture());
+    glass_ball_program::SetOverlayShown(*ballProgram_, overlay_.Texture() != nullptr);
+    const SimpleMesh<BallVertex>& disc = Piece(ballDisc_);
+    drawing::SetVertexStream(device, disc);
+    device.SetProgram(ballProgram_);
+    device.DrawPrimitive(disc.primitiveType, 0, disc.primitiveCount);
+    device.SetProgram(nullptr);
+    device.SetTexture(2, nullptr);
+    device.SetTextureStageState(2, StageState::TexCoordIndex, TexCoordSource{2});
+}
+
 // Blended by the overlay's alpha, each picture in its own colours: the highlight and the
-// reflection on the ball, the background again outside the ball's circle (the mask's alpha, the
+// reflection on the ball (unless the ball's pass laid them on), the background again outside the
+// ball's circle (the mask's alpha over its edge, the background alone beyond the disc; the
 // background through stage 1 where the camera puts it on the target), then the stand. A picture
 // that did not load is left out.
 void GlassBallLayer::DrawOverlays(GfxDevice& device) {
@@ -331,15 +407,24 @@ void GlassBallLayer::DrawOverlays(GfxDevice& device) {
         device.SetTexture(0, picture);
         drawing::DrawMesh(device, quad);
     };
-    if (showHighlight.Value() != 0) drawOver(highlight_, ballQuad_);
-    if (showReflection.Value() != 0) drawOver(reflection_, ballQuad_);
+    if (!ballProgram_ && showHighlight.Value() != 0) drawOver(highlight_, ballQuad_);
+    if (!ballProgram_ && showReflection.Value() != 0) drawOver(reflection_, ballQuad_);
     if (ballMask_) {
         SampleStageOneInCameraSpace(device);
         // The ball's square reaches a little past the target's edges: the background stops at its own.
         device.SetSamplerState(1, SamplerState::AddressU, TextureAddress::Clamp);
         device.SetSamplerState(1, SamplerState::AddressV, TextureAddress::Clamp);
         device.SetTexture(1, backgroundQuad_.texture);
-        drawOver(ballMask_, ballQuad_);
+        if (maskRing_.vertexBuffer && corners_.vertexBuffer) {
+            drawOver(ballMask_, maskRing_);
+            // Beyond the disc the mask is fully opaque: the background alone, unblended.
+            device.SetRenderState(RenderState::AlphaBlendEnable, false);
+            device.SetTexture(0, nullptr);
+            drawing::DrawMesh(device, corners_);
+            device.SetRenderState(RenderState::AlphaBlendEnable, true);
+        } else {
+            drawOver(ballMask_, ballQuad_);
+        }
         ReleaseStageOne(device);
     }
     if (showStand.Value() != 0) drawOver(stand_, standQuad_);

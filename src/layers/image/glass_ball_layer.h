@@ -18,6 +18,7 @@
 
 #include "document/primitives.h"
 #include "layers/image/ball_motion.h"
+#include "layers/image/ball_overlay.h"
 #include "layers/image/glass_ball_camera.h"
 #include "layers/picture_layer.h"
 #include "params/scaled_param.h"
@@ -85,13 +86,22 @@ public:
 
 private:
     bool BackgroundPicture() const { return backgroundMode.Value() == 1 && backgroundPicture_.texture != nullptr; }
+    // The player asked to fill: the background picture covers the target, cropped, without bars.
+    bool BackgroundFilled() const { return fill && !backgroundStretch_ && BackgroundPicture(); }
     void ChooseBackground(FrameContext& context);
+    void CreateBallProgram(platform::gfx::GfxDevice& device);
     void LayOutBackground(FrameContext& context);
     void WriteScrollQuads(TargetSize backBuffer, float fraction);
     void RollCapturedScene(FrameContext& context);
     void DrawBackground(platform::gfx::GfxDevice& device);
     void DrawBall(platform::gfx::GfxDevice& device, const platform::gfx::TexturePtr& scene);
+    void ComposeOverlay(platform::gfx::GfxDevice& device);
+    void DrawBallInOnePass(platform::gfx::GfxDevice& device);
     void DrawOverlays(platform::gfx::GfxDevice& device);
+    // A piece of the square, or the whole square when the piece could not be made.
+    const SimpleMesh<BallVertex>& Piece(const SimpleMesh<BallVertex>& piece) const {
+        return piece.vertexBuffer ? piece : ballQuad_;
+    }
     void ApplyBallCamera(platform::gfx::GfxDevice& device, bool ballPass) const;
 
     std::shared_ptr<BallMotion> motion_;
@@ -103,6 +113,13 @@ private:
     platform::gfx::TexturePtr reflection_;
     platform::gfx::TexturePtr stand_;
     SimpleMesh<BallVertex> ballQuad_;
+    SimpleMesh<BallVertex> ballDisc_;   // the pieces of the square (ball_square_pieces.h)
+    SimpleMesh<BallVertex> maskRing_;
+    SimpleMesh<BallVertex> corners_;
+    // The ball with its highlight and reflection in one pass; null when it could not be made:
+    // the overlays are then drawn over the ball one by one.
+    platform::gfx::ProgramPtr ballProgram_;
+    BallOverlay overlay_;  // for the one-pass program
     SimpleMesh<BallVertex> standQuad_;
     std::array<ColourQuad, 4> backgroundBars_;  // left, right, top, bottom
     OverlayQuad backgroundQuad_;

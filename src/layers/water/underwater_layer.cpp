@@ -46,8 +46,7 @@ void UnderwaterLayer::Resize(FrameContext& context, std::int32_t width, std::int
     PictureLayer::Resize(context, width, height);
     if (width <= 0 || height <= 0) return;
     const TargetSize target{width, height};
-    const PictureRectangle covered =
-        fitToPicture_ ? StretchedRectangle(target) : FittedRectangle(PictureWidth(), PictureHeight(), target);
+    const PictureRectangle covered = ScaledRectangle(QuadScaling(), PictureWidth(), PictureHeight(), target);
     const auto positions = underwater::WobblePositions(covered, target);
     for (std::size_t i = 0; i < wobble_.size(); ++i) {
         wobble_[i].x = positions[i].x;
@@ -55,6 +54,11 @@ void UnderwaterLayer::Resize(FrameContext& context, std::int32_t width, std::int
         wobble_[i].z = 0.0f;
     }
     UploadWobble();
+}
+
+PictureScaling UnderwaterLayer::QuadScaling() const {
+    if (fitToPicture_) return PictureScaling::Stretch;
+    return fill ? PictureScaling::Fill : PictureScaling::Fit;
 }
 
 void UnderwaterLayer::SetStretch(FrameContext& context, bool on) {
@@ -84,11 +88,11 @@ void UnderwaterLayer::UploadWobble() {
 }
 
 // Without a running capture the scene went straight to the target: there is nothing to wobble.
-// The target is cleared only when the quad leaves margins: stretched, the quad covers it all.
+// The target is cleared only when the quad leaves margins: stretched or filled, it covers it all.
 void UnderwaterLayer::DrawBars(FrameContext& context) {
     if (context.device == nullptr || !Capturing() || !wobbleQuad_.vertexBuffer) return;
     GfxDevice& device = *context.device;
-    const TexturePtr scene = EndSceneCapture(context, !fitToPicture_);
+    const TexturePtr scene = EndSceneCapture(context, QuadScaling() == PictureScaling::Fit);
     ApplyBumpStages(device, {.bumpMap = rippleMap_,
                              .bumpAddress = TextureAddress::Wrap,
                              .matrix = {kBumpScale, 0.0f, 0.0f, kBumpScale},

@@ -9,7 +9,8 @@
 // most half a percent of its size; no blending.
 //
 // The captured scene always fills the capture (the base layer stays stretched); the layer's own
-// stretch flag decides whether the quad covers the whole target or the picture's fitted place.
+// stretch flag decides whether the quad covers the whole target or the picture's fitted (or, when
+// the player fills, filled) place.
 //
 // Document record: "FakeUndervater", version 1 (any version reads alike), the speed (set as a
 // value that tells its observers), then the picture-layer level.
@@ -37,7 +38,8 @@ public:
     void DrawBars(FrameContext& context) override;
     // Advances the clock and lets the ripple map drift.
     void Update(FrameContext& context) override;
-    // Fits the base and places the quad over the target or over the picture's fitted rectangle.
+    // Fits the base and places the quad over the target or over the picture's fitted or filled
+    // rectangle.
     void Resize(FrameContext& context, std::int32_t width, std::int32_t height) override;
     // Sets the layer's own stretch flag; the base stays stretched.
     void SetStretch(FrameContext& context, bool on) override;
@@ -53,6 +55,8 @@ public:
     WaterClock clock;  // `speed` is clock.speed
 
 private:
+    // How the quad covers the target: stretched with the layer's own flag, else fitted or filled.
+    PictureScaling QuadScaling() const;
     void WriteRippleCoordinates();
     void UploadWobble();
 

@@ -133,8 +133,8 @@ void WaterRingLayer::Update(FrameContext& context) {
     WriteVertices();
 }
 
-// Filling the target, the view is exactly the water; otherwise it keeps the water's aspect and
-// widens on the axis the target has to spare.
+// Stretched over the target, the view is exactly the water; otherwise it keeps the water's aspect
+// and, fitted, widens on the axis the target has to spare or, filled, narrows on the other.
 void WaterRingLayer::Resize(FrameContext& context, std::int32_t width, std::int32_t height) {
     ownWidth_ = width;
     ownHeight_ = height;
@@ -145,7 +145,8 @@ void WaterRingLayer::Resize(FrameContext& context, std::int32_t width, std::int3
     float halfHeight = kHalfDepth;
     if (!fillTarget_) {
         const float targetAspect = static_cast<float>(width) / static_cast<float>(height);
-        if (aspect * targetAspect > 1.0f) {
+        const bool widerTarget = aspect * targetAspect > 1.0f;
+        if (widerTarget != fill) {
             halfWidth = targetAspect * kHalfDepth;
         } else {
             halfHeight = halfWidth / targetAspect;

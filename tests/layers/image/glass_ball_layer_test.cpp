@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "layers/image/ball_square_pieces.h"
 #include "layers/image/glass_ball_layer.h"
+#include "layers/image/glass_ball_textures.h"
 #include "layers/layer_fixture.h"
 #include "support/render_command_run.h"
 
@@ -114,10 +118,10 @@ TEST_F(GlassBallLayerTest, PictureFillsTheCaptureWhileStretchOnlyMovesTheBackgro
 }
 
 // The frame: the picture into the capture; the background around the ball's square (the square
-// reaches from top to bottom here, so a strip each side), the ball (the refraction map turning
-// stage 1's camera-space coordinates over the captured scene), the highlight, the reflection and
-// the mask (stage 1 the background) on the target. The rolling modes first copy the captured scene
-// twice into the other capture texture.
+// reaches from top to bottom here, so a strip each side), the ball's disc (the refraction map
+// turning stage 1's camera-space coordinates over the captured scene, with the highlight and the
+// reflection composed once on stage 2) and the mask's frame (stage 1 the background) on the
+// target. The rolling modes first copy the captured scene twice into the other capture texture.
 TEST_F(GlassBallLayerTest, FramePassesInOrder) {
     for (const std::int32_t motion : {3, 1}) {
         SCOPED_TRACE(motion);
@@ -127,7 +131,7 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
         Frame(1.0f);
         const auto draws = Frame(2.0f);
         const std::size_t copies = motion == 1 ? 2 : 0;
-        ASSERT_EQ(draws.size(), 7u + copies);
+        ASSERT_EQ(draws.size(), 6u + copies);
         const GfxSurface* backBuffer = device_->GetBackBuffer().get();
         for (std::size_t i = 0; i <= copies; ++i) EXPECT_NE(draws[i].target, backBuffer) << "into the capture " << i;
         for (const std::size_t part : {copies + 1, copies + 2}) {
@@ -138,7 +142,7 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
             EXPECT_EQ(background.scissor.bottom - background.scissor.top, 300);
         }
         const auto& ballPass = draws[copies + 3];
-        const auto& mask = draws[copies + 6];
+        const auto& mask = draws[copies + 4];
         EXPECT_EQ(ballPass.Render(RenderState::ScissorTestEnable), 0u);
         EXPECT_EQ(ballPass.Stage(0, StageState::ColorOp), static_cast<std::uint32_t>(TextureOp::BumpEnvMap));
         EXPECT_EQ(ballPass.Stage(1, StageState::TexCoordIndex),
@@ -146,6 +150,13 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
         EXPECT_EQ(ballPass.Stage(1, StageState::TextureTransformFlags),
                   static_cast<std::uint32_t>(TextureTransform::Count2));
         EXPECT_NE(ballPass.textures[1], nullptr) << "the captured scene";
+        EXPECT_NE(ballPass.program, nullptr) << "the ball and its overlays in one pass";
+        EXPECT_NE(ballPass.textures[2], nullptr) << "the composed highlight and reflection";
+        EXPECT_EQ(ballPass.primitives, glass_ball::kPieceSides) << "the disc, not the whole square";
+        EXPECT_EQ(mask.primitives, 2 * glass_ball::kPieceSides) << "the ring of the mask's edge";
+        const auto& corners = draws[copies + 5];
+        EXPECT_EQ(corners.Render(RenderState::AlphaBlendEnable), 0u) << "the background alone beyond the disc";
+        EXPECT_EQ(corners.textures[1], mask.textures[1]);
         EXPECT_EQ(ballPass.Render(RenderState::AlphaBlendEnable), 0u);
         EXPECT_EQ(mask.textures[1], draws[copies + 1].textures[0]) << "the background again outside the circle";
         EXPECT_EQ(mask.Render(RenderState::AlphaBlendEnable), 1u);
@@ -155,7 +166,8 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
 }
 
 // A background picture in fit mode gets its bars, one pixel even where it fills the target; a
-// background picture that does not load leaves the gradient and no bars.
+// background picture that does not load leaves the gradient and no bars. Filling, the background
+// (4:3, as the target) has no bars; on a wider target it reaches past the top and bottom.
 TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
     for (const bool loads : {true, false}) {
         SCOPED_TRACE(loads);
@@ -164,9 +176,108 @@ TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
         if (!loads) ball->backgroundLink.stamp = 999;
         GlassBallLayer& layer = Play(ball, Uniform(64, 48, kOrange));
         layer.SetStretch(context_, false);
-        const auto draws = Frame(1.0f);
-        ASSERT_EQ(draws.size(), loads ? 11u : 7u);
-        if (loads) EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
+        Frame(1.0f);  // the first frame also composes the highlight and the reflection
+        const auto draws = Frame(2.0f);
+        ASSERT_EQ(draws.size(), loads ? 10u : 6u);
+        if (!loads) continue;
+        EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
+        layer.SetScaling(context_, PictureScaling::Fill);
+        EXPECT_EQ(Frame(3.0f).size(), 6u);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.0f);
+        layer.Resize(context_, 400, 200);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentWidth, 1.0f);
+        EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.5f);
+    }
+}
+
+// The mask as stage 0 reads it at a point of the square: linearly filtered, mirrored at the edges.
+double MaskAlphaRead(double u, double v) {
+    const double size = glass_ball::kMaskSize;
+    const double x = u * size - 0.5;
+    const double y = v * size - 0.5;
+    const double x0 = std::floor(x);
+    const double y0 = std::floor(y);
+    const auto texel = [&](double column, double row) {
+        const auto inside = [&](double i) { return static_cast<std::uint32_t>(std::clamp(i, 0.0, size - 1.0)); };
+        return static_cast<double>(glass_ball::MaskAlphaAt(inside(column), inside(row)));
+    };
+    const double fx = x - x0;
+    const double fy = y - y0;
+    return (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
+           (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+bool InTriangle(const glass_ball::SquareTriangle& t, double u, double v) {
+    const auto side = [&](const glass_ball::SquarePoint& a, const glass_ball::SquarePoint& b) {
+        return (b.u - a.u) * (v - a.v) - (b.v - a.v) * (u - a.u);
+    };
+    const double d0 = side(t[0], t[1]), d1 = side(t[1], t[2]), d2 = side(t[2], t[0]);
+    return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+}
+
+bool InAny(const std::vector<glass_ball::SquareTriangle>& triangles, double u, double v) {
+    return std::any_of(triangles.begin(), triangles.end(), [&](const auto& t) { return InTriangle(t, u, v); });
+}
+
+// Leaving the ball out beyond its disc, the mask out inside its ring and blending only over the
+// ring change no pixel: wherever a pixel centre may fall near the circle, beyond the disc the
+// mask reads fully opaque, and inside the ring fully clear. The ring and the corners together
+// cover the square outside the ring's hole.
+TEST(GlassBallPieces, DiscRingAndCornersLeaveOutOnlyWhatTheMaskDecides) {
+    const auto disc = glass_ball::DiscTriangles();
+    const auto ring = glass_ball::RingTriangles();
+    const auto corners = glass_ball::CornerTriangles();
+    const double step = 1.0 / 4096;
+    for (double u = step / 2; u < 1.0; u += step) {
+        for (double v = step / 2; v < 1.0; v += step) {
+            const double reach = std::hypot(u - 0.5, v - 0.5) * glass_ball::kMaskSize;
+            if (reach < 500.0 || reach > 516.0) continue;  // far from the circle nothing is in doubt
+            const double alpha = MaskAlphaRead(u, v);
+            if (!InAny(disc, u, v)) ASSERT_EQ(alpha, 255.0) << "beyond the disc at " << u << ", " << v;
+            if (!InAny(ring, u, v) && !InAny(corners, u, v)) {
+                ASSERT_EQ(alpha, 0.0) << "inside the ring at " << u << ", " << v;
+            }
+        }
+    }
+    for (const double corner : {0.001, 0.999}) {
+        EXPECT_TRUE(InAny(corners, corner, corner)) << corner;
+        EXPECT_TRUE(InAny(corners, corner, 1.0 - corner)) << corner;
+    }
+}
+
+// The ball's pass lays the highlight and then the reflection over the scene by their alpha: an
+// orange scene, a white highlight at half and a blue reflection at a quarter of full opacity
+// (pictures of the document), either hidden or missing.
+TEST(GlassBallRender, HighlightThenReflectionLieOverTheScene) {
+    const auto translucent = [](std::uint32_t colour, std::uint8_t alpha) {
+        Picture picture = Uniform(64, 64, colour);
+        for (std::size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = alpha;
+        return picture;
+    };
+    struct Case {
+        bool showHighlight;
+        bool reflectionLoads;
+        Rgb expected;
+    };
+    for (const Case& c : {Case{true, true, {191, 143, 160}}, Case{false, true, {191, 96, 64}},
+                          Case{true, false, {255, 191, 128}}}) {
+        SCOPED_TRACE(testing::Message() << c.showHighlight << c.reflectionLoads);
+        auto layer = std::make_shared<GlassBallLayer>();
+        layer->ballMotion.StoredValue() = 0;
+        layer->showHighlight.StoredValue() = c.showHighlight ? 1 : 0;
+        layer->highlightLink.name = u"highlight.png";
+        layer->highlightLink.stamp = 1;
+        layer->reflectionLink.name = u"reflection.png";
+        layer->reflectionLink.stamp = c.reflectionLoads ? 1 : 999;
+        const auto bytes = LayerDocumentBytes(layer, Uniform(kRenderWidth, kRenderHeight, kOrange),
+                                              {{u"highlight.png", translucent(0xFFFFFF, 128)},
+                                               {u"reflection.png", translucent(0x0000FF, 64)}});
+        const auto frames = RenderDocument(bytes, {.width = kRenderWidth, .height = kRenderHeight});
+        ASSERT_EQ(frames.size(), 1u);
+        for (const auto& [x, y] : {std::pair{160u, 120u}, std::pair{130u, 100u}, std::pair{190u, 150u}}) {
+            const Rgb seen = At(frames[0], x, y);
+            EXPECT_LE(Difference(seen, c.expected), 12) << "at " << x << ", " << y << ": " << seen.r << " " << seen.g << " " << seen.b;
+        }
     }
 }
 

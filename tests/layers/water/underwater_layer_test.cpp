@@ -89,6 +89,13 @@ TEST_F(UnderwaterLayerTest, QuadCoversTheTargetWhenStretchedAndThePictureOtherwi
     const auto buffer = BufferVertices(layer.WobbleQuad());
     ASSERT_EQ(buffer.size(), 4u);
     EXPECT_FLOAT_EQ(buffer[3].x, layer.WobbleVertices()[3].x) << "the buffer holds the quad";
+
+    // Filled, it spans the width and y -200..1400, reaching past the top and bottom alike.
+    layer.SetScaling(context_, PictureScaling::Fill);
+    EXPECT_FLOAT_EQ(layer.WobbleVertices()[0].x, -54.7f);
+    EXPECT_FLOAT_EQ(layer.WobbleVertices()[3].x, 54.7f);
+    EXPECT_NEAR(layer.WobbleVertices()[1].y, 72.9333f, 1e-3f);
+    EXPECT_NEAR(layer.WobbleVertices()[0].y, -72.9333f, 1e-3f);
 }
 
 TEST_F(UnderwaterLayerTest, EveryFrameGoesThroughTheCaptureAndTheRippleDrifts) {

@@ -74,6 +74,10 @@ TEST_F(WaterRingLayerTest, FittedViewKeepsTheWaterAspectAndStretchedViewFillsThe
     EXPECT_FALSE(layer.Stretch());
     EXPECT_FLOAT_EQ(layer.ViewHalfWidth(), 30.0f / 0.5625f / 2.0f);
     EXPECT_FLOAT_EQ(layer.ViewHalfHeight(), 20.0f) << "bands above and below";
+    layer.SetScaling(context_, PictureScaling::Fill);
+    EXPECT_FALSE(layer.FillsTarget());
+    EXPECT_FLOAT_EQ(layer.ViewHalfWidth(), 20.0f) << "the sides cropped to the target's aspect";
+    EXPECT_FLOAT_EQ(layer.ViewHalfHeight(), 15.0f);
 }
 
 TEST_F(WaterRingLayerTest, CaptureFillsTheTargetWhileItRunsAndThenGivesBackTheFit) {
