@@ -38,6 +38,9 @@ std::vector<std::string> WallpaperCommand(const WallpaperOptions& options, const
     for (const std::string& output : options.outputs) command.insert(command.end(), {"--output", output});
     if (options.span) command.push_back("--span");
     if (options.scaling) command.insert(command.end(), {"--scaling", PictureScalingName(*options.scaling)});
+    if (options.layer != platform::desktop::WaylandLayer::Background) {
+        command.insert(command.end(), {"--layer", std::string(LayerName(options.layer))});
+    }
     command.insert(command.end(), {"--fps", FormatNumber(options.framesPerSecond)});
     if (!options.pauseWhenCovered) command.push_back("--no-pause");
     if (options.audio.silent) command.push_back("--silent");

@@ -111,15 +111,16 @@ struct WallpaperArguments {
     std::string document;
     std::string windowId;
     std::string scaling;  // empty: each layer's own
+    std::string layer = "background";
     bool installAutostart = false;
     WallpaperOptions options;
 };
 
 CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
     WallpaperOptions& options = arguments.options;
-    auto* command = app.add_subcommand("wallpaper", "Play a document as the desktop's background (X11).");
+    auto* command = app.add_subcommand("wallpaper", "Play a document as the desktop's background (X11 or Wayland).");
     command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
-    auto* output = command->add_option("--output", options.outputs, "Only this monitor (a RandR monitor or output name); repeatable");
+    auto* output = command->add_option("--output", options.outputs, "Only this monitor (a RandR monitor or output name, or a Wayland output name); repeatable");
     auto* span = command->add_flag("--span", options.span, "One window over every monitor");
     auto* windowId = command->add_option("--window-id", arguments.windowId, "Draw into this existing X window")->check(WindowIdCheck());
     auto* root = command->add_flag("--root", options.root, "Draw into the root window");
@@ -134,6 +135,10 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
         ->check(ScalingCheck());
     command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
         ->check(FiniteRange(0.0, 1000.0));
+    command->add_option("--layer", arguments.layer, "On Wayland: background (default), bottom, top or overlay")
+        ->check([](const std::string& text) { return ParseLayer(text) ? std::string() : "expected background, bottom, top or overlay, not " + text; },
+                "LAYER");
+    command->add_flag("--verbose", options.verbose, "Say how the frames reach the screen");
     command->add_flag("--pause-when-covered,!--no-pause", options.pauseWhenCovered,
                       "Stop drawing while the windows are covered or unmapped (default on)");
     command->add_flag("--silent", options.audio.silent, "Play no sound at all");
@@ -150,6 +155,7 @@ WallpaperOptions Finish(WallpaperArguments& arguments) {
     if (!arguments.document.empty()) arguments.options.document = arguments.document;
     if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
     if (!arguments.scaling.empty()) arguments.options.scaling = ParsePictureScaling(arguments.scaling);
+    arguments.options.layer = ParseLayer(arguments.layer).value_or(platform::desktop::WaylandLayer::Background);
     return arguments.options;
 }
 

@@ -44,7 +44,9 @@ bool Player::StartGraphics(std::string& error) {
     window.resizable = settings_.resizable;
     window.borderless = settings_.borderless;
     window.foreignWindow = settings_.foreignWindow;
-    if (!framework_.CreateWindow(window, error)) return false;
+    const bool windowMade = settings_.makeWindow ? framework_.AdoptWindow(settings_.makeWindow(error))
+                                                 : framework_.CreateWindow(window, error);
+    if (!windowMade) return false;
     // A window on a display gives the back buffer its drawable size (the whole screen when
     // full-screen); a headless one keeps the size asked for.
     const auto modify = [this](app::DeviceSettings& device, const gfx::DeviceCaps&) {

@@ -8,6 +8,7 @@
 // buffer's alpha channel is never written, so frames read back are opaque.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,6 +31,9 @@ struct PlayerSettings {
     bool resizable = false;  // the back buffer follows the window's size
     bool borderless = false;
     std::uint64_t foreignWindow = 0;  // an existing X window to draw into; 0 opens a window
+    // Makes the window to draw into in place of one of our own (a Wayland background surface);
+    // null, saying why, when it cannot.
+    std::function<std::unique_ptr<platform::app::Window>(std::string& error)> makeWindow;
     // How every slide's picture meets the window; none leaves each layer as the show starts it.
     std::optional<PictureScaling> scaling;
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/frame_pacer.h"
 #include "host/player.h"
 #include "host/startup_failure.h"
+#include "host/wallpaper_loop.h"
+#include "host/wayland_wallpaper.h"
 #include "platform/app/quit_signals.h"
 #include "platform/desktop/x_desktop.h"
 
@@ -21,8 +22,6 @@ using platform::desktop::XDesktop;
 namespace {
 
 constexpr std::uint64_t kLargestWindowId = 0x1fffffff;  // X ids have 29 bits
-// While nothing can be seen, how long the player sleeps between looks at a quit signal.
-constexpr auto kHiddenWait = std::chrono::milliseconds(500);
 // How far the pointer may drift, in pixels on either axis, before a screensaver takes it for a
 // hand on the mouse: a mouse on a table jitters by a pixel or two.
 constexpr int kPointerJitter = 10;
@@ -88,22 +87,16 @@ bool ChooseSurfaces(const WallpaperOptions& options, const XDesktop& desktop, st
     return MonitorSurfaces(options, desktop, true, surfaces, error);
 }
 
-// One player drawing one surface. Its context is made current before it goes, so that its
-// device releases its own objects.
-struct View {
+// One player drawing one surface.
+struct View : WallpaperView {
     Surface surface;
-    std::unique_ptr<Player> player;
     NativeWindow window = 0;
-    bool hidden = false;
-
-    ~View() {
-        if (player) player->MakeCurrent();
-    }
+    bool covered = false;  // fully covered or unmapped
 };
 
-class Wallpaper {
+class XWallpaper final : public WallpaperDesktop {
 public:
-    Wallpaper(const WallpaperOptions& options, std::unique_ptr<XDesktop> desktop, std::ostream& err)
+    XWallpaper(const WallpaperOptions& options, std::unique_ptr<XDesktop> desktop, std::ostream& err)
         : options_(options), desktop_(std::move(desktop)), err_(err) {}
 
     // A player for each surface, shown; false (said on err) when one cannot start. A screensaver
@@ -122,30 +115,26 @@ public:
         return true;
     }
 
-    // Draws until a quit signal or, as a screensaver, input (0), or until a window drawn into
-    // goes away (1).
-    int Run() {
-        FramePacer pacer(options_.framesPerSecond);
-        while (!platform::app::QuitSignalled()) {
-            const Next next = TakeDesktopEvents();
-            if (next != Next::Draw) return next == Next::End ? 0 : 1;
-            if (!views_.empty()) {
-                views_.front()->player->MakeCurrent();
-                views_.front()->player->PumpEvents();
-            }
-            if (!DrawVisible()) {
-                desktop_->Wait(kHiddenWait);
-                pacer.Restart();
-                continue;
-            }
-            pacer.WaitForNextFrame();
+    // Fail when a window drawn into went away; End on a screensaver's input. The players share
+    // one event queue, which the first one pumps.
+    Next Follow() override {
+        const Next next = TakeDesktopEvents();
+        if (next == Next::Draw && !views_.empty()) {
+            views_.front()->player->MakeCurrent();
+            views_.front()->player->PumpEvents();
         }
-        return 0;
+        return next;
+    }
+
+    void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
+
+    std::vector<WallpaperView*> Views() override {
+        std::vector<WallpaperView*> views;
+        for (const auto& view : views_) views.push_back(view.get());
+        return views;
     }
 
 private:
-    enum class Next : std::uint8_t { Draw, End, Fail };
-
     bool FollowsMonitors() const { return !options_.windowId && !options_.root; }
     // A screensaver in windows of its own; in another program's window, that program decides.
     bool EndsOnInput() const { return options_.screensaver && FollowsMonitors(); }
@@ -186,7 +175,6 @@ private:
         return settings;
     }
 
-    // Fail when a window drawn into went away; End on a screensaver's input.
     Next TakeDesktopEvents() {
         const DesktopEvents events = desktop_->Poll();
         if (events.lost) {
@@ -195,8 +183,9 @@ private:
         }
         if (EndsOnInput() && IsInput(events)) return Next::End;
         for (const auto& view : views_) {
-            if (std::count(events.hidden.begin(), events.hidden.end(), view->window) != 0) view->hidden = true;
-            if (std::count(events.shown.begin(), events.shown.end(), view->window) != 0) view->hidden = false;
+            if (std::count(events.hidden.begin(), events.hidden.end(), view->window) != 0) view->covered = true;
+            if (std::count(events.shown.begin(), events.shown.end(), view->window) != 0) view->covered = false;
+            view->hidden = view->covered && options_.pauseWhenCovered;
         }
         for (const platform::desktop::WindowResize& resize : events.resized) FollowOwner(resize);
         if (events.monitorsChanged && FollowsMonitors()) FollowMonitors();
@@ -246,34 +235,11 @@ private:
         }
     }
 
-    // The first window left plays `music` on from where it is; with none left it stops, and the
-    // first window to come back starts it afresh.
+    // The first window left plays the music on.
     void HandOverMusic(std::unique_ptr<AudioPlaylist> music, const std::string& from) {
-        if (views_.empty()) return;
-        View& heir = *views_.front();
-        if (!options_.quiet) {
-            err_ << "lumoraplay: monitor " << from << " went; its music plays on with monitor " << heir.surface.monitor
-                 << '\n';
-        }
-        heir.player->TakeOverMusic(std::move(music));
-    }
-
-    // Draws every view that can be seen; false when none was drawn. While none can be seen the
-    // scenes and the music stand still.
-    bool DrawVisible() {
-        bool drawn = false;
-        for (const auto& view : views_) {
-            if (view->hidden && options_.pauseWhenCovered) continue;
-            view->player->MakeCurrent();
-            view->player->RenderFrame();
-            drawn = true;
-        }
-        for (const auto& view : views_) {
-            if (view->player->Paused() == !drawn) continue;
-            view->player->MakeCurrent();
-            view->player->SetPaused(!drawn);
-        }
-        return drawn;
+        View* heir = views_.empty() ? nullptr : views_.front().get();
+        PassMusicOn(std::move(music), from, heir ? heir->player.get() : nullptr, heir ? heir->surface.monitor : "",
+                    options_.quiet, err_);
     }
 
     const WallpaperOptions& options_;
@@ -284,6 +250,29 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+using platform::desktop::WaylandLayer;
+
+constexpr std::pair<WaylandLayer, std::string_view> kLayerNames[] = {
+    {WaylandLayer::Background, "background"}, {WaylandLayer::Bottom, "bottom"}, {WaylandLayer::Top, "top"}, {WaylandLayer::Overlay, "overlay"}};
+
+}  // namespace
+
+std::optional<WaylandLayer> ParseLayer(std::string_view name) {
+    for (const auto& [layer, layerName] : kLayerNames) {
+        if (layerName == name) return layer;
+    }
+    return std::nullopt;
+}
+
+std::string_view LayerName(WaylandLayer layer) {
+    for (const auto& [named, name] : kLayerNames) {
+        if (named == layer) return name;
+    }
+    return kLayerNames[0].second;
+}
 
 std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
     int base = 10;
@@ -318,8 +307,22 @@ const char* PictureScalingName(PictureScaling scaling) {
     return "fit";
 }
 
+namespace {
+
+// The X11 desktop plays unless the session is Wayland's and nothing asks for what only X11 has
+// (a span over every monitor, an existing window, the root, a screensaver).
+bool OnWayland(const WallpaperOptions& options) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool x11Only = options.span || options.windowId || options.root || options.screensaver;
+    return wayland != nullptr && *wayland != '\0' && !x11Only;
+}
+
+}  // namespace
+
 int RunWallpaper(const WallpaperOptions& options, std::ostream& err) {
     platform::app::InstallQuitSignals();
+    if (OnWayland(options)) return RunWaylandWallpaper(options, err);
+    if (options.verbose) err << "lumoraplay: presenting through X11 windows, drawn with OpenGL\n";
     std::string error;
     std::unique_ptr<XDesktop> desktop = XDesktop::Open(error);
     std::vector<Surface> surfaces;
@@ -327,9 +330,9 @@ int RunWallpaper(const WallpaperOptions& options, std::ostream& err) {
         err << "lumoraplay: " << error << '\n';
         return 1;
     }
-    Wallpaper wallpaper(options, std::move(desktop), err);
+    XWallpaper wallpaper(options, std::move(desktop), err);
     if (!wallpaper.Start(surfaces)) return platform::app::QuitSignalled() ? platform::app::QuitSignalStatus() : 1;
-    return wallpaper.Run();
+    return RunWallpaperLoop(wallpaper, options.framesPerSecond);
 }
 
 int RunScreensaver(WallpaperOptions options, std::ostream& err) {

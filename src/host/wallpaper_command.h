@@ -1,6 +1,8 @@
 #pragma once
-// lumoraplay wallpaper [DOCUMENT]: plays a document as the X11 desktop's background until SIGINT
-// or SIGTERM arrives: one borderless window per monitor (or per monitor named with --output, or
+// lumoraplay wallpaper [DOCUMENT]: plays a document as the desktop's background until SIGINT or
+// SIGTERM arrives. In a Wayland session (WAYLAND_DISPLAY set) it plays on the compositor's
+// background layer, one surface per output (wayland_wallpaper.h), unless it is asked for what
+// only X11 has (--span, --window-id, --root, a screensaver). On X11: one borderless window per monitor (or per monitor named with --output, or
 // one over every monitor with --span) that sits below every other window on every workspace,
 // stays out of the taskbar and pager and never takes focus or clicks. The windows follow the
 // monitors as they come, go and change size. Or it draws into an existing window: --window-id
@@ -21,11 +23,15 @@
 #include <vector>
 
 #include "host/audio_playlist.h"
+#include "platform/desktop/wayland_desktop.h"
 #include "render/picture_fit.h"
 
 struct WallpaperOptions {
     std::optional<std::string> document;  // none: the executable's own
     std::vector<std::string> outputs;     // monitors by RandR monitor or output name; none: all
+    // On Wayland: the layer the surfaces are on.
+    platform::desktop::WaylandLayer layer = platform::desktop::WaylandLayer::Background;
+    bool verbose = false;  // say how the frames reach the screen
     bool span = false;                    // one window over every monitor
     std::optional<std::uint64_t> windowId;  // an existing X window to draw into
     bool root = false;                      // draw into the root window
@@ -38,6 +44,10 @@ struct WallpaperOptions {
     // player at the first key, click or real pointer movement.
     bool screensaver = false;
 };
+
+// The Wayland layers by their names on the command line: background, bottom, top, overlay.
+std::optional<platform::desktop::WaylandLayer> ParseLayer(std::string_view name);
+std::string_view LayerName(platform::desktop::WaylandLayer layer);
 
 // An X window id as tools print it: decimal or 0x hexadecimal, above 0 and below 2^29.
 std::optional<std::uint64_t> ParseWindowId(std::string_view text);

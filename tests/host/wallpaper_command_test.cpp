@@ -19,6 +19,7 @@
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
 #include "support/disk_audio.h"
+#include "support/colour_samples.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
 #include "support/temporary_directory.h"
@@ -32,33 +33,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "TessaraManager";
 constexpr int kHalf = XServer::kScreenWidth / 2;
-
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
-
-// The mean colour of a square of `side` pixels centred on (x, y).
-Rgb MeanColour(const std::vector<std::uint8_t>& rgba, int width, int x, int y, int side = 8) {
-    Rgb sum;
-    int count = 0;
-    for (int row = y - side / 2; row < y + side / 2; ++row) {
-        for (int column = x - side / 2; column < x + side / 2; ++column) {
-            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(row) * width + column) * 4];
-            sum.r += p[0];
-            sum.g += p[1];
-            sum.b += p[2];
-            ++count;
-        }
-    }
-    return {sum.r / count, sum.g / count, sum.b / count};
-}
-
-bool Near(const Rgb& colour, std::uint32_t rgb) {
-    const auto close = [](int value, std::uint32_t expected) { return std::abs(value - static_cast<int>(expected)) < 48; };
-    return close(colour.r, (rgb >> 16) & 0xff) && close(colour.g, (rgb >> 8) & 0xff) && close(colour.b, rgb & 0xff);
-}
 
 // The four quadrant colours of the test picture at the centres of the quadrants of `area`.
 void ExpectQuadrants(const std::vector<std::uint8_t>& rgba, int width, const XGeometry& area) {

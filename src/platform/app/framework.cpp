@@ -11,7 +11,12 @@ Framework::~Framework() { device_.reset(); }
 
 bool Framework::CreateWindow(const WindowSettings& settings, std::string& error) {
     device_.reset();
-    window_ = Window::Create(settings, error);
+    return AdoptWindow(Window::Create(settings, error));
+}
+
+bool Framework::AdoptWindow(std::unique_ptr<Window> window) {
+    device_.reset();
+    window_ = std::move(window);
     return window_ != nullptr;
 }
 

@@ -71,6 +71,13 @@ public:
 // Asks the program to quit, as closing the window does: the next pump reports `quit`.
 bool PostQuitRequest();
 
+// Starts the event queue application events are posted to, for windows of other window systems
+// than SDL's (the Wayland desktop's); SDL's own windows start it themselves.
+void StartAppEvents();
+// Adds the application events posted since the last call (and a quit request) to `events`: what
+// a window of another window system reports beside its own events.
+void TakeAppEvents(WindowEvents& events);
+
 // Posts an application event with this code to the event queue; safe from any thread (the audio
 // player reports the end of a track this way). False when no window system is running.
 bool PostAppEvent(std::int32_t code);

@@ -234,6 +234,20 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     return std::make_unique<SdlWindow>(window, context, !foreign && (settings.headless || OffscreenDriver()), foreign);
 }
 
+void StartAppEvents() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
+    AppEventType();
+}
+
+void TakeAppEvents(WindowEvents& events) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) events.quit = true;
+        if (event.type == AppEventType()) events.appEvents.push_back(event.user.code);
+    }
+}
+
 bool PostQuitRequest() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
     SDL_Event event{};

@@ -1,0 +1,54 @@
+#pragma once
+// The wallpaper's frame loop, shared by the desktops it plays on (X11 windows, Wayland layer
+// surfaces): one player per surface. Each turn takes the desktop's news, draws every view that
+// may be drawn, and waits for the next frame's slot (the frame-rate cap). When no view was drawn
+// the loop sleeps until the desktop has news; when every view is hidden, the scenes and their
+// music stand still.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/player.h"
+
+// One player drawing one surface. Its context is made current before it goes, so that its
+// device releases its own objects.
+struct WallpaperView {
+    std::unique_ptr<Player> player;
+    bool hidden = false;   // not drawn, and its scene may stand still: covered, unmapped, unseen
+    bool waiting = false;  // not drawn this turn: its compositor has not asked for the next frame
+
+    WallpaperView() = default;
+    WallpaperView(const WallpaperView&) = delete;
+    WallpaperView& operator=(const WallpaperView&) = delete;
+    ~WallpaperView() {
+        if (player) player->MakeCurrent();
+    }
+};
+
+// What the loop needs of a desktop.
+class WallpaperDesktop {
+public:
+    enum class Next : std::uint8_t { Draw, End, Fail };
+
+    virtual ~WallpaperDesktop() = default;
+    // Follows the desktop since the last turn (views added, removed, hidden, shown or resized)
+    // and pumps the players' own events; End or Fail stops the loop.
+    virtual Next Follow() = 0;
+    // Sleeps until the desktop has news or `timeout` passes.
+    virtual void Wait(std::chrono::milliseconds timeout) = 0;
+    // The views, in the order they draw in.
+    virtual std::vector<WallpaperView*> Views() = 0;
+};
+
+// Runs the loop until a quit signal or End (0) or Fail (1).
+int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond);
+
+// The music of the surface on monitor `from`, which went, plays on from where it is in `heir`
+// (the first surface that stays, on monitor `heirMonitor`), said on `err` unless `quiet`; with no
+// heir it stops, and the next surface to come starts it afresh.
+void PassMusicOn(std::unique_ptr<AudioPlaylist> music, const std::string& from, Player* heir,
+                 const std::string& heirMonitor, bool quiet, std::ostream& err);

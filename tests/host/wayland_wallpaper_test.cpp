@@ -1,0 +1,233 @@
+// `lumoraplay wallpaper` on a real Wayland compositor (sway on its headless backend): the scene
+// fills every output on the background layer, behind an ordinary window (a floating `play`
+// window of a scene that stays dark), and over it on the top layer; --output chooses outputs; an
+// output added while playing gets its own surface; nothing is drawn while the compositor asks
+// for no frames; the player ends with one line and status 1 when the compositor goes away; a
+// compositor without the layer-shell protocol (weston) is refused with one line saying what to
+// do.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "platform/files/file_io.h"
+#include "support/colour_samples.h"
+#include "support/program_run.h"
+#include "support/scene_fixtures.h"
+#include "support/temporary_directory.h"
+#include "support/wayland_compositor.h"
+
+namespace {
+
+using namespace test_support;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = WaylandCompositor::kOutputWidth;
+constexpr int kHeight = WaylandCompositor::kOutputHeight;
+// Where the ordinary window's picture is on the first output: sway centres a floating window of
+// kWindow. In the test picture this is inside the red quadrant.
+constexpr const char* kWindow = "200x150";
+constexpr int kInWindowX = kWidth / 2 - 50;
+constexpr int kInWindowY = kHeight / 2 - 30;
+constexpr std::uint32_t kRed = kQuadrantColours[0];
+
+// The quadrant colours at the centres of the output's quadrants.
+bool ShowsQuadrants(const std::vector<std::uint8_t>& rgba, int width) {
+    if (rgba.empty()) return false;
+    const int xs[2] = {width / 4, width * 3 / 4};
+    const int ys[2] = {kHeight / 4, kHeight * 3 / 4};
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        if (!Near(MeanColour(rgba, width, xs[quadrant % 2], ys[quadrant / 2]), kQuadrantColours[quadrant])) return false;
+    }
+    return true;
+}
+
+// How many frames the player has shown (each attaches a new buffer to its surface), from the
+// protocol log libwayland writes with WAYLAND_DEBUG.
+std::size_t FramesShown(const std::string& log) {
+    std::ifstream in(log);
+    std::size_t frames = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(".attach(wl_buffer@") != std::string::npos) ++frames;
+    }
+    return frames;
+}
+
+class WaylandWallpaperRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway_.Ready()) << "sway and grim must be installed (./test installs them): " << sway_.Error();
+        std::string error;
+        document_ = directory_ / "scene.scene";
+        ASSERT_TRUE(platform::WriteWholeFile(document_, PictureDocumentBytes({{.fadeIn = 0}}), error));
+    }
+
+    std::unique_ptr<RunningProgram> Start(const std::vector<std::string>& options, const Environment& more = {}) {
+        std::vector<std::string> arguments = {"wallpaper", document_, "--silent"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        Environment environment = sway_.ForPrograms();
+        environment.insert(environment.end(), more.begin(), more.end());
+        return std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, environment);
+    }
+
+    // An ordinary window, floating in the middle of the first output, playing the demo scene
+    // this player carries, which has none of the test picture's colours.
+    std::unique_ptr<RunningProgram> OrdinaryWindow() {
+        EXPECT_EQ(sway_.Message({"for_window [title=\"TessaraManager\"] floating enable"}).status, 0);
+        EXPECT_EQ(sway_.Message({"focus output HEADLESS-1"}).status, 0);
+        return std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, std::vector<std::string>{"--silent", "--window", kWindow},
+                                                sway_.ForPrograms());
+    }
+
+    // The output's screenshot once `wanted` holds for it, or the last one after 30 s.
+    template <typename Check>
+    std::vector<std::uint8_t> WaitForScreen(const std::string& output, Check wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        std::vector<std::uint8_t> pixels;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int width = 0;
+            int height = 0;
+            pixels = sway_.Screenshot(output, width, height);
+            if (width == kWidth && height == kHeight && wanted(pixels)) return pixels;
+            std::this_thread::sleep_for(300ms);
+        }
+        return pixels;
+    }
+
+    bool WaitForScene(const std::string& output) {
+        return ShowsQuadrants(WaitForScreen(output, [](const auto& pixels) { return ShowsQuadrants(pixels, kWidth); }), kWidth);
+    }
+
+    WaylandCompositor sway_;
+    TemporaryDirectory directory_;
+    std::string document_;
+};
+
+TEST_F(WaylandWallpaperRender, FillsEveryOutputBehindOrdinaryWindowsOrOverThemOnTheTopLayer) {
+    const std::string second = sway_.CreateOutput();
+    ASSERT_FALSE(second.empty());
+    const auto window = OrdinaryWindow();
+    struct Case {
+        const char* layer;
+        bool sceneOverWindow;  // where the window is, the scene's red shows
+    };
+    for (const Case& layer : {Case{"background", false}, Case{"top", true}}) {
+        SCOPED_TRACE(layer.layer);
+        const auto player = Start({"--layer", layer.layer, "--verbose"});
+        const auto expected = [&](const std::vector<std::uint8_t>& pixels) {
+            return ShowsQuadrants(pixels, kWidth) && Near(MeanColour(pixels, kWidth, kInWindowX, kInWindowY), kRed) == layer.sceneOverWindow;
+        };
+        const auto first = WaitForScreen("HEADLESS-1", expected);
+        ASSERT_FALSE(first.empty());
+        const Rgb seen = MeanColour(first, kWidth, kInWindowX, kInWindowY);
+        EXPECT_TRUE(expected(first)) << "where the window is: " << seen.r << ", " << seen.g << ", " << seen.b;
+        EXPECT_TRUE(WaitForScene(second));
+        player->Signal(SIGTERM);
+        const ProgramResult ended = player->Wait(10s);
+        EXPECT_FALSE(ended.timedOut);
+        EXPECT_NE(ended.err.find("layer surface, drawn with OpenGL through EGL"), std::string::npos) << ended.err;
+    }
+}
+
+// Drawn off-screen and shown through shared-memory buffers (the path for compositors where EGL
+// cannot be had), the scene is the same, the right way up, on every output.
+TEST_F(WaylandWallpaperRender, SharedMemoryShowsTheSameScene) {
+    const std::string second = sway_.CreateOutput();
+    ASSERT_FALSE(second.empty());
+    const auto player = Start({"--verbose"}, {{"LUMORAPLAY_WAYLAND_PRESENT", "shm"}});
+    EXPECT_TRUE(WaitForScene("HEADLESS-1"));
+    EXPECT_TRUE(WaitForScene(second));
+    player->Signal(SIGTERM);
+    const ProgramResult ended = player->Wait(10s);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_NE(ended.err.find("output " + second + ": presenting through a layer surface, drawn off-screen with OpenGL and shown through shared memory"),
+              std::string::npos)
+        << ended.err;
+}
+
+TEST_F(WaylandWallpaperRender, OnlyTheNamedOutputsAndEveryOutputAddedLater) {
+    const std::string second = sway_.CreateOutput();
+    ASSERT_FALSE(second.empty());
+    {
+        const auto player = Start({"--output", second});
+        EXPECT_TRUE(WaitForScene(second));
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(ShowsQuadrants(sway_.Screenshot("HEADLESS-1", width, height), kWidth)) << "an output not named got the scene";
+    }
+    const auto player = Start({});
+    EXPECT_TRUE(WaitForScene("HEADLESS-1"));
+    const std::string added = sway_.CreateOutput();
+    ASSERT_FALSE(added.empty());
+    EXPECT_TRUE(WaitForScene(added));
+}
+
+TEST_F(WaylandWallpaperRender, AnOutputNameNotKnownIsRefusedWithTheOutputs) {
+    const ProgramResult refused = RunProgram(LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--output", "HDMI-9"},
+                                             sway_.ForPrograms(), 30s);
+    EXPECT_EQ(refused.status, 1);
+    ASSERT_EQ(refused.ErrorLines().size(), 1u) << refused.err;
+    EXPECT_NE(refused.err.find("no output is named \"HDMI-9\"; the outputs are: HEADLESS-1"), std::string::npos) << refused.err;
+}
+
+// Under a full-screen window the compositor asks the background for no frames: the player draws
+// none, and draws again when the window goes. Its protocol log counts the frames it draws.
+TEST_F(WaylandWallpaperRender, DrawsNothingWhileTheCompositorAsksForNoFrames) {
+    const std::string log = directory_ / "protocol.log";
+    Environment environment = sway_.ForPrograms();
+    environment.emplace_back("WAYLAND_DEBUG", "client");
+    const RunningProgram player("/bin/sh", {"-c", "exec \"$0\" wallpaper \"$1\" --silent --fps 60 2>\"$2\"", LUMORAPLAY_BINARY, document_, log},
+                                environment);
+    ASSERT_TRUE(WaitForScene("HEADLESS-1"));
+    const auto drawnIn = [&](std::chrono::milliseconds period) {
+        const std::size_t before = FramesShown(log);
+        std::this_thread::sleep_for(period);
+        return FramesShown(log) - before;
+    };
+    EXPECT_GE(drawnIn(1s), 5u) << "the player hardly draws while shown";
+    auto window = OrdinaryWindow();
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (sway_.Message({"[title=\"TessaraManager\"] fullscreen enable"}).status != 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the full-screen window did not come";
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_FALSE(ShowsQuadrants(WaitForScreen("HEADLESS-1", [](const auto& pixels) { return !ShowsQuadrants(pixels, kWidth); }), kWidth));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(drawnIn(2s), 0u) << "frames drawn under a full-screen window";
+    window.reset();
+    EXPECT_TRUE(WaitForScene("HEADLESS-1"));
+    EXPECT_GE(drawnIn(1s), 5u) << "the player did not draw again once shown";
+}
+
+TEST_F(WaylandWallpaperRender, EndsWithOneLineWhenTheCompositorGoesAway) {
+    const auto player = Start({});
+    ASSERT_TRUE(WaitForScene("HEADLESS-1"));
+    sway_.Kill();
+    const ProgramResult ended = player->Wait(15s);
+    EXPECT_FALSE(ended.timedOut) << "the player hung after its compositor went away";
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.ErrorLines(), std::vector<std::string>{"lumoraplay: the Wayland compositor went away"});
+}
+
+TEST(WaylandWallpaperRefusal, ACompositorWithoutLayerShellGetsOneLineSayingWhatToDo) {
+    WaylandCompositor weston(WaylandCompositor::Kind::Weston);
+    ASSERT_TRUE(weston.Ready()) << "weston must be installed (./test installs it): " << weston.Error();
+    TemporaryDirectory directory;
+    std::string error;
+    const std::string document = directory / "scene.scene";
+    ASSERT_TRUE(platform::WriteWholeFile(document, PictureDocumentBytes({{.fadeIn = 0}}), error));
+    const ProgramResult refused = RunProgram(LUMORAPLAY_BINARY, {"wallpaper", document, "--silent"}, weston.ForPrograms(), 30s);
+    EXPECT_EQ(refused.status, 1);
+    ASSERT_EQ(refused.ErrorLines().size(), 1u) << refused.err;
+    for (const char* said : {"does not offer the layer-shell protocol", "X11 session", "lumoraplay render"}) {
+        EXPECT_NE(refused.err.find(said), std::string::npos) << said << " in: " << refused.err;
+    }
+}
+
+}  // namespace
