@@ -25,6 +25,9 @@ void main() {
 }
 )";
 
+// Texels: the ball's square never shows more than this across, whatever the pictures' size.
+constexpr std::uint32_t kLargestSide = 2048;
+
 std::uint32_t Side(const TexturePtr& picture, std::uint32_t SurfaceDesc::*side) {
     if (!picture) return 0;
     const std::optional<SurfaceDesc> level = picture->LevelDesc(0);
@@ -42,8 +45,10 @@ void BallOverlay::Compose(GfxDevice& device, const TexturePtr& highlight, const 
     composed_ = true;
     highlight_ = highlight;
     reflection_ = reflection;
-    const std::uint32_t width = std::max(Side(highlight, &SurfaceDesc::width), Side(reflection, &SurfaceDesc::width));
-    const std::uint32_t height = std::max(Side(highlight, &SurfaceDesc::height), Side(reflection, &SurfaceDesc::height));
+    const std::uint32_t width =
+        std::min(std::max(Side(highlight, &SurfaceDesc::width), Side(reflection, &SurfaceDesc::width)), kLargestSide);
+    const std::uint32_t height =
+        std::min(std::max(Side(highlight, &SurfaceDesc::height), Side(reflection, &SurfaceDesc::height)), kLargestSide);
     if (width == 0 || height == 0) return;
     if (!program_) {
         std::string error;

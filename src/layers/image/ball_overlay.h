@@ -2,8 +2,8 @@
 // The glass ball's highlight and reflection composed into one picture, so that the ball's pass
 // reads a single texture for both. The picture is premultiplied: laying the highlight and then
 // the reflection over a colour c by their alpha gives c x (1 - alpha) + rgb of the composed texel.
-// It is a render target the size of the larger picture, composed again when what shows changes
-// and released with the device's default-pool objects.
+// It is a render target the size of the larger picture (at most 2048 texels a side), composed
+// again when what shows changes and released with the device's default-pool objects.
 
 #include <cstdint>
 

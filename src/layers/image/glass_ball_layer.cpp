@@ -371,10 +371,9 @@ void GlassBallLayer::ComposeOverlay(GfxDevice& device) {
     if (!overlay_.Composed(highlight, reflection)) overlay_.Compose(device, highlight, reflection);
 }
 
-// Stage 2 reads the composed highlight and reflection on coordinate set 0, as stage 0 reads each
-// overlay when it is drawn on its own.
+// Stage 2 reads the composed highlight and reflection at stage 0's coordinates, as stage 0 reads
+// each overlay when it is drawn on its own.
 void GlassBallLayer::DrawBallInOnePass(GfxDevice& device) {
-    device.SetTextureStageState(2, StageState::TexCoordIndex, TexCoordSource{0});
     device.SetSamplerState(2, SamplerState::AddressU, TextureAddress::Mirror);
     device.SetSamplerState(2, SamplerState::AddressV, TextureAddress::Mirror);
     device.SetSamplerState(2, SamplerState::MinFilter, TextureFilter::Linear);
@@ -388,7 +387,6 @@ void GlassBallLayer::DrawBallInOnePass(GfxDevice& device) {
     device.DrawPrimitive(disc.primitiveType, 0, disc.primitiveCount);
     device.SetProgram(nullptr);
     device.SetTexture(2, nullptr);
-    device.SetTextureStageState(2, StageState::TexCoordIndex, TexCoordSource{2});
 }
 
 // Blended by the overlay's alpha, each picture in its own colours: the highlight and the

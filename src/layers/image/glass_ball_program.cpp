@@ -11,7 +11,7 @@ uniform float overlayShown;  // 1 with a composed overlay on stage 2, 0 without
 void main() {
     vec2 offset = mat2(bumpMatrix.xy, bumpMatrix.zw) * texture(lp_Texture0, lp_StageCoord0.xy).xy;
     vec3 colour = texture(lp_Texture1, lp_StageCoord1.xy + offset).rgb;
-    vec4 overlay = texture(lp_Texture2, lp_StageCoord2.xy) * overlayShown;
+    vec4 overlay = texture(lp_Texture2, lp_StageCoord0.xy) * overlayShown;
     lp_FragColor = vec4(colour * (1.0 - overlay.a) + overlay.rgb, 1.0);
 }
 )";

@@ -7,7 +7,7 @@
 //
 //   stage 0  the refraction map (V16U16 offsets), on coordinate set 0
 //   stage 1  the captured scene at its camera-space coordinates, moved by the turned offsets
-//   stage 2  the composed highlight and reflection, on coordinate set 0
+//   stage 2  the composed highlight and reflection, at stage 0's coordinates
 
 #include <string_view>
 
