@@ -44,6 +44,14 @@ public:
     virtual std::vector<WallpaperView*> Views() = 0;
 };
 
+// The views a desktop keeps, as the loop takes them.
+template <class View>
+std::vector<WallpaperView*> ViewsOf(const std::vector<std::unique_ptr<View>>& views) {
+    std::vector<WallpaperView*> pointers;
+    for (const auto& view : views) pointers.push_back(view.get());
+    return pointers;
+}
+
 // Runs the loop until a quit signal or End (0) or Fail (1).
 int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond);
 

@@ -90,11 +90,7 @@ public:
 
     void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
 
-    std::vector<WallpaperView*> Views() override {
-        std::vector<WallpaperView*> views;
-        for (const auto& view : views_) views.push_back(view.get());
-        return views;
-    }
+    std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
 
 private:
     // The outputs named with --output, in that order, or every output; each once.

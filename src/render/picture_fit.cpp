@@ -22,15 +22,19 @@ float ReachOf(float v, BarReach reach) {
 
 float Truncated(float v) { return static_cast<float>(static_cast<std::int32_t>(v)); }
 
-}  // namespace
+// Which of the target's axes a picture centred with its aspect kept spans: the one the picture is
+// relatively longer on (fitting: all of it shows) or the other (filling: it covers the target).
+enum class Span : std::uint8_t { LongerSide, ShorterSide };
 
-PictureRectangle FittedRectangle(std::uint32_t pictureWidth, std::uint32_t pictureHeight, TargetSize target) {
+PictureRectangle CentredWithAspect(std::uint32_t pictureWidth, std::uint32_t pictureHeight, TargetSize target,
+                                   Span span) {
     if (pictureWidth == 0 || pictureHeight == 0 || !HasArea(target)) return StretchedRectangle(target);
     const float w = static_cast<float>(target.width);
     const float h = static_cast<float>(target.height);
     const float pictureAspect = static_cast<float>(pictureHeight) / static_cast<float>(pictureWidth);
     const float targetAspect = h / w;
-    if (pictureAspect > targetAspect) {
+    const bool spanHeight = span == Span::LongerSide ? pictureAspect > targetAspect : pictureAspect < targetAspect;
+    if (spanHeight) {
         const float shownWidth = h / pictureAspect;
         const float left = (w - shownWidth) * 0.5f;
         return RectangleOf(left, 0.0f, left + shownWidth, h);
@@ -40,22 +44,14 @@ PictureRectangle FittedRectangle(std::uint32_t pictureWidth, std::uint32_t pictu
     return RectangleOf(0.0f, top, w, top + shownHeight);
 }
 
-// Fitting and filling differ only in which axis the picture spans: the fitted rectangle spans the
-// axis the picture is relatively longer on, the filled one the other.
+}  // namespace
+
+PictureRectangle FittedRectangle(std::uint32_t pictureWidth, std::uint32_t pictureHeight, TargetSize target) {
+    return CentredWithAspect(pictureWidth, pictureHeight, target, Span::LongerSide);
+}
+
 PictureRectangle FilledRectangle(std::uint32_t pictureWidth, std::uint32_t pictureHeight, TargetSize target) {
-    if (pictureWidth == 0 || pictureHeight == 0 || !HasArea(target)) return StretchedRectangle(target);
-    const float w = static_cast<float>(target.width);
-    const float h = static_cast<float>(target.height);
-    const float pictureAspect = static_cast<float>(pictureHeight) / static_cast<float>(pictureWidth);
-    const float targetAspect = h / w;
-    if (pictureAspect < targetAspect) {
-        const float shownWidth = h / pictureAspect;
-        const float left = (w - shownWidth) * 0.5f;
-        return RectangleOf(left, 0.0f, left + shownWidth, h);
-    }
-    const float shownHeight = w * pictureAspect;
-    const float top = (h - shownHeight) * 0.5f;
-    return RectangleOf(0.0f, top, w, top + shownHeight);
+    return CentredWithAspect(pictureWidth, pictureHeight, target, Span::ShorterSide);
 }
 
 PictureRectangle ScaledRectangle(PictureScaling scaling, std::uint32_t pictureWidth, std::uint32_t pictureHeight,
