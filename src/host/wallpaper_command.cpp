@@ -203,19 +203,12 @@ private:
         std::vector<Surface> wanted;
         std::string unused;
         MonitorSurfaces(options_, *desktop_, false, wanted, unused);
-        std::unique_ptr<AudioPlaylist> music;
-        std::string musicFrom;
-        std::erase_if(views_, [&](const std::unique_ptr<View>& view) {
-            const bool gone = std::none_of(wanted.begin(), wanted.end(), [&](const Surface& s) { return s.monitor == view->surface.monitor; });
-            if (!gone) return false;
-            desktop_->Unwatch(view->window);
-            if (auto taken = view->player->TakeMusic()) {
-                music = std::move(taken);
-                musicFrom = view->surface.monitor;
-            }
-            return true;
-        });
-        if (music) HandOverMusic(std::move(music), musicFrom);
+        const auto gone = [&](const View& view) {
+            const bool went = std::none_of(wanted.begin(), wanted.end(), [&](const Surface& s) { return s.monitor == view.surface.monitor; });
+            if (went) desktop_->Unwatch(view.window);
+            return went;
+        };
+        DropViews(views_, gone, [](const View& view) { return view.surface.monitor; }, options_.quiet, err_);
         for (const Surface& surface : wanted) {
             const auto same = [&](const std::unique_ptr<View>& view) { return view->surface.monitor == surface.monitor; };
             const auto found = std::find_if(views_.begin(), views_.end(), same);
@@ -229,13 +222,6 @@ private:
             view.player->MakeCurrent();
             view.player->PlaceWindow(surface.area.x, surface.area.y, surface.area.width, surface.area.height);
         }
-    }
-
-    // The first window left plays the music on.
-    void HandOverMusic(std::unique_ptr<AudioPlaylist> music, const std::string& from) {
-        View* heir = views_.empty() ? nullptr : views_.front().get();
-        PassMusicOn(std::move(music), from, heir ? heir->player.get() : nullptr, heir ? heir->surface.monitor : "",
-                    options_.quiet, err_);
     }
 
     const WallpaperOptions& options_;

@@ -52,9 +52,3 @@ int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond) {
     return 0;
 }
 
-void PassMusicOn(std::unique_ptr<AudioPlaylist> music, const std::string& from, Player* heir,
-                 const std::string& heirMonitor, bool quiet, std::ostream& err) {
-    if (!music || heir == nullptr) return;
-    if (!quiet) err << "lumoraplay: monitor " << from << " went; its music plays on with monitor " << heirMonitor << '\n';
-    heir->TakeOverMusic(std::move(music));
-}

@@ -55,8 +55,23 @@ std::vector<WallpaperView*> ViewsOf(const std::vector<std::unique_ptr<View>>& vi
 // Runs the loop until a quit signal or End (0) or Fail (1).
 int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond);
 
-// The music of the surface on monitor `from`, which went, plays on from where it is in `heir`
-// (the first surface that stays, on monitor `heirMonitor`), said on `err` unless `quiet`; with no
-// heir it stops, and the next surface to come starts it afresh.
-void PassMusicOn(std::unique_ptr<AudioPlaylist> music, const std::string& from, Player* heir,
-                 const std::string& heirMonitor, bool quiet, std::ostream& err);
+// Drops the views `gone` picks (each view's monitor named by `monitorOf`); the music of one that
+// goes plays on from where it is in the first view that stays, said on `err` unless `quiet`. With
+// none staying the music stops, and the next view to come starts it afresh.
+template <class View, class Gone, class MonitorOf>
+void DropViews(std::vector<std::unique_ptr<View>>& views, Gone gone, MonitorOf monitorOf, bool quiet, std::ostream& err) {
+    std::unique_ptr<AudioPlaylist> music;
+    std::string from;
+    std::erase_if(views, [&](const std::unique_ptr<View>& view) {
+        if (!gone(*view)) return false;
+        if (auto taken = view->player->TakeMusic()) {
+            music = std::move(taken);
+            from = monitorOf(*view);
+        }
+        return true;
+    });
+    if (!music || views.empty()) return;
+    View& heir = *views.front();
+    if (!quiet) err << "lumoraplay: monitor " << from << " went; its music plays on with monitor " << monitorOf(heir) << '\n';
+    heir.player->TakeOverMusic(std::move(music));
+}

@@ -136,36 +136,24 @@ private:
 
     // Surfaces the compositor closed go; while their output stays, it stays without a background.
     void DropClosedViews() {
-        DropViews([&](const LayerView& view) {
+        DropLayerViews([&](const LayerView& view) {
             if (!view.window->Closed()) return false;
             refused_.push_back(view.window->Output());
             return true;
         });
     }
 
-    // Drops the views `gone` picks; the music of one that goes plays on in the first that stays.
+    // Drops the views `gone` picks, passing their music on.
     template <class Gone>
-    void DropViews(Gone gone) {
-        std::unique_ptr<AudioPlaylist> music;
-        std::string from;
-        std::erase_if(views_, [&](const std::unique_ptr<LayerView>& view) {
-            if (!gone(*view)) return false;
-            if (auto taken = view->player->TakeMusic()) {
-                music = std::move(taken);
-                from = view->window->Output();
-            }
-            return true;
-        });
-        LayerView* heir = views_.empty() ? nullptr : views_.front().get();
-        PassMusicOn(std::move(music), from, heir ? heir->player.get() : nullptr, heir ? heir->window->Output() : "",
-                    options_.quiet, err_);
+    void DropLayerViews(Gone gone) {
+        DropViews(views_, gone, [](const LayerView& view) { return view.window->Output(); }, options_.quiet, err_);
     }
 
     // Surfaces of outputs that went are closed, new outputs get theirs.
     void FollowOutputs() {
         const std::vector<std::string> outputs = desktop_->Outputs();
         const auto present = [&](const std::string& name) { return std::find(outputs.begin(), outputs.end(), name) != outputs.end(); };
-        DropViews([&](const LayerView& view) { return !present(view.window->Output()); });
+        DropLayerViews([&](const LayerView& view) { return !present(view.window->Output()); });
         std::erase_if(refused_, [&](const std::string& name) { return !present(name); });
         for (const std::string& output : WantedOutputs()) {
             if (HasView(output) || std::find(refused_.begin(), refused_.end(), output) != refused_.end()) continue;
