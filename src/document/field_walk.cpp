@@ -21,6 +21,12 @@ nlohmann::json ResourceSummary(const ResourceFile& file) {
 }  // namespace
 
 std::string FieldWalk::CurrentContext(const char* name) const {
+    if (source_) {
+        // The place in the description; the record head's name is its "class" there.
+        const std::string field = std::string_view(name) == "class name" ? "class" : name;
+        const std::string where = source_->Where();
+        return where.empty() || field.empty() ? where + field : where + "." + field;
+    }
     std::string context;
     for (const auto& record : records_) {
         if (!context.empty()) context += " > ";
@@ -34,10 +40,14 @@ void FieldWalk::Report(const char* name, std::size_t offset, const nlohmann::jso
     if (sink_) sink_->Field(name, offset, value);
 }
 
-template <class T, class ReadFn, class WriteFn>
-void FieldWalk::Primitive(const char* name, T& value, ReadFn read, WriteFn write) {
+template <class T, class ReadFn, class WriteFn, class SourceFn>
+void FieldWalk::Primitive(const char* name, T& value, ReadFn read, WriteFn write, SourceFn fromSource) {
     if (!Reading()) {
         (archive_->*write)(value);
+        return;
+    }
+    if (source_) {
+        (source_->*fromSource)(name, value);
         return;
     }
     const std::size_t offset = archive_->Position();
@@ -46,31 +56,31 @@ void FieldWalk::Primitive(const char* name, T& value, ReadFn read, WriteFn write
 }
 
 void FieldWalk::Int(const char* name, std::int32_t& value) {
-    Primitive(name, value, &DocumentArchive::ReadInt, &DocumentArchive::WriteInt);
+    Primitive(name, value, &DocumentArchive::ReadInt, &DocumentArchive::WriteInt, &FieldSource::Int);
 }
 
 void FieldWalk::UInt(const char* name, std::uint32_t& value) {
-    Primitive(name, value, &DocumentArchive::ReadUInt, &DocumentArchive::WriteUInt);
+    Primitive(name, value, &DocumentArchive::ReadUInt, &DocumentArchive::WriteUInt, &FieldSource::UInt);
 }
 
 void FieldWalk::ULong(const char* name, std::uint32_t& value) {
-    Primitive(name, value, &DocumentArchive::ReadULong, &DocumentArchive::WriteULong);
+    Primitive(name, value, &DocumentArchive::ReadULong, &DocumentArchive::WriteULong, &FieldSource::UInt);
 }
 
 void FieldWalk::Float(const char* name, float& value) {
-    Primitive(name, value, &DocumentArchive::ReadFloat, &DocumentArchive::WriteFloat);
+    Primitive(name, value, &DocumentArchive::ReadFloat, &DocumentArchive::WriteFloat, &FieldSource::Float);
 }
 
 void FieldWalk::Int64(const char* name, std::int64_t& value) {
-    Primitive(name, value, &DocumentArchive::ReadInt64, &DocumentArchive::WriteInt64);
+    Primitive(name, value, &DocumentArchive::ReadInt64, &DocumentArchive::WriteInt64, &FieldSource::Int64);
 }
 
 void FieldWalk::Char(const char* name, char& value) {
-    Primitive(name, value, &DocumentArchive::ReadChar, &DocumentArchive::WriteChar);
+    Primitive(name, value, &DocumentArchive::ReadChar, &DocumentArchive::WriteChar, &FieldSource::Char);
 }
 
 void FieldWalk::Bool(const char* name, bool& value) {
-    Primitive(name, value, &DocumentArchive::ReadBool, &DocumentArchive::WriteBool);
+    Primitive(name, value, &DocumentArchive::ReadBool, &DocumentArchive::WriteBool, &FieldSource::Bool);
 }
 
 void FieldWalk::Point(const char* name, StoredPoint& value) {
@@ -78,6 +88,7 @@ void FieldWalk::Point(const char* name, StoredPoint& value) {
         archive_->WritePoint(value);
         return;
     }
+    if (source_) return source_->Point(name, value);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { archive_->ReadPoint(value); });
     Report(name, offset, {{"x", value.x}, {"y", value.y}});
@@ -88,6 +99,7 @@ void FieldWalk::String(const char* name, WideString& value) {
         archive_->WriteString(value);
         return;
     }
+    if (source_) return source_->String(name, value);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { archive_->ReadString(value); });
     if (sink_) Report(name, offset, ToUtf8(value));
@@ -98,9 +110,10 @@ void FieldWalk::File(const char* name, FileData& value) {
         archive_->WriteFileData(value);
         return;
     }
+    if (source_) return source_->File(name, value);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { archive_->ReadFileData(value); });
-    if (sink_) Report(name, offset, FileSummary(value));
+    if (sink_) sink_->File(name, offset, value, FileSummary(value));
 }
 
 void FieldWalk::Resource(const char* name, ResourceFile& value) {
@@ -108,9 +121,10 @@ void FieldWalk::Resource(const char* name, ResourceFile& value) {
         archive_->WriteResourceFile(value);
         return;
     }
+    if (source_) return source_->Resource(name, value);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { archive_->ReadResourceFile(value); });
-    if (sink_) Report(name, offset, ResourceSummary(value));
+    if (sink_) sink_->File(name, offset, value, ResourceSummary(value));
 }
 
 void FieldWalk::FloatList(const char* name, std::vector<float>& values) {
@@ -144,6 +158,7 @@ void FieldWalk::NameAndStamp(const char* name, WideString& linkName, std::int64_
         archive_->WriteInt64(stamp);
         return;
     }
+    if (source_) return source_->NameAndStamp(name, linkName, stamp);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] {
         archive_->ReadString(linkName);
@@ -152,10 +167,16 @@ void FieldWalk::NameAndStamp(const char* name, WideString& linkName, std::int64_
     if (sink_) Report(name, offset, {{"name", ToUtf8(linkName)}, {"stamp", stamp}});
 }
 
-FieldWalk::Section::Section(FieldWalk& walk, WideString& className, std::int32_t& version) : walk_(walk) {
+FieldWalk::Section::Section(FieldWalk& walk, WideString& className, std::int32_t& version, const char* key)
+    : walk_(walk) {
     if (!walk.Reading()) {
         walk.archive_->WriteString(className);
         walk.archive_->WriteInt(version);
+        walk.records_.push_back(ToUtf8(className));
+        return;
+    }
+    if (walk.source_) {
+        walk.headVersionGiven_ = walk.source_->BeginRecord(key, className, version);
         walk.records_.push_back(ToUtf8(className));
         return;
     }
@@ -165,11 +186,12 @@ FieldWalk::Section::Section(FieldWalk& walk, WideString& className, std::int32_t
         walk.archive_->ReadInt(version);
     });
     walk.records_.push_back(ToUtf8(className));
-    if (walk.sink_) walk.sink_->BeginRecord(walk.records_.back(), version, offset);
+    if (walk.sink_) walk.sink_->BeginRecord(walk.records_.back(), version, offset, key);
 }
 
 FieldWalk::Section::~Section() {
     walk_.records_.pop_back();
+    if (walk_.source_) walk_.source_->EndRecord();
     if (walk_.Reading() && walk_.sink_) walk_.sink_->EndRecord();
 }
 
@@ -178,19 +200,26 @@ FieldWalk::List::List(FieldWalk& walk, const char* name, std::int32_t& count) : 
         walk.archive_->WriteInt(count);
         return;
     }
+    if (walk.source_) {
+        walk.source_->BeginList(name, count);
+        return;
+    }
     const std::size_t offset = walk.archive_->Position();
     walk.Guarded(name, [&] { walk.archive_->ReadInt(count); });
     if (walk.sink_) walk.sink_->BeginList(name, offset, count);
 }
 
 FieldWalk::List::~List() {
+    if (walk_.source_) walk_.source_->EndList();
     if (walk_.Reading() && walk_.sink_) walk_.sink_->EndList();
 }
 
 FieldWalk::Entry::Entry(FieldWalk& walk) : walk_(walk) {
+    if (walk.source_) walk.source_->BeginEntry();
     if (walk.Reading() && walk.sink_) walk.sink_->BeginEntry(walk.archive_->Position());
 }
 
 FieldWalk::Entry::~Entry() {
+    if (walk_.source_) walk_.source_->EndEntry();
     if (walk_.Reading() && walk_.sink_) walk_.sink_->EndEntry();
 }

@@ -25,7 +25,10 @@ class DocumentArchive;
 class FieldSink {
 public:
     virtual ~FieldSink() = default;
-    virtual void BeginRecord(const std::string& className, std::int32_t version, std::size_t offset) = 0;
+    // `key` names a record held by a field of the enclosing record ("layer"); it is null for list
+    // elements and for the levels of one record.
+    virtual void BeginRecord(const std::string& className, std::int32_t version, std::size_t offset,
+                             const char* key) = 0;
     virtual void EndRecord() = 0;
     virtual void BeginList(const std::string& name, std::size_t offset, std::int64_t count) = 0;
     virtual void EndList() = 0;
@@ -33,6 +36,44 @@ public:
     virtual void BeginEntry(std::size_t offset) = 0;
     virtual void EndEntry() = 0;
     virtual void Field(const std::string& name, std::size_t offset, const nlohmann::json& value) = 0;
+    // An embedded file: by default its summary (path, size, and resource number and library for a
+    // ResourceFile) as a field; a sink that needs the bytes overrides this.
+    virtual void File(const std::string& name, std::size_t offset, const FileData&, const nlohmann::json& summary) {
+        Field(name, offset, summary);
+    }
+};
+
+// Supplies the values of a reading walk from a description of the document instead of its bytes
+// (`lumoraplay build`), looked up by field name. A value the description leaves out keeps the
+// destination as it is, which is the class's default; a value that does not fit its field is
+// reported by the source and leaves the default too, so that every problem can be named.
+class FieldSource {
+public:
+    virtual ~FieldSource() = default;
+    // Opens a record: the next element of the open list, or the record held by the field `key`
+    // of the open record, or (key null) the next level of the open record. Fills the head where
+    // the description gives it; returns whether it gave the version.
+    virtual bool BeginRecord(const char* key, WideString& className, std::int32_t& version) = 0;
+    virtual void EndRecord() = 0;
+    // Opens a list; fills `count` with the number of elements the description gives.
+    virtual void BeginList(const char* name, std::int32_t& count) = 0;
+    virtual void EndList() = 0;
+    virtual void BeginEntry() = 0;
+    virtual void EndEntry() = 0;
+    // An empty name is the next element of the open list.
+    virtual void Int(const char* name, std::int32_t& value) = 0;
+    virtual void UInt(const char* name, std::uint32_t& value) = 0;
+    virtual void Float(const char* name, float& value) = 0;
+    virtual void Int64(const char* name, std::int64_t& value) = 0;
+    virtual void Char(const char* name, char& value) = 0;
+    virtual void Bool(const char* name, bool& value) = 0;
+    virtual void Point(const char* name, StoredPoint& value) = 0;
+    virtual void String(const char* name, WideString& value) = 0;
+    virtual void File(const char* name, FileData& value) = 0;
+    virtual void Resource(const char* name, ResourceFile& value) = 0;
+    virtual void NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp) = 0;
+    // Where the walk is in the description, for messages ("slides[0].layer").
+    virtual std::string Where() const = 0;
 };
 
 class FieldWalk {
@@ -41,15 +82,24 @@ public:
 
     FieldWalk(DocumentArchive& archive, Direction direction, FieldSink* sink = nullptr)
         : archive_(&archive), direction_(direction), sink_(sink) {}
+    // A reading walk that takes its values from a description; `archive` gives only positions.
+    FieldWalk(DocumentArchive& archive, FieldSource& source)
+        : archive_(&archive), direction_(Direction::Read), sink_(nullptr), source_(&source) {}
 
     bool Reading() const { return direction_ == Direction::Read; }
     DocumentArchive& Archive() { return *archive_; }
+    // The description a reading walk takes its values from, or null when it reads bytes.
+    FieldSource* Source() const { return source_; }
+    // Whether the record head opened last gave its version; a description may leave it out, and
+    // then the class's current version stands.
+    bool HeadVersionGiven() const { return headVersionGiven_; }
 
     // A record head or base-class section head: the class name and the version. Reading fills
     // both (the name only when the stored one is not empty); writing emits them.
     class Section {
     public:
-        Section(FieldWalk& walk, WideString& className, std::int32_t& version);
+        // `key` names a record held by a field of the enclosing record (see FieldSink).
+        Section(FieldWalk& walk, WideString& className, std::int32_t& version, const char* key = nullptr);
         ~Section();
         Section(const Section&) = delete;
         Section& operator=(const Section&) = delete;
@@ -113,12 +163,14 @@ private:
     std::string CurrentContext(const char* name) const;
     void Report(const char* name, std::size_t offset, const nlohmann::json& value);
 
-    template <class T, class ReadFn, class WriteFn>
-    void Primitive(const char* name, T& value, ReadFn read, WriteFn write);
+    template <class T, class ReadFn, class WriteFn, class SourceFn>
+    void Primitive(const char* name, T& value, ReadFn read, WriteFn write, SourceFn fromSource);
 
     DocumentArchive* archive_;
     Direction direction_;
     FieldSink* sink_;
+    FieldSource* source_ = nullptr;
+    bool headVersionGiven_ = true;
     std::vector<std::string> records_;  // class names of the open sections, outermost first
 };
 

@@ -12,6 +12,7 @@
 #include "document/document_error.h"
 #include "document/field_walk.h"
 #include "document/archive.h"
+#include "document/nearest_name.h"
 #include "document/primitives.h"
 
 // Creates an item of the family `Base`: constructs it with its defaults and reads its fields.
@@ -27,7 +28,7 @@ class ItemFactoryFor final : public ItemFactory<Base> {
 public:
     std::unique_ptr<Base> Create(FieldWalk& walk, std::int32_t version) const override {
         auto item = std::make_unique<X>();
-        item->SetRecordVersion(version);
+        if (walk.HeadVersionGiven()) item->SetRecordVersion(version);
         item->WalkFields(walk);
         return item;
     }
@@ -82,12 +83,18 @@ std::unique_ptr<Base> ReadRegisteredItem(FieldWalk& walk, const char* family) {
     WideString name;
     std::int32_t version = 0;
     const std::size_t offset = walk.Archive().Position();
-    FieldWalk::Section section(walk, name, version);
-    const auto* factory = ItemRegistry<Base>::Instance().Find(name);
+    FieldWalk::Section section(walk, name, version, family);
+    // A description may leave out the class of a family that has only one.
+    const auto& registry = ItemRegistry<Base>::Instance();
+    if (name.empty() && walk.Source() && registry.Names().size() == 1) name = registry.Names().front();
+    const auto* factory = registry.Find(name);
     if (!factory) {
         walk.Guarded("class name", [&] {
+            std::vector<std::string> known;
+            for (const auto& registered : ItemRegistry<Base>::Instance().Names()) known.push_back(ToUtf8(registered));
             throw DocumentError(DocumentErrorKind::UnknownClass, offset,
-                                "\"" + ToUtf8(name) + "\" is not a known " + family + " class");
+                                "\"" + ToUtf8(name) + "\" is not a known " + family + " class" +
+                                    DidYouMean(ToUtf8(name), known));
         });
     }
     return factory->Create(walk, version);

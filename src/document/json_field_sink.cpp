@@ -9,7 +9,7 @@ const char* ChildrenKey(const nlohmann::json& node) { return node.at("kind") == 
 
 JsonFieldSink::JsonFieldSink() { open_.push_back({{"kind", "root"}, {"fields", nlohmann::json::array()}}); }
 
-void JsonFieldSink::BeginRecord(const std::string& className, std::int32_t version, std::size_t offset) {
+void JsonFieldSink::BeginRecord(const std::string& className, std::int32_t version, std::size_t offset, const char*) {
     Open({{"kind", "record"}, {"class", className}, {"version", version}, {"offset", offset}, {"fields", nlohmann::json::array()}});
 }
 

@@ -16,7 +16,7 @@ class JsonFieldSink final : public FieldSink {
 public:
     JsonFieldSink();
 
-    void BeginRecord(const std::string& className, std::int32_t version, std::size_t offset) override;
+    void BeginRecord(const std::string& className, std::int32_t version, std::size_t offset, const char* key) override;
     void EndRecord() override { Close(); }
     void BeginList(const std::string& name, std::size_t offset, std::int64_t count) override;
     void EndList() override { Close(); }

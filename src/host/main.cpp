@@ -4,6 +4,8 @@
 //   lumoraplay [play] DOCUMENT      plays a document file
 //   lumoraplay render DOCUMENT -o OUT.png
 //   lumoraplay inspect DOCUMENT
+//   lumoraplay export DOCUMENT -o DIR
+//   lumoraplay build SCENE.json -o DOCUMENT
 //   lumoraplay pack DOCUMENT -o PLAYER
 //   lumoraplay wallpaper [DOCUMENT]
 //   lumoraplay screensaver [DOCUMENT] [-root | -window-id ID]
@@ -17,6 +19,8 @@
 #include <CLI/CLI.hpp>
 
 #include "host/autostart_command.h"
+#include "host/build_command.h"
+#include "host/export_command.h"
 #include "host/inspect_command.h"
 #include "host/pack_command.h"
 #include "host/play_command.h"
@@ -264,6 +268,17 @@ int Run(int argc, char** argv) {
     inspect->add_option("DOCUMENT", inspectPath, "The scene document, or a player carrying one")->required();
     inspect->add_flag("--json", inspectJson, "Print the tree as JSON");
 
+    ExportOptions exportOptions;
+    auto* exportCommand = app.add_subcommand("export", "Write a document as an editable folder: scene.json and its embedded files.");
+    exportCommand->add_option("DOCUMENT", exportOptions.document, "The scene document, or a player carrying one")->required();
+    exportCommand->add_option("-o,--output", exportOptions.directory, "The folder to write")->required();
+    exportCommand->add_flag("--force", exportOptions.force, "Write into a non-empty folder that holds no earlier export");
+
+    BuildOptions build;
+    auto* buildCommand = app.add_subcommand("build", "Write a document from a scene description (scene.json).");
+    buildCommand->add_option("SCENE", build.description, "The scene description")->required();
+    buildCommand->add_option("-o,--output", build.output, "The document to write")->required();
+
     PackOptions pack;
     std::string packSize;
     auto* packCommand = app.add_subcommand("pack", "Write a stand-alone player that carries a document.");
@@ -285,7 +300,8 @@ int Run(int argc, char** argv) {
         ->check(CLI::Range(1, 4096));
 
     for (CLI::App* command :
-         {playCommand, renderCommand, inspect, packCommand, wallpaperCommand, screensaverCommand, thumbnailCommand}) {
+         {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,
+          screensaverCommand, thumbnailCommand}) {
         command->set_version_flag("--version", version);
     }
 
@@ -295,6 +311,8 @@ int Run(int argc, char** argv) {
     if (const int status = Parse(app, argc, pointers.data()); status >= 0) return status;
 
     if (inspect->parsed()) return RunInspect(inspectPath, inspectJson, std::cout, std::cerr);
+    if (exportCommand->parsed()) return RunExport(exportOptions, std::cerr);
+    if (buildCommand->parsed()) return RunBuild(build, std::cerr);
     if (renderCommand->parsed()) {
         render.size = SizeOption(renderSize);
         if (render.frames > 1 && !SequenceFileName(render.output, 0)) {

@@ -21,6 +21,22 @@ SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* 
     return document;
 }
 
+SceneDocument ReadSceneDescription(DescriptionSource& source) {
+    ResourceBuffer noBytes;
+    ArchiveReader positions(noBytes);
+    FieldWalk walk(positions, source);
+
+    SceneDocument document;
+    walk.String("header", document.header);
+    document.slideShow = std::make_unique<SlideShow>();
+    document.slideShow->WalkRecord(walk);
+    document.resources = std::make_shared<ResourceRecord>();
+    document.resources->WalkRecord(walk);
+    source.Finish();
+    for (const auto& linked : source.LinkedFiles()) document.resources->AddPicture(linked.key, {linked.file});
+    return document;
+}
+
 std::vector<std::uint8_t> SaveSceneDocument(SceneDocument& document) {
     std::vector<std::uint8_t> bytes;
     ArchiveWriter archive(bytes);

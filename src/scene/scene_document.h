@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "document/description_source.h"
 #include "document/resource_record.h"
 #include "document/field_walk.h"
 #include "scene/slide_show.h"
@@ -23,6 +24,12 @@ struct SceneDocument {
 // Reads a document from its bytes, front to back. Raises DocumentError for empty, truncated or
 // damaged bytes; with a sink, reports every record and field read.
 SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* sink = nullptr);
+
+// Makes a document from its description (see description_source.h): what the description leaves
+// out keeps its default, and the files it gives in place of links join the pictures. Problems
+// with values are collected in the source; a record that cannot be made (an unknown class)
+// raises DocumentError.
+SceneDocument ReadSceneDescription(DescriptionSource& source);
 
 // The bytes of a document: header, slide show record, resource record.
 std::vector<std::uint8_t> SaveSceneDocument(SceneDocument& document);

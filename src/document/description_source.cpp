@@ -1,0 +1,324 @@
+#include "document/description_source.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "document/nearest_name.h"
+
+namespace {
+
+// Longer lists are refused: no scene needs them, and each element may cost a whole record.
+constexpr std::size_t kLongestList = 100000;
+
+const nlohmann::ordered_json kEmptyObject = nlohmann::ordered_json::object();
+const nlohmann::ordered_json kEmptyArray = nlohmann::ordered_json::array();
+
+// A value as a message shows it, cut short when long.
+std::string Shown(const nlohmann::ordered_json& value) {
+    constexpr std::size_t kLongest = 40;
+    std::string text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+std::string Got(const nlohmann::ordered_json& value) { return ", got " + Shown(value); }
+
+// Whether `value` is an integer within [low, high]; stores it in `out` when it is.
+template <class T>
+bool IntegerIn(const nlohmann::ordered_json& value, std::int64_t low, std::uint64_t high, T& out) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > high) return false;
+        out = static_cast<T>(number);
+        return true;
+    }
+    if (!value.is_number_integer()) return false;
+    const auto number = value.get<std::int64_t>();
+    if (number < low || (number >= 0 && static_cast<std::uint64_t>(number) > high)) return false;
+    out = static_cast<T>(number);
+    return true;
+}
+
+template <class T>
+bool IntegerOf(const nlohmann::ordered_json& value, T& out) {
+    return IntegerIn(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), out);
+}
+
+std::string Place(const std::string& path, const char* name) {
+    if (path.empty()) return name;
+    return path + "." + name;
+}
+
+}  // namespace
+
+DescriptionSource::DescriptionSource(const nlohmann::ordered_json& description, FileLoader loadFile)
+    : loadFile_(std::move(loadFile)) {
+    OpenObject(&description, "");
+}
+
+const nlohmann::ordered_json* DescriptionSource::Take(const char* name, std::string& path) {
+    Frame& open = frames_.back();
+    if (open.node->is_array()) {
+        const std::size_t index = open.nextElement++;
+        path = open.path + "[" + std::to_string(index) + "]";
+        return index < open.node->size() ? &(*open.node)[index] : nullptr;
+    }
+    const std::string key = open.asked.contains(name) && !sections_.empty() ? sections_.back() + "." + name : name;
+    path = Place(open.path, key.c_str());
+    open.asked.insert(key);
+    const auto found = open.node->find(key);
+    return found == open.node->end() ? nullptr : &*found;
+}
+
+void DescriptionSource::OpenObject(const nlohmann::ordered_json* node, const std::string& path) {
+    if (node && !node->is_object()) Problem(path, "expected an object" + Got(*node));
+    frames_.push_back({node && node->is_object() ? node : &kEmptyObject, path, 0, 0, {}});
+    frames_.back().asked = {"class", "version", "levels"};
+}
+
+void DescriptionSource::CloseFrame() {
+    const Frame& open = frames_.back();
+    // While a failure unwinds the walk, the fields it did not reach are not the description's fault.
+    if (std::uncaught_exceptions() > 0) return frames_.pop_back();
+    const std::vector<std::string> known(open.asked.begin(), open.asked.end());
+    for (const auto& [name, value] : open.node->items()) {
+        if (!open.asked.contains(name)) Problem(Place(open.path, name.c_str()), "unknown field" + DidYouMean(name, known));
+    }
+    frames_.pop_back();
+}
+
+void DescriptionSource::Finish() {
+    while (frames_.size() > 1) frames_.pop_back();
+    if (!frames_.empty()) CloseFrame();
+}
+
+bool DescriptionSource::BeginRecord(const char* key, WideString& className, std::int32_t& version) {
+    bool versionGiven = false;
+    const bool ownObject = frames_.back().node->is_array() || key != nullptr;
+    recordOpened_.push_back(ownObject);
+    if (ownObject) {
+        std::string path;
+        const nlohmann::ordered_json* node = Take(key ? key : "", path);
+        if (!node) Problem(path, "missing: the description gives no record here");
+        OpenObject(node, path);
+        ReadHead(*frames_.back().node, path, className, version, versionGiven);
+        sections_.push_back(ToUtf8(className));
+        return versionGiven;
+    }
+    ReadLevelHead(className, version, versionGiven);
+    sections_.push_back(ToUtf8(className));
+    return versionGiven;
+}
+
+void DescriptionSource::ReadLevelHead(WideString& className, std::int32_t& version, bool& versionGiven) {
+    Frame& open = frames_.back();
+    const auto levels = open.node->find("levels");
+    if (levels == open.node->end()) return;
+    const std::string path = Place(open.path, "levels");
+    if (!levels->is_array()) {
+        if (open.nextLevel++ == 0) Problem(path, "expected an array" + Got(*levels));
+        return;
+    }
+    const std::size_t index = open.nextLevel++;
+    if (index < levels->size()) {
+        const auto& head = (*levels)[index];
+        const std::string headPath = path + "[" + std::to_string(index) + "]";
+        if (head.is_object()) {
+            ReadHead(head, headPath, className, version, versionGiven);
+        } else {
+            Problem(headPath, "expected an object" + Got(head));
+        }
+    }
+}
+
+void DescriptionSource::ReadHead(const nlohmann::ordered_json& head, const std::string& path, WideString& className,
+                                 std::int32_t& version, bool& versionGiven) {
+    if (const auto name = head.find("class"); name != head.end()) {
+        if (name->is_string()) {
+            className = FromUtf8(name->get<std::string>());
+        } else {
+            Problem(Place(path, "class"), "expected a class name" + Got(*name));
+        }
+    }
+    if (const auto number = head.find("version"); number != head.end()) {
+        versionGiven = IntegerOf(*number, version);
+        if (!versionGiven) Problem(Place(path, "version"), "expected an integer" + Got(*number));
+    }
+}
+
+void DescriptionSource::EndRecord() {
+    if (recordOpened_.back()) CloseFrame();
+    recordOpened_.pop_back();
+    sections_.pop_back();
+}
+
+void DescriptionSource::BeginList(const char* name, std::int32_t& count) {
+    std::string path;
+    const nlohmann::ordered_json* node = Take(name, path);
+    if (node && !node->is_array()) Problem(path, "expected an array" + Got(*node));
+    const bool tooLong = node && node->is_array() && node->size() > kLongestList;
+    if (tooLong) Problem(path, "more than " + std::to_string(kLongestList) + " elements");
+    const nlohmann::ordered_json* list = node && node->is_array() && !tooLong ? node : &kEmptyArray;
+    // A list left out keeps its default length, its elements their defaults.
+    if (node) count = static_cast<std::int32_t>(std::min<std::size_t>(list->size(), std::numeric_limits<std::int32_t>::max()));
+    frames_.push_back({list, path, 0, 0, {}});
+}
+
+void DescriptionSource::BeginEntry() {
+    std::string path;
+    OpenObject(Take("", path), path);
+}
+
+void DescriptionSource::Int(const char* name, std::int32_t& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (given && !IntegerOf(*given, value)) {
+        Problem(path, "expected an integer from -2147483648 to 2147483647" + Got(*given));
+    }
+}
+
+void DescriptionSource::UInt(const char* name, std::uint32_t& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (!given || IntegerOf(*given, value)) return;
+    const bool tooLarge = given->is_number_unsigned();
+    Problem(path, std::string(tooLarge ? "expected an unsigned integer up to 4294967295" : "expected an unsigned integer") +
+                      Got(*given));
+}
+
+void DescriptionSource::Int64(const char* name, std::int64_t& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (given && !IntegerOf(*given, value)) Problem(path, "expected a 64-bit integer" + Got(*given));
+}
+
+void DescriptionSource::Char(const char* name, char& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    std::int8_t number = 0;
+    if (!given) return;
+    if (IntegerOf(*given, number)) {
+        value = static_cast<char>(number);
+    } else {
+        Problem(path, "expected an integer from -128 to 127" + Got(*given));
+    }
+}
+
+void DescriptionSource::Float(const char* name, float& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (!given) return;
+    if (given->is_string()) {
+        const std::string text = given->get<std::string>();
+        if (text == "nan") return void(value = std::numeric_limits<float>::quiet_NaN());
+        if (text == "inf") return void(value = std::numeric_limits<float>::infinity());
+        if (text == "-inf") return void(value = -std::numeric_limits<float>::infinity());
+    }
+    if (!given->is_number()) return Problem(path, "expected a number (or \"nan\", \"inf\", \"-inf\")" + Got(*given));
+    const double number = given->get<double>();
+    if (std::fabs(number) > std::numeric_limits<float>::max()) {
+        return Problem(path, "expected a number within the range of a 32-bit float" + Got(*given));
+    }
+    value = static_cast<float>(number);
+}
+
+void DescriptionSource::Bool(const char* name, bool& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (!given) return;
+    if (given->is_boolean()) {
+        value = given->get<bool>();
+    } else {
+        Problem(path, "expected true or false" + Got(*given));
+    }
+}
+
+void DescriptionSource::Point(const char* name, StoredPoint& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (!given) return;
+    OpenObject(given, path);
+    Int("x", value.x);
+    Int("y", value.y);
+    CloseFrame();
+}
+
+void DescriptionSource::String(const char* name, WideString& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (!given) return;
+    if (given->is_string()) {
+        value = FromUtf8(given->get<std::string>());
+    } else {
+        Problem(path, "expected a string" + Got(*given));
+    }
+}
+
+void DescriptionSource::File(const char* name, FileData& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (!given) return;
+    if (given->is_string()) {
+        value.path = FromUtf8(given->get<std::string>());
+        return LoadInto(given->get<std::string>(), path, value);
+    }
+    OpenObject(given, path);
+    String("path", value.path);
+    WideString reference;
+    String("file", reference);
+    if (!reference.empty()) LoadInto(ToUtf8(reference), Place(path, "file"), value);
+    CloseFrame();
+}
+
+void DescriptionSource::Resource(const char* name, ResourceFile& value) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (!given) return;
+    if (given->is_string()) {
+        value.path = FromUtf8(given->get<std::string>());
+        return LoadInto(given->get<std::string>(), path, value);
+    }
+    OpenObject(given, path);
+    String("path", value.path);
+    WideString reference;
+    String("file", reference);
+    if (!reference.empty()) LoadInto(ToUtf8(reference), Place(path, "file"), value);
+    Int("resource", value.resourceId);
+    String("library", value.library);
+    CloseFrame();
+}
+
+void DescriptionSource::NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp) {
+    std::string path;
+    const auto* given = Take(name, path);
+    if (!given) return;
+    if (!given->is_string()) {
+        OpenObject(given, path);
+        String("name", linkName);
+        Int64("stamp", stamp);
+        return CloseFrame();
+    }
+    const std::string reference = given->get<std::string>();
+    linkName = FromUtf8(reference);
+    stamp = 0;
+    for (const auto& linked : linkedFiles_) {
+        if (linked.key.name == linkName) return;
+    }
+    LinkedFile linked{{linkName, 0}, {}};
+    linked.file.path = linkName;
+    LoadInto(reference, path, linked.file);
+    linkedFiles_.push_back(std::move(linked));
+}
+
+void DescriptionSource::LoadInto(const std::string& reference, const std::string& path, FileData& file) {
+    std::string error;
+    file.content = loadFile_(reference, error);
+    if (!file.content) Problem(path, "cannot read the file \"" + reference + "\": " + error);
+}
+
+std::string DescriptionSource::Where() const { return frames_.empty() ? std::string{} : frames_.back().path; }
+
+void DescriptionSource::Problem(const std::string& path, const std::string& message) {
+    problems_.push_back((path.empty() ? std::string("(top level)") : path) + ": " + message);
+}

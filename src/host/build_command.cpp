@@ -1,0 +1,101 @@
+#include "host/build_command.h"
+
+#include <filesystem>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "document/description_source.h"
+#include "document/document_error.h"
+#include "platform/files/file_io.h"
+#include "scene/scene_document.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TooDeep : public std::runtime_error {
+public:
+    TooDeep() : std::runtime_error("nested deeper than " + std::to_string(kDeepestDescription) + " levels") {}
+};
+
+// The parsed description, or null with the reason reported.
+std::optional<nlohmann::ordered_json> ParseDescription(const std::string& path, std::ostream& err) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!platform::ReadWholeFile(path, bytes, error)) {
+        err << "lumoraplay: " << error << '\n';
+        return std::nullopt;
+    }
+    if (bytes.size() > kLargestDescription) {
+        err << "lumoraplay: " << path << ": a description larger than " << (kLargestDescription >> 20)
+            << " MiB is refused\n";
+        return std::nullopt;
+    }
+    const auto limitDepth = [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json&) {
+        if (depth > kDeepestDescription) throw TooDeep();
+        return true;
+    };
+    try {
+        auto description = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), limitDepth);
+        if (description.is_object()) return description;
+        err << "lumoraplay: " << path << ": expected a JSON object at the top level\n";
+    } catch (const nlohmann::ordered_json::exception& failure) {
+        err << "lumoraplay: " << path << ": not valid JSON: " << failure.what() << '\n';
+    } catch (const TooDeep& failure) {
+        err << "lumoraplay: " << path << ": " << failure.what() << '\n';
+    }
+    return std::nullopt;
+}
+
+// Reads embedded files relative to the description's folder, each file once.
+class EmbeddedFiles {
+public:
+    explicit EmbeddedFiles(fs::path folder) : folder_(std::move(folder)) {}
+
+    ByteBlock Load(const std::string& reference, std::string& error) {
+        const std::string path = (folder_ / fs::path(reference)).lexically_normal().string();
+        if (const auto known = loaded_.find(path); known != loaded_.end()) return known->second;
+        std::vector<std::uint8_t> bytes;
+        if (!platform::ReadWholeFile(path, bytes, error)) return nullptr;
+        return loaded_[path] = MakeByteBlock(bytes);
+    }
+
+private:
+    fs::path folder_;
+    std::map<std::string, ByteBlock> loaded_;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> BuildDocument(const std::string& path, std::ostream& err) {
+    const auto description = ParseDescription(path, err);
+    if (!description) return std::nullopt;
+    EmbeddedFiles files(fs::path(path).parent_path());
+    DescriptionSource source(*description, [&files](const std::string& reference, std::string& error) {
+        return files.Load(reference, error);
+    });
+    std::optional<SceneDocument> document;
+    std::string fatal;
+    try {
+        document = ReadSceneDescription(source);
+    } catch (const DocumentError& error) {
+        fatal = (error.Context().empty() ? std::string("(top level)") : error.Context()) + ": " + error.Detail();
+    }
+    for (const auto& problem : source.Problems()) err << "lumoraplay: " << path << ": " << problem << '\n';
+    if (!fatal.empty()) err << "lumoraplay: " << path << ": " << fatal << '\n';
+    if (!document || !source.Problems().empty()) return std::nullopt;
+    return SaveSceneDocument(*document);
+}
+
+int RunBuild(const BuildOptions& options, std::ostream& err) {
+    const auto bytes = BuildDocument(options.description, err);
+    if (!bytes) {
+        err << "lumoraplay: nothing written\n";
+        return 1;
+    }
+    std::string error;
+    if (platform::WriteWholeFile(options.output, *bytes, error)) return 0;
+    err << "lumoraplay: " << error << '\n';
+    return 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// lumoraplay build SCENE.json -o DOCUMENT: writes a document from its description (see
+// document/description_source.h), taking embedded files from the paths it names, relative to the
+// description's folder. Every problem is reported, one line each with its place in the
+// description; the document is written under a temporary name and renamed into place only when
+// the whole build succeeds, so a failed build leaves no file and no change.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct BuildOptions {
+    std::string description;
+    std::string output;
+};
+
+// Descriptions larger than this are refused before they are parsed (bytes).
+inline constexpr std::size_t kLargestDescription = std::size_t{64} << 20;
+// Deeper nesting than this is refused while parsing: no description needs it.
+inline constexpr int kDeepestDescription = 64;
+
+// The document's bytes made from the description at `path`, or none with every problem reported.
+std::optional<std::vector<std::uint8_t>> BuildDocument(const std::string& path, std::ostream& err);
+
+// 0 on success; 1 when the description has problems or the document cannot be written.
+int RunBuild(const BuildOptions& options, std::ostream& err);
