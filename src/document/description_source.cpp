@@ -255,35 +255,31 @@ void DescriptionSource::String(const char* name, WideString& value) {
     }
 }
 
-void DescriptionSource::File(const char* name, FileData& value) {
+// A file given by its name beside the description, or as an object with "path" and "file"; true
+// for the object, left open for the caller's further fields.
+bool DescriptionSource::OpenFile(const char* name, FileData& value) {
     std::string path;
     const auto* given = Take(name, path);
-    if (!given) return;
+    if (!given) return false;
     if (given->is_string()) {
         value.path = FromUtf8(given->get<std::string>());
-        return LoadInto(given->get<std::string>(), path, value);
+        LoadInto(given->get<std::string>(), path, value);
+        return false;
     }
     OpenObject(given, path);
     String("path", value.path);
     WideString reference;
     String("file", reference);
     if (!reference.empty()) LoadInto(ToUtf8(reference), Place(path, "file"), value);
-    CloseFrame();
+    return true;
+}
+
+void DescriptionSource::File(const char* name, FileData& value) {
+    if (OpenFile(name, value)) CloseFrame();
 }
 
 void DescriptionSource::Resource(const char* name, ResourceFile& value) {
-    std::string path;
-    const auto* given = Take(name, path);
-    if (!given) return;
-    if (given->is_string()) {
-        value.path = FromUtf8(given->get<std::string>());
-        return LoadInto(given->get<std::string>(), path, value);
-    }
-    OpenObject(given, path);
-    String("path", value.path);
-    WideString reference;
-    String("file", reference);
-    if (!reference.empty()) LoadInto(ToUtf8(reference), Place(path, "file"), value);
+    if (!OpenFile(name, value)) return;
     Int("resource", value.resourceId);
     String("library", value.library);
     CloseFrame();

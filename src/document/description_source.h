@@ -80,6 +80,7 @@ private:
                   bool& versionGiven);
     // The next head of the open record's "levels", where the description gives one.
     void ReadLevelHead(WideString& className, std::int32_t& version, bool& versionGiven);
+    bool OpenFile(const char* name, FileData& value);
     void LoadInto(const std::string& reference, const std::string& path, FileData& file);
     void Problem(const std::string& path, const std::string& message);
 
