@@ -1,10 +1,14 @@
 #pragma once
-// Region checks on screenshots: the mean colour of a small square, and whether it is near a
-// colour, with the tolerance that software rendering and scaling need.
+// Screenshots and region checks on them: a screenshot file's pixels, the mean colour of a small
+// square, and whether it is near a colour, with the tolerance that software rendering and scaling
+// need.
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "platform/image/image_decoder.h"
 
 namespace test_support {
 
@@ -13,6 +17,16 @@ struct Rgb {
     int g = 0;
     int b = 0;
 };
+
+// The RGBA rows of a screenshot a tool wrote to `file`, with its size; empty when it cannot be read.
+inline std::vector<std::uint8_t> ScreenshotPixels(const std::string& file, int& width, int& height) {
+    platform::image::DecodedImage image;
+    std::string error;
+    if (!platform::image::DecodeImageFile(file, image, error)) return {};
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return image.pixels;
+}
 
 // The mean colour of a square of `side` pixels centred on (x, y) of RGBA rows `width` wide.
 inline Rgb MeanColour(const std::vector<std::uint8_t>& rgba, int width, int x, int y, int side = 8) {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/image/image_decoder.h"
+#include "support/colour_samples.h"
 
 namespace test_support {
 namespace {
@@ -225,12 +225,7 @@ std::vector<std::uint8_t> WaylandCompositor::Screenshot(const std::string& outpu
     TemporaryDirectory directory;
     const std::string file = directory / "output.png";
     if (RunProgram("/usr/bin/grim", {"-o", output, file}, {{"WAYLAND_DISPLAY", socket_}}, 30s).status != 0) return {};
-    platform::image::DecodedImage image;
-    std::string error;
-    if (!platform::image::DecodeImageFile(file, image, error)) return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return image.pixels;
+    return ScreenshotPixels(file, width, height);
 }
 
 }  // namespace test_support

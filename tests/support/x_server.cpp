@@ -10,7 +10,7 @@
 #include <regex>
 #include <thread>
 
-#include "platform/image/image_decoder.h"
+#include "support/colour_samples.h"
 #include "support/temporary_directory.h"
 
 namespace test_support {
@@ -165,12 +165,7 @@ std::vector<std::uint8_t> XServer::Screenshot(const std::string& window, int& wi
     TemporaryDirectory directory;
     const std::string file = directory / "window.png";
     if (Tool("import", {"-window", window, file}).status != 0) return {};
-    platform::image::DecodedImage image;
-    std::string error;
-    if (!platform::image::DecodeImageFile(file, image, error)) return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return image.pixels;
+    return ScreenshotPixels(file, width, height);
 }
 
 }  // namespace test_support
