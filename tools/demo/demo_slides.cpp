@@ -22,7 +22,7 @@ std::span<const DemoSlideMaker> DemoSlides() { return kSlides; }
 void AddDemoPicture(ResourceRecord& resources, PictureLink& link, const WideString& path, std::uint32_t width,
                     std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
     link.name = path;
-    link.stamp = kDemoAssetStamp;
+    link.stamp = 0;
     if (!resources.StoredFiles(link.Key()).empty()) return;
     ResourceFile picture;
     picture.path = path;

@@ -15,8 +15,8 @@ struct DemoSlideMaker {
 
 std::span<const DemoSlideMaker> DemoSlides();
 
-// The stamp the demo's generated files carry (2025-12-13), and its picture size.
-inline constexpr std::int64_t kDemoAssetStamp = 1765584000;
+// The demo's picture size. Its pictures are keyed by their file names alone (stamp 0), the key a
+// scene description gives a picture named by its file.
 inline constexpr std::uint32_t kDemoPictureWidth = 1600;
 inline constexpr std::uint32_t kDemoPictureHeight = 1200;
 
