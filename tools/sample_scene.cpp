@@ -3,7 +3,7 @@
 #include <string>
 
 #include "demo/demo_assets.h"
-#include "demo/landscape_generators.h"
+#include "document/guid.h"
 #include "effects/waves_effect.h"
 #include "generators/sprites/lightning_generator.h"
 #include "generators/sprites/rain_generator.h"
@@ -23,6 +23,8 @@ constexpr std::int32_t kLightningBolt = 30;
 constexpr std::int32_t kWavesEffect = 77;
 const WideString kLibrary = u"common_res.dll";
 const WideString kPicturePath = u"C:\\Documents and Settings\\Owner\\My Documents\\lake at dusk.jpg";
+// The waves mask's key among the document's GUID-keyed files.
+const Guid kWavesMaskId = ParseGuid(u"{5E1A7C2B-3D94-4F6E-A812-0C7B9D4E6F21}");
 
 // Compiled Direct3D effect code: the effect header (version 9.1) and a body no device here runs.
 const std::vector<std::uint8_t> kCompiledEffect = {0x01, 0x09, 0xFF, 0xFE, 0x5C, 0x00, 0x00, 0x00,
@@ -61,7 +63,7 @@ void SetView(ViewGenerator& generator, std::int32_t right, std::int32_t bottom) 
 std::unique_ptr<Generator> WaveBrush() {
     auto waves = std::make_unique<WavesEffect>();  // amplitude 50, wavelength 50, angle 0, speed 25
     waves->name = u"Wave brush";
-    waves->maskId = DemoLakeMaskGuid();
+    waves->maskId = kWavesMaskId;
     waves->maskIdText = FormatGuid(waves->maskId);
     return waves;
 }
@@ -105,8 +107,8 @@ std::shared_ptr<ResourceRecord> Resources(const platform::ResourcePack& library,
                                                     : LibraryBytes(library, platform::kTypeRcData, kWavesEffect);
     resources->AddOtherFile({kLibrary, kWavesEffect}, {LibraryFile(kWavesEffect, effect)});
     FileData mask;
-    mask.content = MakeByteBlock(DemoLakeMask(kMaskWidth, kMaskHeight));
-    resources->AddGuidFile(DemoLakeMaskGuid(), u"Wave brush", mask);
+    mask.content = MakeByteBlock(LakeMaskDds(kMaskWidth, kMaskHeight));
+    resources->AddGuidFile(kWavesMaskId, u"Wave brush", mask);
     return resources;
 }
 

@@ -1,19 +1,17 @@
-// A shallow pond seen from above: drops fall on the water-ring layer and their rings spread over
-// a bed of sand, pebbles and fallen leaves, all painted by code.
+// The bed of a shallow pond seen from above, under the rings of the water-ring layer: sand,
+// pebbles and fallen leaves, all painted by code.
 
 #include <algorithm>
 #include <cmath>
 
+#include "demo/demo_assets.h"
 #include "demo/demo_noise.h"
-#include "demo/demo_slides.h"
-#include "layers/water/water_ring_layer.h"
 
 namespace {
 
 using namespace demo;
 
-constexpr float kPebbleCell = 0.045f;    // of the picture width: one pebble per cell at most
-constexpr std::uint32_t kDropsPerMinute = 80;
+constexpr float kPebbleCell = 0.045f;  // of the picture width: one pebble per cell at most
 
 struct Pebble {
     float x, y;    // centre, in picture widths
@@ -76,6 +74,8 @@ Colour PondBed(float u, float w) {
     return colour;
 }
 
+}  // namespace
+
 std::vector<std::uint8_t> PondPixels(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     const auto scale = static_cast<float>(width);
@@ -90,17 +90,4 @@ std::vector<std::uint8_t> PondPixels(std::uint32_t width, std::uint32_t height) 
         }
     }
     return pixels;
-}
-
-}  // namespace
-
-std::shared_ptr<Slide> PondSlide(ResourceRecord& resources) {
-    auto slide = std::make_shared<Slide>();
-    slide->name.StoredValue() = u"Pond";
-    auto rings = std::make_shared<WaterRingLayer>();
-    rings->dropRate.SetValue(kDropsPerMinute);
-    AddDemoPicture(resources, rings->imageLink, u"demo-pond.jpg", kDemoPictureWidth, kDemoPictureHeight,
-                   PondPixels(kDemoPictureWidth, kDemoPictureHeight));
-    slide->layer = rings;
-    return slide;
 }

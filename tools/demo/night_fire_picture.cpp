@@ -1,12 +1,12 @@
-// A fire at night: flames along the bottom of a starry sky over dark hills, shimmering with heat.
+// The night under the fire: a starry sky over dark hills, warmed from below by the glow of the
+// flames that the flame layer draws along the picture's bottom edge.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "demo/demo_slides.h"
-#include "layers/image/flame_layer.h"
+#include "demo/demo_assets.h"
 
 namespace {
 
@@ -44,7 +44,9 @@ Rgb NightAt(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t
     return sky;
 }
 
-std::vector<std::uint8_t> NightPixels(std::uint32_t width, std::uint32_t height) {
+}  // namespace
+
+std::vector<std::uint8_t> NightFirePixels(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
@@ -57,17 +59,4 @@ std::vector<std::uint8_t> NightPixels(std::uint32_t width, std::uint32_t height)
         }
     }
     return rgba;
-}
-
-}  // namespace
-
-std::shared_ptr<Slide> FlameSlide(ResourceRecord& resources) {
-    auto slide = std::make_shared<Slide>();
-    slide->name.StoredValue() = u"Night fire";
-    auto layer = std::make_shared<FlameLayer>();
-    AddDemoPicture(resources, layer->imageLink, u"demo-night-fire.jpg", kDemoPictureWidth, kDemoPictureHeight,
-                   NightPixels(kDemoPictureWidth, kDemoPictureHeight));
-    layer->flameLift.StoredValue() = 10;  // the flames' roots below the picture's edge
-    slide->layer = std::move(layer);
-    return slide;
 }

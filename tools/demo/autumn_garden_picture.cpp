@@ -1,15 +1,12 @@
-// An autumn garden: butterflies over the meadow, leaves falling from a tree in autumn colours and
-// a clock on the stone tower, over our own picture drawn with the shared library's canvas. The
-// butterflies, the clock and the leaves use the shared library's meshes and pictures.
+// The autumn garden, drawn with the shared library's canvas: a stone tower with a dark recess
+// where the slide's clock stands, a tree in autumn colours that its leaves fall from, and a
+// meadow of flowers under hills and clouds.
 
 #include <cmath>
 
 #include "common_res/noise.h"
 #include "common_res/picture_canvas.h"
-#include "demo/demo_slides.h"
-#include "generators/objects3d/butterfly_generator.h"
-#include "generators/objects3d/clock_generator.h"
-#include "generators/objects3d/falling_mesh_generator.h"
+#include "demo/demo_assets.h"
 
 namespace {
 
@@ -20,15 +17,9 @@ using common_res::Mix;
 using common_res::Point;
 using common_res::SmoothStep;
 
-const WideString kLibrary = u"common_res.dll";
-constexpr std::int32_t kButterflyWings = 90;  // shared library picture
-constexpr std::int32_t kLeafMesh = 91;
-constexpr std::int32_t kLeafPicture = 92;
-
 constexpr float kWidth = static_cast<float>(kDemoPictureWidth);
 constexpr float kHeight = static_cast<float>(kDemoPictureHeight);
-constexpr Point kClockCentre{1240.0f, 330.0f};  // picture pixels, on the tower
-constexpr std::uint32_t kClockSize = 250;       // pixels across
+constexpr Point kClockCentre{1240.0f, 330.0f};  // picture pixels, on the tower: where the slide's clock stands
 constexpr Point kTreeTop{330.0f, 380.0f};       // the middle of the crown
 
 // The horizon of the far hills at x, pixels from the top.
@@ -108,88 +99,12 @@ void DrawFlowers(Canvas& canvas) {
     }
 }
 
-std::vector<std::uint8_t> GardenPixels() {
+}  // namespace
+
+std::vector<std::uint8_t> AutumnGardenPixels() {
     Canvas canvas(static_cast<int>(kWidth), static_cast<int>(kHeight));
     canvas.Render(Background, 1);
     DrawFlowers(canvas);
     DrawTree(canvas);
     return canvas.Rgba8();
-}
-
-// The view rectangle as a part of the picture, normalised and in pixels.
-void SetView(ViewGenerator& generator, float left, float top, float right, float bottom) {
-    generator.x0 = left;
-    generator.y0 = top;
-    generator.x1 = right;
-    generator.y1 = bottom;
-    generator.viewRect.left.StoredValue() = static_cast<std::int32_t>(left * kWidth);
-    generator.viewRect.top.StoredValue() = static_cast<std::int32_t>(top * kHeight);
-    generator.viewRect.right.StoredValue() = static_cast<std::int32_t>(right * kWidth);
-    generator.viewRect.bottom.StoredValue() = static_cast<std::int32_t>(bottom * kHeight);
-}
-
-ResourceFile LibraryFile(std::int32_t number) {
-    ResourceFile file;
-    file.resourceId = number;
-    file.library = kLibrary;
-    return file;
-}
-
-std::unique_ptr<Generator> Leaves() {
-    auto leaves = std::make_unique<FallingMeshGenerator>();
-    leaves->name = leaves->leadingName = u"Falling leaves";
-    leaves->copies.StoredValue() = 45;
-    leaves->meshFile = LibraryFile(kLeafMesh);
-    leaves->textureFile = LibraryFile(kLeafPicture);
-    FallSettings& fall = leaves->fallSettings;
-    fall.fallSize.StoredValue() = 38;
-    fall.direction.SetAngle(285);  // down, drifting a little to the right
-    fall.travelSpeed.StoredValue() = 22;
-    fall.swayStrength.StoredValue() = 60;
-    fall.swayChangeRate.StoredValue() = 25;
-    fall.tumbleSpeed.StoredValue() = 90;
-    return leaves;
-}
-
-std::unique_ptr<Generator> Butterflies() {
-    auto butterflies = std::make_unique<ButterflyGenerator>();
-    butterflies->name = u"Butterflies";
-    SetView(*butterflies, 0.05f, 0.5f, 0.68f, 0.92f);  // over the meadow
-    butterflies->count.StoredValue() = 6;
-    butterflies->size.StoredValue() = 180;
-    butterflies->image.name = kLibrary;
-    butterflies->image.stamp = kButterflyWings;
-    return butterflies;
-}
-
-std::unique_ptr<Generator> TowerClock() {
-    PicturePlacement picture;
-    picture.pictureWidth = kDemoPictureWidth;
-    picture.pictureHeight = kDemoPictureHeight;
-    auto clock = std::make_unique<ClockGenerator>(picture);
-    clock->name = u"Tower clock";
-    clock->placement.extra1.StoredValue() = static_cast<std::int32_t>(kClockCentre.x);
-    clock->placement.extra2.StoredValue() = static_cast<std::int32_t>(kClockCentre.y);
-    clock->size.StoredValue() = kClockSize;
-    constexpr auto kHalf = static_cast<std::int32_t>(kClockSize / 2);
-    clock->placement.left.StoredValue() = static_cast<std::int32_t>(kClockCentre.x) - kHalf;
-    clock->placement.right.StoredValue() = static_cast<std::int32_t>(kClockCentre.x) + kHalf;
-    clock->placement.top.StoredValue() = static_cast<std::int32_t>(kClockCentre.y) - kHalf;
-    clock->placement.bottom.StoredValue() = static_cast<std::int32_t>(kClockCentre.y) + kHalf;
-    return clock;
-}
-
-}  // namespace
-
-std::shared_ptr<Slide> AutumnGardenSlide(ResourceRecord& resources) {
-    auto slide = std::make_shared<Slide>();
-    slide->name.StoredValue() = u"Autumn garden";
-    slide->layer = std::make_shared<PictureLayer>();
-    AddDemoPicture(resources, slide->layer->imageLink, u"demo-autumn-garden.jpg", kDemoPictureWidth, kDemoPictureHeight,
-                   GardenPixels());
-    // The first generator is drawn last: the leaves fall in front of the butterflies and the clock.
-    slide->generators.push_back(Leaves());
-    slide->generators.push_back(Butterflies());
-    slide->generators.push_back(TowerClock());
-    return slide;
 }

@@ -1,25 +1,21 @@
-// A mountain lake in the morning: the lake layer mirrors the peaks and the forest of the far shore
-// into the water below a real horizon, shimmering through our own generated ripple map.
+// The mountain lake in the morning, and the ripple map that makes its mirror image shimmer: the
+// lake layer mirrors the peaks and the forest of the far shore into the water below the water line.
 
 #include <cmath>
 
+#include "demo/demo_assets.h"
 #include "demo/demo_noise.h"
-#include "demo/demo_slides.h"
-#include "layers/water/lake_layer.h"
 #include "platform/image/dds_writer.h"
 
 namespace {
 
 using namespace demo;
 
-constexpr float kWaterLine = 0.6f;          // v of the far shore, from the top of the picture
-constexpr std::uint32_t kHorizonValue = 20; // the layer's horizon: 0.5 - 20 x 0.005 = 0.4 of the picture is water
+// v of the far shore, from the top of the picture: the slide's lake layer has horizon 20, which
+// makes 0.5 - 20 x 0.005 = 0.4 of the picture water.
+constexpr float kWaterLine = 0.6f;
 constexpr std::uint32_t kRippleSide = 256;  // texels of the ripple map
 constexpr float kTwoPi = 6.2831853f;
-
-// The ripple map's key among the document's GUID-keyed files; fixed, so the document is the same
-// at every build.
-const Guid kRippleMapId = ParseGuid(u"{6A0F3C52-94B1-4E7D-8A26-3D5C1B7E9F40}");
 
 Colour Sky(float u, float v) {
     Colour colour = Lerp({0.20f, 0.38f, 0.72f}, {0.86f, 0.90f, 0.92f}, Smooth(0.0f, kWaterLine, v));
@@ -47,6 +43,8 @@ Colour MountainLake(float u, float v) {
     return colour;
 }
 
+}  // namespace
+
 std::vector<std::uint8_t> MountainLakePixels(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -64,7 +62,7 @@ std::vector<std::uint8_t> MountainLakePixels(std::uint32_t width, std::uint32_t 
 
 // The slope of a field of long, low waves running across the lake: mostly up and down the
 // picture, a little sideways, and seamless at the map's edges.
-std::vector<std::uint8_t> RippleMapDds() {
+std::vector<std::uint8_t> LakeRipplesDds() {
     struct Wave {
         float across, down, amplitude, phase;
     };
@@ -84,23 +82,4 @@ std::vector<std::uint8_t> RippleMapDds() {
         }
     }
     return platform::image::EncodeDds(kRippleSide, kRippleSide, platform::image::DdsWriteFormat::V8U8, texels);
-}
-
-}  // namespace
-
-std::shared_ptr<Slide> MountainLakeSlide(ResourceRecord& resources) {
-    auto slide = std::make_shared<Slide>();
-    slide->name.StoredValue() = u"Mountain lake";
-    auto lake = std::make_shared<LakeLayer>();
-    lake->horizon.SetValue(kHorizonValue);
-    AddDemoPicture(resources, lake->imageLink, u"demo-mountain-lake.jpg", kDemoPictureWidth, kDemoPictureHeight,
-                   MountainLakePixels(kDemoPictureWidth, kDemoPictureHeight));
-    FileData ripples;
-    ripples.path = u"demo-lake-ripples.dds";
-    ripples.content = MakeByteBlock(RippleMapDds());
-    lake->bumpMapId = kRippleMapId;
-    lake->bumpMapIdText = FormatGuid(kRippleMapId);
-    resources.AddGuidFile(kRippleMapId, u"Lake ripples", ripples);
-    slide->layer = lake;
-    return slide;
 }
