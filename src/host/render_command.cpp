@@ -14,6 +14,7 @@
 #include "host/video_output.h"
 #include "platform/app/quit_signals.h"
 #include "platform/app/terminal.h"
+#include "platform/files/file_name.h"
 #include "platform/image/picture_writer.h"
 #include "platform/video/video_encoder.h"
 
@@ -119,9 +120,7 @@ RenderProgress::Style ProgressStyleFor(const RenderOptions& options) {
 
 std::optional<RenderTarget> RenderTargetFor(const std::string& output) {
     if (platform::video::ContainerFor(output)) return RenderTarget::Video;
-    std::string extension = output.size() >= 4 ? output.substr(output.size() - 4) : std::string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".png") return RenderTarget::Pictures;
+    if (platform::HasExtension(output, ".png")) return RenderTarget::Pictures;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/files/file_name.h"
 #include "platform/files/replacing_file.h"
 #include "platform/video/libav_support.h"
 
@@ -40,12 +41,6 @@ const CodecChoice kWebM{"webm", "WebM (VP9)", "libvpx-vp9",
 const CodecChoice kMp4{"mp4", "MP4 (H.264)", "libx264", {{"preset", "veryfast"}, {"crf", "20"}}, {"aac"}, 160000};
 
 const CodecChoice& ChoiceFor(Container container) { return container == Container::WebM ? kWebM : kMp4; }
-
-bool EndsWith(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    return std::equal(ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
 
 struct OutputFormatDeleter {
     void operator()(AVFormatContext* format) const { avformat_free_context(format); }
@@ -98,8 +93,8 @@ std::string SizeProblem(const VideoSettings& settings) {
 }  // namespace
 
 std::optional<Container> ContainerFor(std::string_view path) {
-    if (EndsWith(path, ".webm")) return Container::WebM;
-    if (EndsWith(path, ".mp4")) return Container::Mp4;
+    if (HasExtension(path, ".webm")) return Container::WebM;
+    if (HasExtension(path, ".mp4")) return Container::Mp4;
     return std::nullopt;
 }
 
