@@ -166,6 +166,7 @@ TEST(VideoRender, WithoutMusicThatPlaysThereIsNoAudioTrack) {
             if (c.said) EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
             const VideoFileFacts video = ReadVideoFile(output);
             EXPECT_EQ(video.frames, 5u);
+            EXPECT_NEAR(video.seconds, 0.5, 0.01);
             EXPECT_EQ(video.audioCodec, "");
         }
     }

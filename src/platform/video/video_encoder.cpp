@@ -208,7 +208,9 @@ bool VideoEncoder::Streams::OpenAudio(const CodecChoice& choice, std::string& er
         if ((codec = avcodec_find_encoder_by_name(name)) != nullptr) break;
     }
     if (codec == nullptr) {
-        error = std::string("the installed libavcodec has no ") + *choice.audio.begin() + " encoder for the music";
+        std::string names;
+        for (const char* name : choice.audio) names += std::string(names.empty() ? "" : " or ") + name;
+        error = "the installed libavcodec has no " + names + " encoder for the music of " + choice.describedAs;
         return false;
     }
     if (!TakesMixRate(*codec)) {
@@ -229,9 +231,10 @@ bool VideoEncoder::Streams::OpenAudio(const CodecChoice& choice, std::string& er
     audioFrameSamples = anyLength || context.frame_size <= 0 ? kFallbackAudioFrame : context.frame_size;
 
     SwrContext* made = nullptr;
-    if (swr_alloc_set_opts2(&made, &stereo, context.sample_fmt, kMixRate, &stereo, AV_SAMPLE_FMT_FLT, kMixRate, 0,
-                            nullptr) < 0 ||
-        (resampler.reset(made), swr_init(resampler.get()) < 0)) {
+    const int allocated =
+        swr_alloc_set_opts2(&made, &stereo, context.sample_fmt, kMixRate, &stereo, AV_SAMPLE_FMT_FLT, kMixRate, 0, nullptr);
+    resampler.reset(made);
+    if (allocated < 0 || swr_init(made) < 0) {
         error = "cannot convert the music for the " + std::string(codec->name) + " encoder";
         return false;
     }
@@ -250,9 +253,8 @@ bool VideoEncoder::Streams::OpenFile(const std::string& path, std::string& error
     }
     format->pb = io.get();
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // The audio encoder's first samples come before time 0 (Opus' pre-skip, AAC's priming); the
-    // containers mark that themselves, so nothing is shifted to make times non-negative and the
-    // first frame stays at 0 with the first sample heard.
+    // The audio encoder's first packets come before time 0 (Opus' pre-skip, AAC's priming), which
+    // the containers mark themselves: nothing is shifted, so the first frame stays at time 0.
     format->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
     if (const int started = avformat_write_header(format.get(), nullptr); started < 0) {
         error = "cannot start " + path + ": " + LibavError(started);

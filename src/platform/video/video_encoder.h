@@ -8,8 +8,6 @@
 //          Opus (libopus) at 128 kbit/s, or Vorbis (libvorbis) when libopus is missing
 //   .mp4   H.264 (libx264): preset veryfast, constant rate factor 20; AAC (libavcodec's own) at
 //          160 kbit/s. The index is written at the end of the file.
-//   Any other extension is refused, and so is a container whose encoder the installed libavcodec
-//   lacks: the error names the encoder.
 //
 // Pictures
 //   Frames come as opaque RGBA rows, top-down, of the size given at Open. libswscale converts them
@@ -22,7 +20,9 @@
 //   The frame rate is held as the nearest fraction to the rate given (29.97 is 2997/100). Frame i
 //   has the presentation time i / rate and lasts 1 / rate, so n frames make a video of n / rate
 //   seconds. Audio sample j has the time j / kMixRate; the audio given is the audio written, so a
-//   track the length of the video ends with it.
+//   track the length of the video ends with it. Nothing is shifted to make times non-negative:
+//   MP4 starts both streams at 0 (its edit list hides AAC's priming samples), while WebM, as
+//   libavformat 59 writes and reads Opus' pre-skip, starts the sound 6.5 ms before the first frame.
 //
 // Audio
 //   Interleaved stereo float samples at kMixRate (48 kHz) in pieces of any length, converted by
@@ -33,6 +33,11 @@
 //   Written under a temporary name beside its own and renamed into place by Finish
 //   (platform/files/replacing_file.h). An encoder destroyed before Finish succeeds removes the
 //   temporary file: a failed or interrupted render leaves nothing at the name.
+//
+// Refused at Open, with a message saying why
+//   A name ending in anything but .webm or .mp4; an encoder the installed libavcodec lacks (named);
+//   odd sides or sides under 2; a frame rate that is not a positive number; a file that cannot be
+//   created. Later, a frame of another size than given and audio for a video without a track.
 //
 // Diagnostics
 //   libav's own log is kept off standard error; its last error message is added to the errors
