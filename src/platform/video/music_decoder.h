@@ -10,7 +10,8 @@
 //   Resampling: libswresample from the file's rate, layout and sample format; a mono track is
 //     heard at its full level on both sides, as the player plays it; more than two channels are
 //     mixed down by libswresample's standard matrix.
-//   Errors: a packet that does not decode is skipped; a read error ends the track, as its end does.
+//   Errors: a packet the decoder refuses is skipped; a read error, or a decoder that fails on
+//     what it was given, ends the track as its end does.
 //   Memory: the file's bytes are read in place (the caller keeps them while the decoder lives),
 //     and no more is decoded than Read asks for.
 
