@@ -38,10 +38,11 @@ std::optional<std::vector<std::uint8_t>> SampleDocument(benchmark::State& state)
     }
 }
 
-std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes) {
+std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes,
+                                    std::uint32_t width, std::uint32_t height) {
     PlayerSettings settings;
-    settings.width = kFrameWidth;
-    settings.height = kFrameHeight;
+    settings.width = width;
+    settings.height = height;
     settings.headless = true;
     settings.fixedFramesPerSecond = kFramesPerSecond;
     auto player = std::make_unique<Player>(settings);

@@ -14,13 +14,14 @@ constexpr std::string_view kDirectoryPrefix = "lumoraplay-audio-";
 // C0 and C1 controls, and DEL.
 bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// Text from a document may hold terminal controls: shown as '?'.
-std::string Printable(std::string text) {
+}  // namespace
+
+bool PlaysFromDisk(const FileData& file) { return platform::FileExists(ToUtf8(file.path)); }
+
+std::string PrintableText(std::string text) {
     std::replace_if(text.begin(), text.end(), [](char c) { return c >= 0 && IsControl(static_cast<char16_t>(c)); }, '?');
     return text;
 }
-
-}  // namespace
 
 std::optional<std::string> EmbeddedAudioFileName(std::u16string_view storedPath) {
     const std::size_t separator = storedPath.find_last_of(u"\\/");
@@ -78,7 +79,7 @@ bool AudioPlaylist::OnAudioMessage() {
 void AudioPlaylist::MaterialiseAudio(AudioItem& item) {
     FileData& file = item.file;
     if (!file.HasBytes()) return;
-    if (platform::FileExists(ToUtf8(file.path))) {
+    if (PlaysFromDisk(file)) {
         file.DropBytes();
         return;
     }
@@ -130,4 +131,4 @@ std::optional<std::int32_t> AudioPlaylist::TakeAudioEvent() {
     return player_->TakeEvent();
 }
 
-void AudioPlaylist::Report(const std::string& problem) { diagnostics_ << "lumoraplay: " << Printable(problem) << '\n'; }
+void AudioPlaylist::Report(const std::string& problem) { diagnostics_ << "lumoraplay: " << PrintableText(problem) << '\n'; }

@@ -38,6 +38,13 @@ struct AudioOptions {
     int volumePercent = 100;  // --volume N, 0..100: a linear gain on every level the document sets
 };
 
+// Whether an item plays the file its stored path names: when that is a regular file on disk. Its
+// embedded bytes play otherwise.
+bool PlaysFromDisk(const FileData& file);
+
+// Text taken from a document, fit for a terminal: control characters shown as '?'.
+std::string PrintableText(std::string text);
+
 // The file name under which an embedded file with this stored path is written (the text after
 // the last '\' or '/'); nothing when that name is empty, "." or "..", or holds a control character.
 std::optional<std::string> EmbeddedAudioFileName(std::u16string_view storedPath);

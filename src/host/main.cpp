@@ -2,7 +2,7 @@
 //
 //   lumoraplay                      plays the document this executable carries
 //   lumoraplay [play] DOCUMENT      plays a document file
-//   lumoraplay render DOCUMENT -o OUT.png
+//   lumoraplay render DOCUMENT -o OUT.png|OUT.webm|OUT.mp4
 //   lumoraplay inspect DOCUMENT
 //   lumoraplay export DOCUMENT -o DIR
 //   lumoraplay build SCENE.json -o DOCUMENT
@@ -211,6 +211,29 @@ std::optional<WindowGeometry> SizeOption(const std::string& text) {
     return ParseWindowGeometry(text, false);
 }
 
+// What is wrong with a render's request, beyond each option's own check; empty when nothing is.
+// For a video, sets how many frames it has.
+std::string RenderUsageProblem(RenderOptions& render, bool framesOrAtGiven, std::optional<double> duration) {
+    const std::optional<RenderTarget> target = RenderTargetFor(render.output);
+    if (!target) return "cannot tell what to write from the name " + render.output + ": end it in .png, .webm or .mp4";
+    if (target == RenderTarget::Pictures) {
+        if (duration) return "--duration is for a video (.webm or .mp4); PNG files take --at and --frames";
+        if (render.frames > 1 && !SequenceFileName(render.output, 0)) {
+            return "--output needs one %d field (such as %04d) to write " + std::to_string(render.frames) + " frames";
+        }
+        return {};
+    }
+    if (framesOrAtGiven) return "--at and --frames are for PNG files; a video runs from time 0 for --duration seconds";
+    if (!duration) return "a video needs --duration SECONDS";
+    const std::optional<std::uint32_t> frames = VideoFrameCount(*duration, render.framesPerSecond);
+    if (!frames) {
+        return "--duration " + CLI::detail::to_string(*duration) + " at " + CLI::detail::to_string(render.framesPerSecond) +
+               " frames per second makes no frame or more than " + std::to_string(kMostFrames);
+    }
+    render.frames = *frames;
+    return {};
+}
+
 // Screensaver daemons pass their display hacks -root and -window-id with one dash; they are
 // read as the two-dash options.
 std::vector<std::string> WithDaemonOptions(int argc, char** argv) {
@@ -251,16 +274,25 @@ int Run(int argc, char** argv) {
 
     RenderOptions render;
     std::string renderSize;
-    auto* renderCommand = app.add_subcommand("render", "Draw a document headless into PNG files, frame by frame at fixed steps.");
+    double renderDuration = 0.0;
+    auto* renderCommand = app.add_subcommand(
+        "render", "Draw a document headless, frame by frame at fixed steps, into PNG files or a video (WebM or MP4) with its music.");
     renderCommand->add_option("DOCUMENT", render.document, "The scene document, or a player carrying one")->required();
-    renderCommand->add_option("-o,--output", render.output, "The PNG to write; with --frames above 1, a name with %04d")->required();
-    renderCommand->add_option("--size", renderSize, "Frame size (default: 1600x1200)")->check(GeometryCheck(false));
-    renderCommand->add_option("--at", render.at, "Seconds: the time of the first frame written, at most a day (86400)")
+    renderCommand
+        ->add_option("-o,--output", render.output,
+                     "The file to write: .png (with --frames above 1, a name with %04d), .webm (VP9) or .mp4 (H.264)")
+        ->required();
+    renderCommand->add_option("--size", renderSize, "Frame size (default: 1600x1200; even sides for a video)")
+        ->check(GeometryCheck(false));
+    auto* renderAt = renderCommand->add_option("--at", render.at, "Seconds: the time of the first frame written, at most a day (86400)")
         ->check(FiniteRange(0.0, kLatestStart));
-    renderCommand->add_option("--frames", render.frames, "How many frames to write")->check(CLI::Range(1, 100000));
+    auto* renderFrames = renderCommand->add_option("--frames", render.frames, "How many frames to write")
+        ->check(CLI::Range(std::uint32_t{1}, kMostFrames));
+    auto* renderLength = renderCommand->add_option("--duration", renderDuration, "Seconds of video from time 0 (needed for .webm and .mp4)")
+        ->check(FiniteRange(0.0, kLatestStart));
     renderCommand->add_option("--fps", render.framesPerSecond, "Frames per second of the fixed steps")
         ->check(FiniteRange(0.001, 1000.0));
-    renderCommand->add_flag("--quiet", render.quiet, "Say nothing about pictures that do not load");
+    renderCommand->add_flag("--quiet", render.quiet, "Say nothing about pictures or music that do not load, and show no progress");
 
     std::string inspectPath;
     bool inspectJson = false;
@@ -315,9 +347,10 @@ int Run(int argc, char** argv) {
     if (buildCommand->parsed()) return RunBuild(build, std::cerr);
     if (renderCommand->parsed()) {
         render.size = SizeOption(renderSize);
-        if (render.frames > 1 && !SequenceFileName(render.output, 0)) {
-            std::cerr << "lumoraplay: --output needs one %d field (such as %04d) to write " << render.frames
-                      << " frames (see --help)\n";
+        const std::string problem = RenderUsageProblem(render, renderAt->count() + renderFrames->count() > 0,
+                                                       renderLength->count() > 0 ? std::optional(renderDuration) : std::nullopt);
+        if (!problem.empty()) {
+            std::cerr << "lumoraplay: " << problem << " (see --help)\n";
             return kUsageError;
         }
         return RunRender(render, std::cout, std::cerr);

@@ -2,13 +2,21 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "host/document_source.h"
+#include "host/music_mixdown.h"
 #include "host/player.h"
+#include "host/render_progress.h"
 #include "host/startup_failure.h"
+#include "host/video_output.h"
 #include "platform/app/quit_signals.h"
+#include "platform/app/terminal.h"
+#include "platform/files/file_name.h"
 #include "platform/image/picture_writer.h"
+#include "platform/video/video_encoder.h"
 
 namespace {
 
@@ -23,24 +31,104 @@ PlayerSettings SettingsFor(const RenderOptions& options) {
     return settings;
 }
 
-bool WriteFrame(Player& player, const std::string& path, std::ostream& out, std::ostream& err) {
+struct RenderedFrame {
+    std::uint32_t sequence;  // 0 for the first frame written
+    std::span<const std::uint8_t> rgba;  // opaque RGBA rows, top-down
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+// Writes one frame where it goes; false, saying why, when it cannot.
+using FrameWriter = std::function<bool(const RenderedFrame& frame, std::string& error)>;
+
+int Fail(RenderProgress& progress, std::ostream& err, const std::string& error) {
+    progress.Finish();
+    err << "lumoraplay: " << error << '\n';
+    return 1;
+}
+
+// The one frame loop of every render: frames at fixed steps from time 0, those before --at only
+// moved, the others drawn, read back and handed to `write`.
+int RenderFrames(Player& player, const RenderOptions& options, RenderProgress& progress, const FrameWriter& write,
+                 std::ostream& err) {
+    const auto firstWritten = static_cast<std::uint64_t>(std::llround(options.at * options.framesPerSecond));
     std::vector<std::uint8_t> rgba;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
+    for (std::uint64_t frame = 0; frame < firstWritten + options.frames; ++frame) {
+        if (platform::app::QuitSignalled()) {
+            progress.Finish();
+            return platform::app::QuitSignalStatus();
+        }
+        if (frame < firstWritten) {
+            player.MoveFrame();
+            continue;
+        }
+        if (!player.RenderFrame()) return Fail(progress, err, "frame " + std::to_string(frame) + " could not be drawn");
+        RenderedFrame rendered{static_cast<std::uint32_t>(frame - firstWritten), {}, 0, 0};
+        if (!player.ReadFrame(rgba, rendered.width, rendered.height)) {
+            return Fail(progress, err, "cannot read the rendered frame back");
+        }
+        rendered.rgba = rgba;
+        if (std::string error; !write(rendered, error)) return Fail(progress, err, error);
+        progress.FrameDone();
+    }
+    progress.Finish();
+    return 0;
+}
+
+int RenderPictures(Player& player, const RenderOptions& options, RenderProgress& progress, std::ostream& out,
+                   std::ostream& err) {
+    const FrameWriter writePng = [&](const RenderedFrame& frame, std::string& error) {
+        const auto path =
+            options.frames == 1 ? std::optional(options.output) : SequenceFileName(options.output, frame.sequence);
+        if (!path) {
+            error = options.output + " has no %d field to number the frames";
+            return false;
+        }
+        if (!platform::image::WritePng(*path, frame.width, frame.height, frame.rgba, error)) return false;
+        progress.Clear();
+        out << *path << std::endl;
+        return true;
+    };
+    return RenderFrames(player, options, progress, writePng, err);
+}
+
+int RenderVideo(Player& player, const RenderOptions& options, RenderProgress& progress, std::ostream& out,
+                std::ostream& err) {
+    static std::ostream nowhere(nullptr);
+    const PlayerSettings size = SettingsFor(options);
     std::string error;
-    if (!player.ReadFrame(rgba, width, height)) {
-        err << "lumoraplay: cannot read the rendered frame back\n";
-        return false;
-    }
-    if (!platform::image::WritePng(path, width, height, rgba, error)) {
-        err << "lumoraplay: " << error << '\n';
-        return false;
-    }
-    out << path << '\n';
-    return true;
+    auto video = VideoOutput::Open({.path = options.output, .width = size.width, .height = size.height,
+                                    .framesPerSecond = options.framesPerSecond},
+                                   std::make_unique<MusicMixdown>(player.Show()->audioItems, options.quiet ? nowhere : err),
+                                   error);
+    if (!video) return Fail(progress, err, error);
+    const FrameWriter encode = [&](const RenderedFrame& frame, std::string& frameError) {
+        return video->Write(frame.rgba, frameError);
+    };
+    if (const int status = RenderFrames(player, options, progress, encode, err); status != 0) return status;
+    if (!video->Finish(error)) return Fail(progress, err, error);
+    out << options.output << '\n';
+    return 0;
+}
+
+RenderProgress::Style ProgressStyleFor(const RenderOptions& options) {
+    if (options.quiet) return RenderProgress::Style::None;
+    return platform::app::StandardErrorIsTerminal() ? RenderProgress::Style::Bar : RenderProgress::Style::Lines;
 }
 
 }  // namespace
+
+std::optional<RenderTarget> RenderTargetFor(const std::string& output) {
+    if (platform::video::ContainerFor(output)) return RenderTarget::Video;
+    if (platform::HasExtension(output, ".png")) return RenderTarget::Pictures;
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> VideoFrameCount(double seconds, double framesPerSecond) {
+    const double frames = std::round(seconds * framesPerSecond);
+    if (!std::isfinite(frames) || frames < 1.0 || frames > kMostFrames) return std::nullopt;
+    return static_cast<std::uint32_t>(frames);
+}
 
 std::optional<std::string> SequenceFileName(const std::string& pattern, std::uint32_t index) {
     std::string name;
@@ -74,20 +162,7 @@ int RunRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     platform::app::InstallQuitSignals();
     Player player(SettingsFor(options));
     if (!StartPlayer(player, {.document = options.document, .showBox = false}, err)) return 1;
-    const auto firstWritten = static_cast<std::uint64_t>(std::llround(options.at * options.framesPerSecond));
-    for (std::uint64_t frame = 0; frame < firstWritten + options.frames; ++frame) {
-        if (platform::app::QuitSignalled()) return platform::app::QuitSignalStatus();
-        if (frame < firstWritten) {
-            player.MoveFrame();
-            continue;
-        }
-        if (!player.RenderFrame()) {
-            err << "lumoraplay: frame " << frame << " could not be drawn\n";
-            return 1;
-        }
-        const auto sequence = static_cast<std::uint32_t>(frame - firstWritten);
-        const auto path = options.frames == 1 ? std::optional(options.output) : SequenceFileName(options.output, sequence);
-        if (!path || !WriteFrame(player, *path, out, err)) return 1;
-    }
-    return 0;
+    RenderProgress progress(err, options.frames, ProgressStyleFor(options));
+    if (RenderTargetFor(options.output) == RenderTarget::Video) return RenderVideo(player, options, progress, out, err);
+    return RenderPictures(player, options, progress, out, err);
 }

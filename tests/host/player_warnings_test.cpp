@@ -75,7 +75,8 @@ TEST(PlayerWarnings, EachPictureThatDoesNotDecodeIsNamedOnceAndPlayGoesOn) {
                                              "--size", "64x48"};
     const ProgramResult run = RunProgram(LUMORAPLAY_BINARY, render, Headless());
     EXPECT_EQ(run.status, 0) << run.err;
-    const auto lines = run.ErrorLines();
+    auto lines = run.ErrorLines();
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("lumoraplay: rendered "); });  // progress
     EXPECT_EQ(lines.size(), 4u) << run.err;
     for (const char* named : {"\"picture-1.png\" #1", "\"picture-2.png\" #1", "\"picture-3.png\" #1",
                               "mask {11111111-2222-3333-4444-555555555555}"}) {

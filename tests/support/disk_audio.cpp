@@ -24,7 +24,7 @@ void PutTag(std::vector<std::uint8_t>& out, std::string_view tag) { out.insert(o
 
 }  // namespace
 
-std::vector<std::uint8_t> SineWav(double seconds, double hertz, std::uint32_t rate) {
+std::vector<std::uint8_t> SineWav(double seconds, double hertz, std::uint32_t rate, double amplitude) {
     const auto samples = static_cast<std::uint32_t>(seconds * rate);
     std::vector<std::uint8_t> wav;
     PutTag(wav, "RIFF");
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> SineWav(double seconds, double hertz, std::uint32_t ra
     PutTag(wav, "data");
     PutLittleEndian(wav, samples * 2, 4);
     for (std::uint32_t i = 0; i < samples; ++i) {
-        const double value = 0.5 * std::sin(2.0 * std::numbers::pi * hertz * i / rate);
+        const double value = amplitude * std::sin(2.0 * std::numbers::pi * hertz * i / rate);
         PutLittleEndian(wav, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value * 32767.0))), 2);
     }
     return wav;

@@ -17,8 +17,9 @@
 
 namespace test_support {
 
-// A mono 16-bit PCM WAV file of a sine at half amplitude.
-std::vector<std::uint8_t> SineWav(double seconds, double hertz = 440.0, std::uint32_t rate = 22050);
+// A mono 16-bit PCM WAV file of a sine, at half amplitude unless told.
+std::vector<std::uint8_t> SineWav(double seconds, double hertz = 440.0, std::uint32_t rate = 22050,
+                                  double amplitude = 0.5);
 
 // The largest absolute sample of the last `seconds` of a raw capture (16-bit stereo, 44100 Hz)
 // at `path`; 0 when there is none.

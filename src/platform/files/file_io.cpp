@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/files/replacing_file.h"
 
 namespace platform {
 namespace {
@@ -35,12 +35,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return fd_; }
-    // Closes now, reporting the result.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
@@ -55,23 +49,6 @@ bool ReadAll(int fd, std::uint8_t* data, std::size_t size) {
         done += static_cast<std::size_t>(got);
     }
     return true;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, data + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// A name beside `path` that no other writer of this process or another uses.
-std::string TemporaryNameFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
 }  // namespace
@@ -106,26 +83,10 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
-    const std::string temporary = TemporaryNameFor(path);
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (file.Get() < 0) {
-        error = SystemReason("cannot write", path);
-        return false;
-    }
-    const bool written = WriteAll(file.Get(), bytes.data(), bytes.size());
-    const int writeErrno = errno;
-    if (!file.Close() || !written) {
-        errno = written ? errno : writeErrno;
-        error = SystemReason("cannot write", path);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = SystemReason("cannot write", path);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    const std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(path, error);
+    if (!file) return false;
+    file->Write(bytes);  // a failed write is reported by Commit
+    return file->Commit(error);
 }
 
 std::optional<std::int64_t> FileModificationTime(const std::string& path) {
