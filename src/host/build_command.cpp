@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "document/description_source.h"
 #include "document/document_error.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
@@ -20,15 +19,10 @@ public:
 };
 
 // The parsed description, or null with the reason reported.
-std::optional<nlohmann::ordered_json> ParseDescription(const std::string& path, std::ostream& err) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!platform::ReadWholeFile(path, bytes, error)) {
-        err << "lumoraplay: " << error << '\n';
-        return std::nullopt;
-    }
-    if (bytes.size() > kLargestDescription) {
-        err << "lumoraplay: " << path << ": a description larger than " << (kLargestDescription >> 20)
+std::optional<nlohmann::ordered_json> ParseDescription(std::span<const std::uint8_t> text, const std::string& name,
+                                                       std::ostream& err) {
+    if (text.size() > kLargestDescription) {
+        err << "lumoraplay: " << name << ": a description larger than " << (kLargestDescription >> 20)
             << " MiB is refused\n";
         return std::nullopt;
     }
@@ -37,13 +31,13 @@ std::optional<nlohmann::ordered_json> ParseDescription(const std::string& path, 
         return true;
     };
     try {
-        auto description = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), limitDepth);
+        auto description = nlohmann::ordered_json::parse(text.begin(), text.end(), limitDepth);
         if (description.is_object()) return description;
-        err << "lumoraplay: " << path << ": expected a JSON object at the top level\n";
+        err << "lumoraplay: " << name << ": expected a JSON object at the top level\n";
     } catch (const nlohmann::ordered_json::exception& failure) {
-        err << "lumoraplay: " << path << ": not valid JSON: " << failure.what() << '\n';
+        err << "lumoraplay: " << name << ": not valid JSON: " << failure.what() << '\n';
     } catch (const TooDeep& failure) {
-        err << "lumoraplay: " << path << ": " << failure.what() << '\n';
+        err << "lumoraplay: " << name << ": " << failure.what() << '\n';
     }
     return std::nullopt;
 }
@@ -58,7 +52,7 @@ public:
         if (const auto known = loaded_.find(path); known != loaded_.end()) return known->second;
         std::vector<std::uint8_t> bytes;
         if (!platform::ReadWholeFile(path, bytes, error)) return nullptr;
-        return loaded_[path] = MakeByteBlock(bytes);
+        return loaded_[path] = ByteBlock(std::move(bytes));
     }
 
 private:
@@ -68,13 +62,12 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> BuildDocument(const std::string& path, std::ostream& err) {
-    const auto description = ParseDescription(path, err);
+std::optional<ByteChain> BuildDocumentFromText(std::span<const std::uint8_t> text,
+                                               const DescriptionSource::FileLoader& loadFile, const std::string& name,
+                                               std::ostream& err) {
+    const auto description = ParseDescription(text, name, err);
     if (!description) return std::nullopt;
-    EmbeddedFiles files(fs::path(path).parent_path());
-    DescriptionSource source(*description, [&files](const std::string& reference, std::string& error) {
-        return files.Load(reference, error);
-    });
+    DescriptionSource source(*description, loadFile);
     std::optional<SceneDocument> document;
     std::string fatal;
     try {
@@ -82,10 +75,23 @@ std::optional<std::vector<std::uint8_t>> BuildDocument(const std::string& path, 
     } catch (const DocumentError& error) {
         fatal = (error.Context().empty() ? std::string("(top level)") : error.Context()) + ": " + error.Detail();
     }
-    for (const auto& problem : source.Problems()) err << "lumoraplay: " << path << ": " << problem << '\n';
-    if (!fatal.empty()) err << "lumoraplay: " << path << ": " << fatal << '\n';
+    for (const auto& problem : source.Problems()) err << "lumoraplay: " << name << ": " << problem << '\n';
+    if (!fatal.empty()) err << "lumoraplay: " << name << ": " << fatal << '\n';
     if (!document || !source.Problems().empty()) return std::nullopt;
-    return SaveSceneDocument(*document);
+    return SaveSceneDocumentChain(*document);
+}
+
+std::optional<ByteChain> BuildDocument(const std::string& path, std::ostream& err) {
+    std::vector<std::uint8_t> text;
+    std::string error;
+    if (!platform::ReadWholeFile(path, text, error)) {
+        err << "lumoraplay: " << error << '\n';
+        return std::nullopt;
+    }
+    EmbeddedFiles files(fs::path(path).parent_path());
+    return BuildDocumentFromText(text, [&files](const std::string& reference, std::string& error) {
+        return files.Load(reference, error);
+    }, path, err);
 }
 
 int RunBuild(const BuildOptions& options, std::ostream& err) {
@@ -95,7 +101,7 @@ int RunBuild(const BuildOptions& options, std::ostream& err) {
         return 1;
     }
     std::string error;
-    if (platform::WriteWholeFile(options.output, *bytes, error)) return 0;
+    if (platform::WriteWholeFileInPieces(options.output, bytes->Pieces(), error)) return 0;
     err << "lumoraplay: " << error << '\n';
     return 1;
 }

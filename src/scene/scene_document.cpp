@@ -4,9 +4,10 @@
 #include "document/archive_reader.h"
 #include "document/archive_writer.h"
 
-SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* sink) {
-    if (bytes.empty()) throw DocumentError(DocumentErrorKind::NoDocument, 0, "the document is empty");
-    ResourceBuffer buffer(bytes);
+namespace {
+
+SceneDocument ReadDocument(ResourceBuffer& buffer, FieldSink* sink) {
+    if (buffer.Size() == 0) throw DocumentError(DocumentErrorKind::NoDocument, 0, "the document is empty");
     ArchiveReader archive(buffer);
     FieldWalk walk(archive, FieldWalk::Direction::Read, sink);
 
@@ -19,6 +20,18 @@ SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* 
     document.resources->WalkRecord(walk);
     document.trailingBytes = buffer.Remaining();
     return document;
+}
+
+}  // namespace
+
+SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* sink) {
+    ResourceBuffer buffer(bytes);
+    return ReadDocument(buffer, sink);
+}
+
+SceneDocument LoadSceneDocument(const ByteBlock& bytes, FieldSink* sink) {
+    ResourceBuffer buffer(bytes);
+    return ReadDocument(buffer, sink);
 }
 
 SceneDocument ReadSceneDescription(DescriptionSource& source) {
@@ -37,8 +50,10 @@ SceneDocument ReadSceneDescription(DescriptionSource& source) {
     return document;
 }
 
-std::vector<std::uint8_t> SaveSceneDocument(SceneDocument& document) {
-    std::vector<std::uint8_t> bytes;
+std::vector<std::uint8_t> SaveSceneDocument(SceneDocument& document) { return SaveSceneDocumentChain(document).Joined(); }
+
+ByteChain SaveSceneDocumentChain(SceneDocument& document) {
+    ByteChain bytes;
     ArchiveWriter archive(bytes);
     FieldWalk walk(archive, FieldWalk::Direction::Write);
     walk.String("header", document.header);

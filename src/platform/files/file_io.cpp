@@ -106,13 +106,19 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    return WriteWholeFileInPieces(path, std::span(&bytes, 1), error);
+}
+
+bool WriteWholeFileInPieces(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces,
+                            std::string& error) {
     const std::string temporary = TemporaryNameFor(path);
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (file.Get() < 0) {
         error = SystemReason("cannot write", path);
         return false;
     }
-    const bool written = WriteAll(file.Get(), bytes.data(), bytes.size());
+    bool written = true;
+    for (const auto piece : pieces) written = written && WriteAll(file.Get(), piece.data(), piece.size());
     const int writeErrno = errno;
     if (!file.Close() || !written) {
         errno = written ? errno : writeErrno;
