@@ -1,5 +1,6 @@
 #include "host/build_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -13,10 +14,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TooDeep : public std::runtime_error {
-public:
-    TooDeep() : std::runtime_error("nested deeper than " + std::to_string(kDeepestDescription) + " levels") {}
-};
+// The deepest nesting of arrays and objects in JSON text, strings skipped. Text that is no JSON
+// gives some depth too; the parser then says what is wrong with it.
+std::size_t DeepestNesting(std::span<const std::uint8_t> text) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = static_cast<char>(text[i]);
+        if (inString) {
+            if (c == '\\') ++i;
+            inString = c != '"';
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 // The parsed description, or null with the reason reported.
 std::optional<nlohmann::ordered_json> ParseDescription(std::span<const std::uint8_t> text, const std::string& name,
@@ -26,18 +44,16 @@ std::optional<nlohmann::ordered_json> ParseDescription(std::span<const std::uint
             << " MiB is refused\n";
         return std::nullopt;
     }
-    const auto limitDepth = [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json&) {
-        if (depth > kDeepestDescription) throw TooDeep();
-        return true;
-    };
+    if (DeepestNesting(text) > kDeepestDescription) {
+        err << "lumoraplay: " << name << ": nested deeper than " << kDeepestDescription << " levels\n";
+        return std::nullopt;
+    }
     try {
-        auto description = nlohmann::ordered_json::parse(text.begin(), text.end(), limitDepth);
+        auto description = nlohmann::ordered_json::parse(text.begin(), text.end());
         if (description.is_object()) return description;
         err << "lumoraplay: " << name << ": expected a JSON object at the top level\n";
     } catch (const nlohmann::ordered_json::exception& failure) {
         err << "lumoraplay: " << name << ": not valid JSON: " << failure.what() << '\n';
-    } catch (const TooDeep& failure) {
-        err << "lumoraplay: " << name << ": " << failure.what() << '\n';
     }
     return std::nullopt;
 }

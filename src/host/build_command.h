@@ -21,8 +21,8 @@ struct BuildOptions {
 
 // Descriptions larger than this are refused before they are parsed (bytes).
 inline constexpr std::size_t kLargestDescription = std::size_t{64} << 20;
-// Deeper nesting than this is refused while parsing: no description needs it.
-inline constexpr int kDeepestDescription = 64;
+// Arrays and objects nested deeper than this are refused before parsing: no description needs it.
+inline constexpr std::size_t kDeepestDescription = 64;
 
 // The document made from the description `text`, its files taken through `loadFile`; none when
 // the description has problems, each reported to `err` on a line that starts with `name`. Raises

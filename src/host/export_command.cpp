@@ -93,7 +93,7 @@ ExportedScene ExportScene(const ByteBlock& document) {
         return scene.files.back().name;
     });
     LoadSceneDocument(document, &sink);
-    scene.description = sink.Description().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    scene.description = sink.TakeText();
     return scene;
 }
 
