@@ -84,6 +84,11 @@ const nlohmann::ordered_json* DescriptionSource::Take(const char* name) {
     return &found->second;
 }
 
+bool DescriptionSource::Gives(const char* name) const {
+    const Frame& open = frames_.back();
+    return open.node->is_object() && open.node->contains(name);
+}
+
 std::string DescriptionSource::LastPlace() const {
     const Frame& open = frames_.back();
     if (open.node->is_array()) return open.path + "[" + std::to_string(open.lastIndex) + "]";
@@ -264,11 +269,18 @@ void DescriptionSource::Point(const char* name, StoredPoint& value) {
 void DescriptionSource::String(const char* name, WideString& value) {
     const auto* given = Take(name);
     if (!given) return;
-    if (given->is_string()) {
-        value = FromUtf8(given->get<std::string>());
-    } else {
-        Problem(LastPlace(), "expected a string" + Got(*given));
+    if (!given->is_string()) return Problem(LastPlace(), "expected a string" + Got(*given));
+    if (StorableText(given->get_ref<const std::string&>(), value)) value = FromUtf8(given->get<std::string>());
+}
+
+bool DescriptionSource::StorableText(const std::string& text, const WideString& current) {
+    if (text.find('\0') != std::string::npos) {
+        Problem(LastPlace(), "a text cannot hold the character U+0000 (a document's text ends at it)");
+        return false;
     }
+    if (!text.empty() || current.empty()) return true;
+    Problem(LastPlace(), "cannot be empty: a document's empty text here reads as its default \"" + ToUtf8(current) + "\"");
+    return false;
 }
 
 // A file given by its name beside the description, or as an object with "path" and "file"; true
@@ -277,6 +289,7 @@ bool DescriptionSource::OpenFile(const char* name, FileData& value) {
     const auto* given = Take(name);
     if (!given) return false;
     if (given->is_string()) {
+        if (!StorableText(given->get_ref<const std::string&>(), value.path)) return false;
         value.path = FromUtf8(given->get<std::string>());
         LoadInto(given->get<std::string>(), LastPlace(), value);
         return false;
@@ -310,6 +323,7 @@ void DescriptionSource::NameAndStamp(const char* name, WideString& linkName, std
         return CloseFrame();
     }
     const std::string reference = given->get<std::string>();
+    if (!StorableText(reference, linkName)) return;
     linkName = FromUtf8(reference);
     stamp = 0;
     for (const auto& linked : linkedFiles_) {

@@ -51,6 +51,8 @@ public:
     void NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp) override;
     std::string Where() const override;
 
+    // Whether the open record gives a value for `name`, which the walk has not asked for yet.
+    bool Gives(const char* name) const;
     // Reports the fields of the top level that no walk asked for; call once the walk is done.
     void Finish();
     // Every problem found, one message each, in description order.
@@ -87,6 +89,10 @@ private:
     // The next head of the open record's "levels", where the description gives one.
     void ReadLevelHead(WideString& className, std::int32_t& version, bool& versionGiven);
     bool OpenFile(const char* name, FileData& value);
+    // Whether `text` (UTF-8) can replace `current` and read back as itself; reports why not at the
+    // place taken last. A document's text ends at its first U+0000, and an empty text reads as
+    // whatever the field held before, its default.
+    bool StorableText(const std::string& text, const WideString& current);
     void LoadInto(const std::string& reference, const std::string& path, FileData& file);
     void Problem(const std::string& path, const std::string& message);
 

@@ -40,6 +40,9 @@ SceneDocument ReadSceneDescription(DescriptionSource& source) {
     FieldWalk walk(positions, source);
 
     SceneDocument document;
+    // The reader starts from an empty header, so that any header, the empty one too, reads back
+    // as itself; only a description that gives none keeps the default.
+    if (source.Gives("header")) document.header.clear();
     walk.String("header", document.header);
     document.slideShow = std::make_unique<SlideShow>();
     document.slideShow->WalkRecord(walk);
