@@ -50,6 +50,15 @@ std::string Place(const std::string& path, std::string_view name) {
     return path + "." + std::string(name);
 }
 
+// Why `text` (UTF-8) cannot replace `current` so that it reads back as itself; empty when it can.
+// A document's text ends at its first U+0000, and an empty text reads as whatever the field held
+// before, its default.
+std::string Unstorable(const std::string& text, const WideString& current) {
+    if (text.find('\0') != std::string::npos) return "a text cannot hold the character U+0000 (a document's text ends at it)";
+    if (!text.empty() || current.empty()) return {};
+    return "cannot be empty: a document's empty text here reads as its default \"" + ToUtf8(current) + "\"";
+}
+
 // Names every record object has besides its fields.
 bool IsHeadName(std::string_view name) { return name == "class" || name == "version" || name == "levels"; }
 
@@ -164,10 +173,12 @@ void DescriptionSource::ReadLevelHead(WideString& className, std::int32_t& versi
 void DescriptionSource::ReadHead(const nlohmann::ordered_json& head, const std::string& path, WideString& className,
                                  std::int32_t& version, bool& versionGiven) {
     if (const auto name = head.find("class"); name != head.end()) {
-        if (name->is_string()) {
+        const std::string why = name->is_string() ? Unstorable(name->get_ref<const std::string&>(), className)
+                                                  : "expected a class name" + Got(*name);
+        if (why.empty()) {
             className = FromUtf8(name->get<std::string>());
         } else {
-            Problem(Place(path, "class"), "expected a class name" + Got(*name));
+            Problem(Place(path, "class"), why);
         }
     }
     if (const auto number = head.find("version"); number != head.end()) {
@@ -270,17 +281,9 @@ void DescriptionSource::String(const char* name, WideString& value) {
     const auto* given = Take(name);
     if (!given) return;
     if (!given->is_string()) return Problem(LastPlace(), "expected a string" + Got(*given));
-    if (StorableText(given->get_ref<const std::string&>(), value)) value = FromUtf8(given->get<std::string>());
-}
-
-bool DescriptionSource::StorableText(const std::string& text, const WideString& current) {
-    if (text.find('\0') != std::string::npos) {
-        Problem(LastPlace(), "a text cannot hold the character U+0000 (a document's text ends at it)");
-        return false;
-    }
-    if (!text.empty() || current.empty()) return true;
-    Problem(LastPlace(), "cannot be empty: a document's empty text here reads as its default \"" + ToUtf8(current) + "\"");
-    return false;
+    const std::string& text = given->get_ref<const std::string&>();
+    if (const std::string why = Unstorable(text, value); !why.empty()) return Problem(LastPlace(), why);
+    value = FromUtf8(text);
 }
 
 // A file given by its name beside the description, or as an object with "path" and "file"; true
@@ -289,7 +292,11 @@ bool DescriptionSource::OpenFile(const char* name, FileData& value) {
     const auto* given = Take(name);
     if (!given) return false;
     if (given->is_string()) {
-        if (!StorableText(given->get_ref<const std::string&>(), value.path)) return false;
+        const std::string why = Unstorable(given->get_ref<const std::string&>(), value.path);
+        if (!why.empty()) {
+            Problem(LastPlace(), why);
+            return false;
+        }
         value.path = FromUtf8(given->get<std::string>());
         LoadInto(given->get<std::string>(), LastPlace(), value);
         return false;
@@ -323,7 +330,7 @@ void DescriptionSource::NameAndStamp(const char* name, WideString& linkName, std
         return CloseFrame();
     }
     const std::string reference = given->get<std::string>();
-    if (!StorableText(reference, linkName)) return;
+    if (const std::string why = Unstorable(reference, linkName); !why.empty()) return Problem(LastPlace(), why);
     linkName = FromUtf8(reference);
     stamp = 0;
     for (const auto& linked : linkedFiles_) {

@@ -89,10 +89,6 @@ private:
     // The next head of the open record's "levels", where the description gives one.
     void ReadLevelHead(WideString& className, std::int32_t& version, bool& versionGiven);
     bool OpenFile(const char* name, FileData& value);
-    // Whether `text` (UTF-8) can replace `current` and read back as itself; reports why not at the
-    // place taken last. A document's text ends at its first U+0000, and an empty text reads as
-    // whatever the field held before, its default.
-    bool StorableText(const std::string& text, const WideString& current);
     void LoadInto(const std::string& reference, const std::string& path, FileData& file);
     void Problem(const std::string& path, const std::string& message);
 
