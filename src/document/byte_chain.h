@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "document/file_data.h"
+#include "document/byte_block.h"
 
 class ByteChain {
 public:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "document/file_data.h"
+#include "document/byte_block.h"
 
 class ResourceBuffer {
 public:

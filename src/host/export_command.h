@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/file_data.h"
+#include "document/byte_block.h"
 
 inline constexpr const char* kSceneDescriptionName = "scene.json";
 

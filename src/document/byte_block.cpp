@@ -1,4 +1,4 @@
-#include "document/file_data.h"
+#include "document/byte_block.h"
 
 ByteBlock::ByteBlock(std::vector<std::uint8_t> bytes) {
     if (bytes.empty()) return;
