@@ -23,7 +23,7 @@ ByteBlock ArchiveReader::TakeSizedBytes(const char* what) {
                             std::string(what) + " of " + std::to_string(size) + " bytes, only " +
                                 std::to_string(buffer_->Remaining()) + " left");
     }
-    return MakeByteBlock(buffer_->Take(size, what));
+    return buffer_->TakeBlock(size, what);
 }
 
 void ArchiveReader::ReadResourceFile(ResourceFile& file) {

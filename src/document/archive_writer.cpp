@@ -12,6 +12,7 @@ void ArchiveWriter::PutU32(std::uint32_t value) {
 void ArchiveWriter::PutBytes(const FileData& file) {
     const auto bytes = file.Bytes();
     PutU32(static_cast<std::uint32_t>(bytes.size()));
+    if (chain_) return chain_->AppendBlock(file.content);
     out_->insert(out_->end(), bytes.begin(), bytes.end());
 }
 

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "document/archive.h"
+#include "document/byte_chain.h"
 
 class ArchiveWriter final : public DocumentArchive {
 public:
     explicit ArchiveWriter(std::vector<std::uint8_t>& out) : out_(&out) {}
+    // Embedded files join the chain by reference, everything else is copied into it.
+    explicit ArchiveWriter(ByteChain& out) : out_(&out.Run()), chain_(&out) {}
 
     void WriteResourceFile(const ResourceFile& file) override;
     void WriteFileData(const FileData& file) override;
@@ -35,7 +38,7 @@ public:
     void ReadBool(bool&) override { WriteOnly(); }
     void ReadULong(std::uint32_t&) override { WriteOnly(); }
 
-    std::size_t Position() const override { return out_->size(); }
+    std::size_t Position() const override { return chain_ ? chain_->Size() : out_->size(); }
 
 private:
     [[noreturn]] static void WriteOnly();
@@ -43,4 +46,5 @@ private:
     void PutBytes(const FileData& file);
 
     std::vector<std::uint8_t>* out_;
+    ByteChain* chain_ = nullptr;
 };

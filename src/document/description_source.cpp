@@ -45,10 +45,22 @@ bool IntegerOf(const nlohmann::ordered_json& value, T& out) {
     return IntegerIn(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), out);
 }
 
-std::string Place(const std::string& path, const char* name) {
-    if (path.empty()) return name;
-    return path + "." + name;
+std::string Place(const std::string& path, std::string_view name) {
+    if (path.empty()) return std::string(name);
+    return path + "." + std::string(name);
 }
+
+// Why `text` (UTF-8) cannot replace `current` so that it reads back as itself; empty when it can.
+// A document's text ends at its first U+0000, and an empty text reads as whatever the field held
+// before, its default.
+std::string Unstorable(const std::string& text, const WideString& current) {
+    if (text.find('\0') != std::string::npos) return "a text cannot hold the character U+0000 (a document's text ends at it)";
+    if (!text.empty() || current.empty()) return {};
+    return "cannot be empty: a document's empty text here reads as its default \"" + ToUtf8(current) + "\"";
+}
+
+// Names every record object has besides its fields.
+bool IsHeadName(std::string_view name) { return name == "class" || name == "version" || name == "levels"; }
 
 }  // namespace
 
@@ -57,33 +69,59 @@ DescriptionSource::DescriptionSource(const nlohmann::ordered_json& description, 
     OpenObject(&description, "");
 }
 
-const nlohmann::ordered_json* DescriptionSource::Take(const char* name, std::string& path) {
+const nlohmann::ordered_json* DescriptionSource::Take(const char* name) {
     Frame& open = frames_.back();
     if (open.node->is_array()) {
-        const std::size_t index = open.nextElement++;
-        path = open.path + "[" + std::to_string(index) + "]";
-        return index < open.node->size() ? &(*open.node)[index] : nullptr;
+        open.lastIndex = open.nextElement++;
+        return open.lastIndex < open.node->size() ? &(*open.node)[open.lastIndex] : nullptr;
     }
-    const std::string key = open.asked.contains(name) && !sections_.empty() ? sections_.back() + "." + name : name;
-    path = Place(open.path, key.c_str());
-    open.asked.insert(key);
-    const auto found = open.node->find(key);
-    return found == open.node->end() ? nullptr : &*found;
+    const bool used = IsHeadName(name) || std::find(open.asked.begin(), open.asked.end(), name) != open.asked.end();
+    if (used && !sections_.empty()) {
+        open.lastName = sections_.back();
+        open.lastName += '.';
+        open.lastName += name;
+    } else {
+        open.lastName = name;
+    }
+    open.asked.push_back(open.lastName);
+    const auto& members = open.node->get_ref<const nlohmann::ordered_json::object_t&>();
+    const auto found = std::find_if(members.begin(), members.end(), [&open](const auto& member) {
+        return member.first == open.lastName;
+    });
+    if (found == members.end()) return nullptr;
+    open.taken[static_cast<std::size_t>(found - members.begin())] = true;
+    return &found->second;
 }
 
-void DescriptionSource::OpenObject(const nlohmann::ordered_json* node, const std::string& path) {
+bool DescriptionSource::Gives(const char* name) const {
+    const Frame& open = frames_.back();
+    return open.node->is_object() && open.node->contains(name);
+}
+
+std::string DescriptionSource::LastPlace() const {
+    const Frame& open = frames_.back();
+    if (open.node->is_array()) return open.path + "[" + std::to_string(open.lastIndex) + "]";
+    return Place(open.path, open.lastName);
+}
+
+void DescriptionSource::OpenObject(const nlohmann::ordered_json* node, std::string path) {
     if (node && !node->is_object()) Problem(path, "expected an object" + Got(*node));
-    frames_.push_back({node && node->is_object() ? node : &kEmptyObject, path, 0, 0, {}});
-    frames_.back().asked = {"class", "version", "levels"};
+    Frame frame{node && node->is_object() ? node : &kEmptyObject, std::move(path)};
+    frame.taken.assign(frame.node->size(), false);
+    frames_.push_back(std::move(frame));
 }
 
 void DescriptionSource::CloseFrame() {
     const Frame& open = frames_.back();
     // While a failure unwinds the walk, the fields it did not reach are not the description's fault.
     if (std::uncaught_exceptions() > 0) return frames_.pop_back();
-    const std::vector<std::string> known(open.asked.begin(), open.asked.end());
+    std::size_t index = 0;
     for (const auto& [name, value] : open.node->items()) {
-        if (!open.asked.contains(name)) Problem(Place(open.path, name.c_str()), "unknown field" + DidYouMean(name, known));
+        if (open.taken[index++] || IsHeadName(name)) continue;
+        std::vector<std::string> known = open.asked;
+        known.insert(known.end(), {"class", "levels", "version"});
+        std::sort(known.begin(), known.end());
+        Problem(Place(open.path, name), "unknown field" + DidYouMean(name, known));
     }
     frames_.pop_back();
 }
@@ -98,11 +136,11 @@ bool DescriptionSource::BeginRecord(const char* key, WideString& className, std:
     const bool ownObject = frames_.back().node->is_array() || key != nullptr;
     recordOpened_.push_back(ownObject);
     if (ownObject) {
-        std::string path;
-        const nlohmann::ordered_json* node = Take(key ? key : "", path);
+        const nlohmann::ordered_json* node = Take(key ? key : "");
+        std::string path = LastPlace();
         if (!node) Problem(path, "missing: the description gives no record here");
-        OpenObject(node, path);
-        ReadHead(*frames_.back().node, path, className, version, versionGiven);
+        OpenObject(node, std::move(path));
+        ReadHead(*frames_.back().node, frames_.back().path, className, version, versionGiven);
         sections_.push_back(ToUtf8(className));
         return versionGiven;
     }
@@ -135,10 +173,12 @@ void DescriptionSource::ReadLevelHead(WideString& className, std::int32_t& versi
 void DescriptionSource::ReadHead(const nlohmann::ordered_json& head, const std::string& path, WideString& className,
                                  std::int32_t& version, bool& versionGiven) {
     if (const auto name = head.find("class"); name != head.end()) {
-        if (name->is_string()) {
+        const std::string why = name->is_string() ? Unstorable(name->get_ref<const std::string&>(), className)
+                                                  : "expected a class name" + Got(*name);
+        if (why.empty()) {
             className = FromUtf8(name->get<std::string>());
         } else {
-            Problem(Place(path, "class"), "expected a class name" + Got(*name));
+            Problem(Place(path, "class"), why);
         }
     }
     if (const auto number = head.find("version"); number != head.end()) {
@@ -154,60 +194,55 @@ void DescriptionSource::EndRecord() {
 }
 
 void DescriptionSource::BeginList(const char* name, std::int32_t& count) {
-    std::string path;
-    const nlohmann::ordered_json* node = Take(name, path);
+    const nlohmann::ordered_json* node = Take(name);
+    std::string path = LastPlace();
     if (node && !node->is_array()) Problem(path, "expected an array" + Got(*node));
     const bool tooLong = node && node->is_array() && node->size() > kLongestList;
     if (tooLong) Problem(path, "more than " + std::to_string(kLongestList) + " elements");
     const nlohmann::ordered_json* list = node && node->is_array() && !tooLong ? node : &kEmptyArray;
     // A list left out keeps its default length, its elements their defaults.
     if (node) count = static_cast<std::int32_t>(std::min<std::size_t>(list->size(), std::numeric_limits<std::int32_t>::max()));
-    frames_.push_back({list, path, 0, 0, {}});
+    frames_.push_back({list, std::move(path)});
 }
 
 void DescriptionSource::BeginEntry() {
-    std::string path;
-    OpenObject(Take("", path), path);
+    const nlohmann::ordered_json* node = Take("");
+    OpenObject(node, LastPlace());
 }
 
 void DescriptionSource::Int(const char* name, std::int32_t& value) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     if (given && !IntegerOf(*given, value)) {
-        Problem(path, "expected an integer from -2147483648 to 2147483647" + Got(*given));
+        Problem(LastPlace(), "expected an integer from -2147483648 to 2147483647" + Got(*given));
     }
 }
 
 void DescriptionSource::UInt(const char* name, std::uint32_t& value) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     if (!given || IntegerOf(*given, value)) return;
     const bool tooLarge = given->is_number_unsigned();
-    Problem(path, std::string(tooLarge ? "expected an unsigned integer up to 4294967295" : "expected an unsigned integer") +
+    Problem(LastPlace(), std::string(tooLarge ? "expected an unsigned integer up to 4294967295" : "expected an unsigned integer") +
                       Got(*given));
 }
 
 void DescriptionSource::Int64(const char* name, std::int64_t& value) {
-    std::string path;
-    const auto* given = Take(name, path);
-    if (given && !IntegerOf(*given, value)) Problem(path, "expected a 64-bit integer" + Got(*given));
+    const auto* given = Take(name);
+    if (given && !IntegerOf(*given, value)) Problem(LastPlace(), "expected a 64-bit integer" + Got(*given));
 }
 
 void DescriptionSource::Char(const char* name, char& value) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     std::int8_t number = 0;
     if (!given) return;
     if (IntegerOf(*given, number)) {
         value = static_cast<char>(number);
     } else {
-        Problem(path, "expected an integer from -128 to 127" + Got(*given));
+        Problem(LastPlace(), "expected an integer from -128 to 127" + Got(*given));
     }
 }
 
 void DescriptionSource::Float(const char* name, float& value) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     if (!given) return;
     if (given->is_string()) {
         const std::string text = given->get<std::string>();
@@ -215,62 +250,62 @@ void DescriptionSource::Float(const char* name, float& value) {
         if (text == "inf") return void(value = std::numeric_limits<float>::infinity());
         if (text == "-inf") return void(value = -std::numeric_limits<float>::infinity());
     }
-    if (!given->is_number()) return Problem(path, "expected a number (or \"nan\", \"inf\", \"-inf\")" + Got(*given));
+    if (!given->is_number()) return Problem(LastPlace(), "expected a number (or \"nan\", \"inf\", \"-inf\")" + Got(*given));
     const double number = given->get<double>();
     if (std::fabs(number) > std::numeric_limits<float>::max()) {
-        return Problem(path, "expected a number within the range of a 32-bit float" + Got(*given));
+        return Problem(LastPlace(), "expected a number within the range of a 32-bit float" + Got(*given));
     }
     value = static_cast<float>(number);
 }
 
 void DescriptionSource::Bool(const char* name, bool& value) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     if (!given) return;
     if (given->is_boolean()) {
         value = given->get<bool>();
     } else {
-        Problem(path, "expected true or false" + Got(*given));
+        Problem(LastPlace(), "expected true or false" + Got(*given));
     }
 }
 
 void DescriptionSource::Point(const char* name, StoredPoint& value) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     if (!given) return;
-    OpenObject(given, path);
+    OpenObject(given, LastPlace());
     Int("x", value.x);
     Int("y", value.y);
     CloseFrame();
 }
 
 void DescriptionSource::String(const char* name, WideString& value) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     if (!given) return;
-    if (given->is_string()) {
-        value = FromUtf8(given->get<std::string>());
-    } else {
-        Problem(path, "expected a string" + Got(*given));
-    }
+    if (!given->is_string()) return Problem(LastPlace(), "expected a string" + Got(*given));
+    const std::string& text = given->get_ref<const std::string&>();
+    if (const std::string why = Unstorable(text, value); !why.empty()) return Problem(LastPlace(), why);
+    value = FromUtf8(text);
 }
 
 // A file given by its name beside the description, or as an object with "path" and "file"; true
 // for the object, left open for the caller's further fields.
 bool DescriptionSource::OpenFile(const char* name, FileData& value) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     if (!given) return false;
     if (given->is_string()) {
+        const std::string why = Unstorable(given->get_ref<const std::string&>(), value.path);
+        if (!why.empty()) {
+            Problem(LastPlace(), why);
+            return false;
+        }
         value.path = FromUtf8(given->get<std::string>());
-        LoadInto(given->get<std::string>(), path, value);
+        LoadInto(given->get<std::string>(), LastPlace(), value);
         return false;
     }
-    OpenObject(given, path);
+    OpenObject(given, LastPlace());
     String("path", value.path);
     WideString reference;
     String("file", reference);
-    if (!reference.empty()) LoadInto(ToUtf8(reference), Place(path, "file"), value);
+    if (!reference.empty()) LoadInto(ToUtf8(reference), Place(frames_.back().path, "file"), value);
     return true;
 }
 
@@ -286,16 +321,16 @@ void DescriptionSource::Resource(const char* name, ResourceFile& value) {
 }
 
 void DescriptionSource::NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp) {
-    std::string path;
-    const auto* given = Take(name, path);
+    const auto* given = Take(name);
     if (!given) return;
     if (!given->is_string()) {
-        OpenObject(given, path);
+        OpenObject(given, LastPlace());
         String("name", linkName);
         Int64("stamp", stamp);
         return CloseFrame();
     }
     const std::string reference = given->get<std::string>();
+    if (const std::string why = Unstorable(reference, linkName); !why.empty()) return Problem(LastPlace(), why);
     linkName = FromUtf8(reference);
     stamp = 0;
     for (const auto& linked : linkedFiles_) {
@@ -303,7 +338,7 @@ void DescriptionSource::NameAndStamp(const char* name, WideString& linkName, std
     }
     LinkedFile linked{{linkName, 0}, {}};
     linked.file.path = linkName;
-    LoadInto(reference, path, linked.file);
+    LoadInto(reference, LastPlace(), linked.file);
     linkedFiles_.push_back(std::move(linked));
 }
 

@@ -12,7 +12,6 @@
 // key (that name, stamp 0), to be added to the document's pictures by the caller.
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +51,8 @@ public:
     void NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp) override;
     std::string Where() const override;
 
+    // Whether the open record gives a value for `name`, which the walk has not asked for yet.
+    bool Gives(const char* name) const;
     // Reports the fields of the top level that no walk asked for; call once the walk is done.
     void Finish();
     // Every problem found, one message each, in description order.
@@ -65,15 +66,22 @@ private:
         std::string path;
         std::size_t nextElement = 0;   // lists: the element the next value comes from
         std::size_t nextLevel = 0;     // records: the next entry of "levels"
-        std::set<std::string> asked;   // records: the names the walk asked for
+        // Records: the names the walk asked for (besides "class", "version" and "levels"), and
+        // which members of the node it took.
+        std::vector<std::string> asked = {};
+        std::vector<bool> taken = {};
+        // The value taken last: its name in an object, or its index in a list.
+        std::string lastName = {};
+        std::size_t lastIndex = 0;
     };
 
     // The value of field `name` of the open record, or the next element of the open list; null
-    // when the description gives none. `path` receives its place.
+    // when the description gives none. LastPlace() then names its place.
     // A name an earlier level of the record already used is looked up as "<level class>.<name>".
-    const nlohmann::ordered_json* Take(const char* name, std::string& path);
+    const nlohmann::ordered_json* Take(const char* name);
+    std::string LastPlace() const;
     // Opens `node` as a record or entry (an empty one, with a problem, when it is not an object).
-    void OpenObject(const nlohmann::ordered_json* node, const std::string& path);
+    void OpenObject(const nlohmann::ordered_json* node, std::string path);
     // Reports the fields of the innermost object that no walk asked for, and closes it.
     void CloseFrame();
     void ReadHead(const nlohmann::ordered_json& head, const std::string& path, WideString& className, std::int32_t& version,

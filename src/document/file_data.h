@@ -3,25 +3,19 @@
 // effect program, with the path it came from and, for library resources, where it lives.
 
 #include <cstdint>
-#include <memory>
 #include <span>
-#include <vector>
 
+#include "document/byte_block.h"
 #include "document/primitives.h"
-
-// Immutable file bytes, shared between the tables that name the same file; null when empty.
-using ByteBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
-
-ByteBlock MakeByteBlock(std::span<const std::uint8_t> bytes);
 
 struct FileData {
     WideString path;
     ByteBlock content;
 
-    bool HasBytes() const { return content && !content->empty(); }
-    std::uint32_t Size() const { return content ? static_cast<std::uint32_t>(content->size()) : 0; }
-    std::span<const std::uint8_t> Bytes() const;
-    void DropBytes() { content.reset(); }
+    bool HasBytes() const { return !content.empty(); }
+    std::uint32_t Size() const { return static_cast<std::uint32_t>(content.size()); }
+    std::span<const std::uint8_t> Bytes() const { return content.Span(); }
+    void DropBytes() { content = nullptr; }
 };
 
 // A file that may also name a resource of a resource library ("common_res.dll", number 17).

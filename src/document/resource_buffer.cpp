@@ -14,3 +14,9 @@ std::span<const std::uint8_t> ResourceBuffer::Take(std::size_t count, const char
     position_ += count;
     return bytes;
 }
+
+ByteBlock ResourceBuffer::TakeBlock(std::size_t count, const char* what) {
+    const std::size_t offset = position_;
+    const auto bytes = Take(count, what);
+    return shared_ ? shared_.Part(offset, count) : MakeByteBlock(bytes);
+}

@@ -40,10 +40,7 @@ struct LibraryRead {
 // never do, whatever number or path they carry.
 struct ByContent {
     bool operator()(const ByteBlock& a, const ByteBlock& b) const {
-        static const std::vector<std::uint8_t> kNone;
-        const auto& left = a ? *a : kNone;
-        const auto& right = b ? *b : kNone;
-        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
     }
 };
 

@@ -1,11 +1,11 @@
 #include "host/build_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
-#include "document/description_source.h"
 #include "document/document_error.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
@@ -14,36 +14,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TooDeep : public std::runtime_error {
-public:
-    TooDeep() : std::runtime_error("nested deeper than " + std::to_string(kDeepestDescription) + " levels") {}
-};
+// The deepest nesting of arrays and objects in JSON text, strings skipped. Text that is no JSON
+// gives some depth too; the parser then says what is wrong with it.
+std::size_t DeepestNesting(std::span<const std::uint8_t> text) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = static_cast<char>(text[i]);
+        if (inString) {
+            if (c == '\\') ++i;
+            inString = c != '"';
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 // The parsed description, or null with the reason reported.
-std::optional<nlohmann::ordered_json> ParseDescription(const std::string& path, std::ostream& err) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!platform::ReadWholeFile(path, bytes, error)) {
-        err << "lumoraplay: " << error << '\n';
-        return std::nullopt;
-    }
-    if (bytes.size() > kLargestDescription) {
-        err << "lumoraplay: " << path << ": a description larger than " << (kLargestDescription >> 20)
+std::optional<nlohmann::ordered_json> ParseDescription(std::span<const std::uint8_t> text, const std::string& name,
+                                                       std::ostream& err) {
+    if (text.size() > kLargestDescription) {
+        err << "lumoraplay: " << name << ": a description larger than " << (kLargestDescription >> 20)
             << " MiB is refused\n";
         return std::nullopt;
     }
-    const auto limitDepth = [](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json&) {
-        if (depth > kDeepestDescription) throw TooDeep();
-        return true;
-    };
+    if (DeepestNesting(text) > kDeepestDescription) {
+        err << "lumoraplay: " << name << ": nested deeper than " << kDeepestDescription << " levels\n";
+        return std::nullopt;
+    }
     try {
-        auto description = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), limitDepth);
+        auto description = nlohmann::ordered_json::parse(text.begin(), text.end());
         if (description.is_object()) return description;
-        err << "lumoraplay: " << path << ": expected a JSON object at the top level\n";
+        err << "lumoraplay: " << name << ": expected a JSON object at the top level\n";
     } catch (const nlohmann::ordered_json::exception& failure) {
-        err << "lumoraplay: " << path << ": not valid JSON: " << failure.what() << '\n';
-    } catch (const TooDeep& failure) {
-        err << "lumoraplay: " << path << ": " << failure.what() << '\n';
+        err << "lumoraplay: " << name << ": not valid JSON: " << failure.what() << '\n';
     }
     return std::nullopt;
 }
@@ -58,7 +68,7 @@ public:
         if (const auto known = loaded_.find(path); known != loaded_.end()) return known->second;
         std::vector<std::uint8_t> bytes;
         if (!platform::ReadWholeFile(path, bytes, error)) return nullptr;
-        return loaded_[path] = MakeByteBlock(bytes);
+        return loaded_[path] = ByteBlock(std::move(bytes));
     }
 
 private:
@@ -68,13 +78,12 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> BuildDocument(const std::string& path, std::ostream& err) {
-    const auto description = ParseDescription(path, err);
+std::optional<ByteChain> BuildDocumentFromText(std::span<const std::uint8_t> text,
+                                               const DescriptionSource::FileLoader& loadFile, const std::string& name,
+                                               std::ostream& err) {
+    const auto description = ParseDescription(text, name, err);
     if (!description) return std::nullopt;
-    EmbeddedFiles files(fs::path(path).parent_path());
-    DescriptionSource source(*description, [&files](const std::string& reference, std::string& error) {
-        return files.Load(reference, error);
-    });
+    DescriptionSource source(*description, loadFile);
     std::optional<SceneDocument> document;
     std::string fatal;
     try {
@@ -82,10 +91,23 @@ std::optional<std::vector<std::uint8_t>> BuildDocument(const std::string& path, 
     } catch (const DocumentError& error) {
         fatal = (error.Context().empty() ? std::string("(top level)") : error.Context()) + ": " + error.Detail();
     }
-    for (const auto& problem : source.Problems()) err << "lumoraplay: " << path << ": " << problem << '\n';
-    if (!fatal.empty()) err << "lumoraplay: " << path << ": " << fatal << '\n';
+    for (const auto& problem : source.Problems()) err << "lumoraplay: " << name << ": " << problem << '\n';
+    if (!fatal.empty()) err << "lumoraplay: " << name << ": " << fatal << '\n';
     if (!document || !source.Problems().empty()) return std::nullopt;
-    return SaveSceneDocument(*document);
+    return SaveSceneDocumentChain(*document);
+}
+
+std::optional<ByteChain> BuildDocument(const std::string& path, std::ostream& err) {
+    std::vector<std::uint8_t> text;
+    std::string error;
+    if (!platform::ReadWholeFile(path, text, error)) {
+        err << "lumoraplay: " << error << '\n';
+        return std::nullopt;
+    }
+    EmbeddedFiles files(fs::path(path).parent_path());
+    return BuildDocumentFromText(text, [&files](const std::string& reference, std::string& error) {
+        return files.Load(reference, error);
+    }, path, err);
 }
 
 int RunBuild(const BuildOptions& options, std::ostream& err) {
@@ -95,7 +117,7 @@ int RunBuild(const BuildOptions& options, std::ostream& err) {
         return 1;
     }
     std::string error;
-    if (platform::WriteWholeFile(options.output, *bytes, error)) return 0;
+    if (platform::WriteWholeFileInPieces(options.output, bytes->Pieces(), error)) return 0;
     err << "lumoraplay: " << error << '\n';
     return 1;
 }

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
-#include <vector>
+
+#include "document/byte_chain.h"
+#include "document/description_source.h"
 
 struct BuildOptions {
     std::string description;
@@ -18,11 +21,18 @@ struct BuildOptions {
 
 // Descriptions larger than this are refused before they are parsed (bytes).
 inline constexpr std::size_t kLargestDescription = std::size_t{64} << 20;
-// Deeper nesting than this is refused while parsing: no description needs it.
-inline constexpr int kDeepestDescription = 64;
+// Arrays and objects nested deeper than this are refused before parsing: no description needs it.
+inline constexpr std::size_t kDeepestDescription = 64;
 
-// The document's bytes made from the description at `path`, or none with every problem reported.
-std::optional<std::vector<std::uint8_t>> BuildDocument(const std::string& path, std::ostream& err);
+// The document made from the description `text`, its files taken through `loadFile`; none when
+// the description has problems, each reported to `err` on a line that starts with `name`. Raises
+// nothing, whatever the text holds.
+std::optional<ByteChain> BuildDocumentFromText(std::span<const std::uint8_t> text,
+                                               const DescriptionSource::FileLoader& loadFile, const std::string& name,
+                                               std::ostream& err);
+
+// The same from the description at `path`, its files read relative to the description's folder.
+std::optional<ByteChain> BuildDocument(const std::string& path, std::ostream& err);
 
 // 0 on success; 1 when the description has problems or the document cannot be written.
 int RunBuild(const BuildOptions& options, std::ostream& err);

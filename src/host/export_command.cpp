@@ -41,12 +41,6 @@ std::string SafeBaseName(std::string_view storedPath) {
     return name.empty() || name.find_first_not_of('_') == std::string::npos ? "file" : name;
 }
 
-// A written file the description names: its name in the directory and its bytes.
-struct PendingFile {
-    std::string name;
-    ByteBlock bytes;
-};
-
 bool IsEmptyDirectory(const fs::path& directory) {
     std::error_code error;
     return fs::directory_iterator(directory, error) == fs::directory_iterator();
@@ -91,24 +85,31 @@ std::string ExportFileNames::Claim(std::string_view storedPath) {
     return name;
 }
 
+ExportedScene ExportScene(const ByteBlock& document) {
+    ExportedScene scene;
+    ExportFileNames names;
+    DescriptionSink sink([&](const FileData& file) {
+        scene.files.push_back({names.Claim(ToUtf8(file.path)), file.content});
+        return scene.files.back().name;
+    });
+    LoadSceneDocument(document, &sink);
+    scene.description = sink.TakeText();
+    return scene;
+}
+
 int RunExport(const ExportOptions& options, std::ostream& err) {
-    std::vector<std::uint8_t> bytes;
+    ByteBlock document;
     try {
-        bytes = ReadDocumentBytes(options.document);
+        document = ByteBlock(ReadDocumentBytes(options.document));
     } catch (const UnreadableDocument& failure) {
         err << "lumoraplay: " << failure.what() << '\n';
         return 1;
     }
     if (!DirectoryAccepted(options, err)) return 1;
 
-    ExportFileNames names;
-    std::vector<PendingFile> files;
-    DescriptionSink sink([&](const FileData& file) {
-        files.push_back({names.Claim(ToUtf8(file.path)), file.content});
-        return files.back().name;
-    });
+    ExportedScene scene;
     try {
-        LoadSceneDocument(bytes, &sink);
+        scene = ExportScene(document);
     } catch (const DocumentError& error) {
         err << "lumoraplay: " << options.document << ": " << error.what() << '\n';
         return 1;
@@ -121,10 +122,9 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
         err << "lumoraplay: cannot create " << options.directory << ": " << error.message() << '\n';
         return 1;
     }
-    for (const auto& file : files) {
-        if (!WriteFile(directory / file.name, *file.bytes, err)) return 1;
+    for (const auto& file : scene.files) {
+        if (!WriteFile(directory / file.name, file.bytes.Span(), err)) return 1;
     }
-    const std::string text = sink.Description().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const auto* begin = reinterpret_cast<const std::uint8_t*>(text.data());
-    return WriteFile(directory / kSceneDescriptionName, {begin, text.size()}, err) ? 0 : 1;
+    const auto* text = reinterpret_cast<const std::uint8_t*>(scene.description.data());
+    return WriteFile(directory / kSceneDescriptionName, {text, scene.description.size()}, err) ? 0 : 1;
 }

@@ -9,6 +9,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "document/byte_block.h"
 
 inline constexpr const char* kSceneDescriptionName = "scene.json";
 
@@ -31,6 +34,19 @@ public:
 private:
     std::set<std::string> taken_;  // lower case
 };
+
+// A document as export writes it: the text of its description and the files it names.
+struct ExportedScene {
+    struct File {
+        std::string name;  // in the folder
+        ByteBlock bytes;
+    };
+    std::string description;
+    std::vector<File> files;
+};
+
+// The exported form of the document's bytes. Raises DocumentError when they do not read.
+ExportedScene ExportScene(const ByteBlock& document);
 
 // 0 on success; 1 when the document does not read, the directory is refused or a file cannot be
 // written.

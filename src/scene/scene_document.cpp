@@ -4,9 +4,10 @@
 #include "document/archive_reader.h"
 #include "document/archive_writer.h"
 
-SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* sink) {
-    if (bytes.empty()) throw DocumentError(DocumentErrorKind::NoDocument, 0, "the document is empty");
-    ResourceBuffer buffer(bytes);
+namespace {
+
+SceneDocument ReadDocument(ResourceBuffer& buffer, FieldSink* sink) {
+    if (buffer.Size() == 0) throw DocumentError(DocumentErrorKind::NoDocument, 0, "the document is empty");
     ArchiveReader archive(buffer);
     FieldWalk walk(archive, FieldWalk::Direction::Read, sink);
 
@@ -21,12 +22,27 @@ SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* 
     return document;
 }
 
+}  // namespace
+
+SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* sink) {
+    ResourceBuffer buffer(bytes);
+    return ReadDocument(buffer, sink);
+}
+
+SceneDocument LoadSceneDocument(const ByteBlock& bytes, FieldSink* sink) {
+    ResourceBuffer buffer(bytes);
+    return ReadDocument(buffer, sink);
+}
+
 SceneDocument ReadSceneDescription(DescriptionSource& source) {
     ResourceBuffer noBytes;
     ArchiveReader positions(noBytes);
     FieldWalk walk(positions, source);
 
     SceneDocument document;
+    // The reader starts from an empty header, so that any header, the empty one too, reads back
+    // as itself; only a description that gives none keeps the default.
+    if (source.Gives("header")) document.header.clear();
     walk.String("header", document.header);
     document.slideShow = std::make_unique<SlideShow>();
     document.slideShow->WalkRecord(walk);
@@ -37,8 +53,10 @@ SceneDocument ReadSceneDescription(DescriptionSource& source) {
     return document;
 }
 
-std::vector<std::uint8_t> SaveSceneDocument(SceneDocument& document) {
-    std::vector<std::uint8_t> bytes;
+std::vector<std::uint8_t> SaveSceneDocument(SceneDocument& document) { return SaveSceneDocumentChain(document).Joined(); }
+
+ByteChain SaveSceneDocumentChain(SceneDocument& document) {
+    ByteChain bytes;
     ArchiveWriter archive(bytes);
     FieldWalk walk(archive, FieldWalk::Direction::Write);
     walk.String("header", document.header);

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "document/byte_chain.h"
 #include "document/description_source.h"
 #include "document/resource_record.h"
 #include "document/field_walk.h"
@@ -22,8 +23,10 @@ struct SceneDocument {
 };
 
 // Reads a document from its bytes, front to back. Raises DocumentError for empty, truncated or
-// damaged bytes; with a sink, reports every record and field read.
+// damaged bytes; with a sink, reports every record and field read. The embedded files are copies.
 SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* sink = nullptr);
+// The same, the embedded files sharing the block's bytes instead of copying them.
+SceneDocument LoadSceneDocument(const ByteBlock& bytes, FieldSink* sink = nullptr);
 
 // Makes a document from its description (see description_source.h): what the description leaves
 // out keeps its default, and the files it gives in place of links join the pictures. Problems
@@ -33,3 +36,5 @@ SceneDocument ReadSceneDescription(DescriptionSource& source);
 
 // The bytes of a document: header, slide show record, resource record.
 std::vector<std::uint8_t> SaveSceneDocument(SceneDocument& document);
+// The same as a chain that holds the embedded files by reference, for writing them out uncopied.
+ByteChain SaveSceneDocumentChain(SceneDocument& document);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "document/document_error.h"
@@ -160,10 +161,10 @@ TEST(ArchivePrimitives, EveryWriteReadsBackWithItsWidth) {
               bytes.size());
     EXPECT_EQ(r.resourceId, 17);
     EXPECT_EQ(r.library, u"common_res.dll");
-    EXPECT_EQ(*r.content, Bytes({1, 2, 3}));
+    EXPECT_TRUE(std::ranges::equal(r.content, Bytes({1, 2, 3})));
     EXPECT_TRUE(r.path.empty());
     EXPECT_EQ(f.path, u"C:\\Music\\loop.wav");
-    EXPECT_EQ(*f.content, Bytes({9, 8}));
+    EXPECT_TRUE(std::ranges::equal(f.content, Bytes({9, 8})));
     EXPECT_EQ(i64, -1233449588123LL);
     EXPECT_EQ(fl, 0.1f);
     EXPECT_EQ(p, (StoredPoint{-5, 7}));

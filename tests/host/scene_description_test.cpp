@@ -67,6 +67,9 @@ TEST(SceneDescription, ExportThenBuildGivesTheWritersBytesBack) {
     ExpectRoundTrip(PictureDocumentBytes({{}, {32, 16, 2, 0, 5, {true, false}}}), "picture document");
     ExpectRoundTrip(EffectScene(), "effect scene with a masked effect");
     ExpectRoundTrip(ReadBytes(LUMORAPLAY_DEMO_DOCUMENT), "the demo document");
+    auto headerless = MakeRichDocument();
+    headerless.header.clear();
+    ExpectRoundTrip(SaveSceneDocument(headerless), "a document with an empty header");
 }
 
 TEST(SceneDescription, ExportThenBuildGivesTheCorpusBack) {
@@ -178,6 +181,7 @@ TEST(SceneDescription, MinimalHandWrittenDescriptionBuildsWithDefaults) {
     ASSERT_EQ(RunBuild({work / "scene.json", work / "built.scene"}, err), 0) << err.str();
 
     const auto document = LoadSceneDocument(ReadBytes(work / "built.scene"));
+    EXPECT_EQ(document.header, kDocumentHeader);
     ASSERT_EQ(document.slideShow->slides.size(), 1u);
     const auto& slide = *document.slideShow->slides[0];
     EXPECT_EQ(slide.showTime.Value(), 10u);
@@ -238,6 +242,14 @@ TEST(SceneDescription, BadDescriptionsNameEveryProblemWithItsPlaceAndWriteNothin
         {R"({"slides": {"layer": 1}})", {"slides: expected an array, got {\"layer\":1}"}},
         {R"({"slides": [{"generators": []}]})", {"slides[0].layer: missing"}},
         {R"({"slides": [{"layer": {"class": "DS_2D_Light", "version": 1.5}}]})", {"slides[0].layer.version: expected an integer, got 1.5"}},
+        // Texts that a document cannot store so that they read back as given.
+        {R"({"slides": [{"layer": {"class": "DS_GlassBallLight", "highlight": {"name": "", "stamp": 3}}, "name": "a\u0000b",
+             "generators": [{"class": "DS_RainConstructor", "levels": [{"class": ""}, {"class": "DS\u0000_BaseSpriteProp"}]}]}]})",
+         {"slides[0].name: a text cannot hold the character U+0000",
+          "slides[0].layer.highlight.name: cannot be empty: a document's empty text here reads as its default \"common_res.dll\"",
+          "slides[0].generators[0].levels[0].class: cannot be empty: a document's empty text here reads as its default "
+          "\"DS_FlowConstructor\"",
+          "slides[0].generators[0].levels[1].class: a text cannot hold the character U+0000"}},
         {R"([1, 2])", {"expected a JSON object at the top level"}},
         {R"({"slides": [)", {"not valid JSON"}},
         {R"({"slides": [{"spare": 1e999}]})", {"not valid JSON", "number overflow"}},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/document_error.h"
 #include "document/archive_writer.h"
 #include "support/document_builder.h"
@@ -42,7 +44,7 @@ TEST(SceneDocument, ReadsEveryRecordToTheLastByte) {
 
     ASSERT_EQ(document.slideShow->audioItems.size(), 2u);
     EXPECT_EQ(document.slideShow->audioItems[0]->file.path, u"C:\\Music\\loop.wav");
-    EXPECT_EQ(*document.slideShow->audioItems[0]->file.content, Bytes({'R', 'I', 'F', 'F', 1, 2, 3}));
+    EXPECT_TRUE(std::ranges::equal(document.slideShow->audioItems[0]->file.content, Bytes({'R', 'I', 'F', 'F', 1, 2, 3})));
 
     const auto& resources = *document.resources;
     EXPECT_EQ(resources.StoredFiles({u"common_res.dll", 17}).at(0).resourceId, 17);
@@ -63,6 +65,14 @@ TEST(SceneDocument, WritingWhatWasReadGivesTheSameBytes) {
         auto document = LoadSceneDocument(bytes);
         EXPECT_EQ(document.resources->RecordVersion(), version);
         EXPECT_EQ(SaveSceneDocument(document), bytes);
+
+        // Read from a shared block, whose parts the embedded files are, and written as a chain that
+        // holds them by reference: the same bytes.
+        const ByteBlock block = MakeByteBlock(bytes);
+        auto shared = LoadSceneDocument(block);
+        const ByteBlock& music = shared.slideShow->audioItems[0]->file.content;
+        EXPECT_TRUE(music.data() > block.data() && music.data() + music.size() < block.data() + block.size());
+        EXPECT_EQ(SaveSceneDocumentChain(shared).Joined(), bytes);
     }
 }
 

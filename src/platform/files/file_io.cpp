@@ -83,9 +83,14 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+    return WriteWholeFileInPieces(path, std::span(&bytes, 1), error);
+}
+
+bool WriteWholeFileInPieces(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces,
+                            std::string& error) {
     const std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(path, error);
     if (!file) return false;
-    file->Write(bytes);  // a failed write is reported by Commit
+    for (const auto piece : pieces) file->Write(piece);  // a failed write is reported by Commit
     return file->Commit(error);
 }
 

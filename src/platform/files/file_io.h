@@ -25,6 +25,9 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
 // Writes the bytes, replacing the file at once when complete; on failure returns false, says why
 // in `error` and leaves any file at `path` as it was.
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
+// The same, with the file's bytes given as pieces, in order.
+bool WriteWholeFileInPieces(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces,
+                            std::string& error);
 
 // The file's last modification time in seconds since 1970-01-01 UTC; nullopt when it has none.
 std::optional<std::int64_t> FileModificationTime(const std::string& path);
