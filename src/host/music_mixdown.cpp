@@ -18,7 +18,7 @@ ByteBlock TrackBytes(const AudioItem* item, std::string& error) {
     if (PlaysFromDisk(item->file)) {
         std::vector<std::uint8_t> bytes;
         if (!platform::ReadWholeFile(ToUtf8(item->file.path), bytes, error)) return nullptr;
-        return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        return ByteBlock(std::move(bytes));
     }
     if (!item->file.HasBytes()) {
         error = "it carries no bytes and names no file on disk";
@@ -48,9 +48,9 @@ void MusicMixdown::StartNextTrack() {
     const AudioItem* item = items_[index].get();
     std::string error;
     playing_ = TrackBytes(item, error);
-    if (playing_) decoder_ = platform::video::MusicDecoder::Open(*playing_, error);
+    if (playing_) decoder_ = platform::video::MusicDecoder::Open(playing_.Span(), error);
     if (!decoder_) {
-        playing_.reset();
+        playing_ = nullptr;
         diagnostics_ << "lumoraplay: " << PrintableText(TrackName(item, index) + " cannot be decoded: " + error)
                      << "; the music stops there, as in the player\n";
     }

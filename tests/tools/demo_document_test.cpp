@@ -25,7 +25,7 @@ TEST(DemoDocument, TheCommittedDescriptionBuildsWithoutAWordIntoTheCarriedDocume
     const auto built = BuildDocument(LUMORAPLAY_DEMO_DESCRIPTION, err);
     EXPECT_EQ(err.str(), "");
     ASSERT_TRUE(built);
-    EXPECT_TRUE(*built == DemoDocumentBytes()) << "demo.scene is not what its description builds";
+    EXPECT_TRUE(built->Joined() == DemoDocumentBytes()) << "demo.scene is not what its description builds";
 }
 
 TEST(DemoDocument, EverySlideCarriesItsPictureAndTheNightPondShowsFishToFlowers) {
