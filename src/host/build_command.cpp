@@ -58,12 +58,19 @@ std::optional<nlohmann::ordered_json> ParseDescription(std::span<const std::uint
     return std::nullopt;
 }
 
-// Reads embedded files relative to the description's folder, each file once.
+// Reads embedded files relative to the description's folder, each file once. Only files in the
+// folder or below it: a description from elsewhere must not pull any other file of the user's
+// (a key, a private picture) into a document that may then be shared.
 class EmbeddedFiles {
 public:
     explicit EmbeddedFiles(fs::path folder) : folder_(std::move(folder)) {}
 
     ByteBlock Load(const std::string& reference, std::string& error) {
+        const fs::path relative = fs::path(reference).lexically_normal();
+        if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
+            error = "only files in the description's folder or below it are taken";
+            return nullptr;
+        }
         const std::string path = (folder_ / fs::path(reference)).lexically_normal().string();
         if (const auto known = loaded_.find(path); known != loaded_.end()) return known->second;
         std::vector<std::uint8_t> bytes;
