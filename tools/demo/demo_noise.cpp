@@ -58,4 +58,20 @@ Colour Lerp(Colour a, Colour b, float t) { return {Mix(a.r, b.r, t), Mix(a.g, b.
 
 std::uint8_t Byte(float channel) { return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+std::vector<std::uint8_t> PaintPixels(std::uint32_t width, std::uint32_t height, float unitWidth, float unitHeight,
+                                      const std::function<Colour(float u, float v)>& colourAt) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const Colour c = colourAt((x + 0.5f) / unitWidth, (y + 0.5f) / unitHeight);
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = Byte(c.r);
+            p[1] = Byte(c.g);
+            p[2] = Byte(c.b);
+            p[3] = 255;
+        }
+    }
+    return pixels;
+}
+
 }  // namespace demo

@@ -3,6 +3,8 @@
 // value noise and mountain ridges, colours and their bytes.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace demo {
 
@@ -25,5 +27,10 @@ struct Colour {
 Colour Lerp(Colour a, Colour b, float t);
 // A channel 0..1 as a byte, rounded.
 std::uint8_t Byte(float channel);
+
+// Opaque RGBA bytes, rows top-down, of `colourAt` at each pixel's centre, in units where the
+// picture spans `unitWidth` x `unitHeight` pixels per 1.
+std::vector<std::uint8_t> PaintPixels(std::uint32_t width, std::uint32_t height, float unitWidth, float unitHeight,
+                                      const std::function<Colour(float u, float v)>& colourAt);
 
 }  // namespace demo

@@ -45,18 +45,7 @@ Colour Pixel(float u, float v) {
 }  // namespace
 
 std::vector<std::uint8_t> LandscapePixels(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const Colour c = Pixel((x + 0.5f) / static_cast<float>(width), (y + 0.5f) / static_cast<float>(height));
-            auto* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-            p[0] = Byte(c.r);
-            p[1] = Byte(c.g);
-            p[2] = Byte(c.b);
-            p[3] = 255;
-        }
-    }
-    return pixels;
+    return PaintPixels(width, height, static_cast<float>(width), static_cast<float>(height), Pixel);
 }
 
 std::vector<std::uint8_t> LakeMaskDds(std::uint32_t width, std::uint32_t height) {

@@ -77,17 +77,6 @@ Colour PondBed(float u, float w) {
 }  // namespace
 
 std::vector<std::uint8_t> PondPixels(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    const auto scale = static_cast<float>(width);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const Colour c = PondBed((x + 0.5f) / scale, (y + 0.5f) / scale);
-            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-            p[0] = Byte(c.r);
-            p[1] = Byte(c.g);
-            p[2] = Byte(c.b);
-            p[3] = 255;
-        }
-    }
-    return pixels;
+    const auto scale = static_cast<float>(width);  // u and v in picture widths
+    return PaintPixels(width, height, scale, scale, PondBed);
 }
