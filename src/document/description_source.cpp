@@ -116,11 +116,14 @@ void DescriptionSource::CloseFrame() {
     // While a failure unwinds the walk, the fields it did not reach are not the description's fault.
     if (std::uncaught_exceptions() > 0) return frames_.pop_back();
     std::size_t index = 0;
+    std::vector<std::string> known;  // made at the first unknown field
     for (const auto& [name, value] : open.node->items()) {
         if (open.taken[index++] || IsHeadName(name)) continue;
-        std::vector<std::string> known = open.asked;
-        known.insert(known.end(), {"class", "levels", "version"});
-        std::sort(known.begin(), known.end());
+        if (known.empty()) {
+            known = open.asked;
+            known.insert(known.end(), {"class", "levels", "version"});
+            std::sort(known.begin(), known.end());
+        }
         Problem(Place(open.path, name), "unknown field" + DidYouMean(name, known));
     }
     frames_.pop_back();

@@ -66,15 +66,10 @@ public:
     explicit EmbeddedFiles(fs::path folder) : folder_(std::move(folder)) {}
 
     ByteBlock Load(const std::string& reference, std::string& error) {
-        const fs::path relative = fs::path(reference).lexically_normal();
-        if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") {
-            error = "only files in the description's folder or below it are taken";
-            return nullptr;
-        }
         const std::string path = (folder_ / fs::path(reference)).lexically_normal().string();
         if (const auto known = loaded_.find(path); known != loaded_.end()) return known->second;
         std::vector<std::uint8_t> bytes;
-        if (!platform::ReadWholeFile(path, bytes, error)) return nullptr;
+        if (!platform::ReadWholeFileBeneath(folder_.string(), reference, bytes, error)) return nullptr;
         return loaded_[path] = ByteBlock(std::move(bytes));
     }
 

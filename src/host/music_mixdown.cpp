@@ -24,6 +24,10 @@ ByteBlock TrackBytes(const AudioItem* item, std::string& error) {
         error = "it carries no bytes and names no file on disk";
         return nullptr;
     }
+    if (!EmbeddedAudioFileName(item->file.path)) {
+        error = "its stored name is no usable file name, so the player leaves it silent";
+        return nullptr;
+    }
     return item->file.content;
 }
 

@@ -75,17 +75,24 @@ TEST(MusicMixdown, ATrackThatCannotBeDecodedIsNamedAndTheMusicStopsThere) {
     std::ostringstream first;
     EXPECT_FALSE(MusicMixdown({Track(kNotMusic), Track(SineWav(0.1))}, first).Audible());
     EXPECT_NE(first.str().find("music item 0"), std::string::npos);
+    // Bytes the player would leave silent, as their stored name is no file name, stay silent too.
+    std::ostringstream unnamed;
+    EXPECT_FALSE(MusicMixdown({Track(SineWav(0.1), u"C:\\Music\\..")}, unnamed).Audible());
+    EXPECT_NE(unnamed.str().find("no usable file name"), std::string::npos) << unnamed.str();
     std::ostringstream none;
     EXPECT_FALSE(MusicMixdown({}, none).Audible());
     EXPECT_EQ(none.str(), "");
 }
 
-TEST(MusicMixdown, TracksWithoutSamplesEndInSilence) {
+// Including a track whose header claims 1 sample a second: resampled to the mix rate its 40000
+// samples would take gigabytes, so it gives nothing.
+TEST(MusicMixdown, TracksWithoutSamplesOrWithAnImpossibleRateEndInSilence) {
     std::ostringstream said;
-    MusicMixdown music({Track(SineWav(0.0)), Track(SineWav(0.0))}, said);
+    MusicMixdown music({Track(SineWav(0.0)), Track(SineWav(40000.0, 440, 1)), Track(SineWav(0.0))}, said);
     const std::vector<float> samples = Mix(music, 0.2);
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float sample) { return sample == 0.0f; }));
     EXPECT_FALSE(music.Audible());
+    EXPECT_EQ(said.str(), "") << "the 1 Hz track opens: its rate is what stops it";
 }
 
 // As in the player, a stored path that names a file on disk plays that file, not the bytes.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/files/replacing_file.h"
 
@@ -82,6 +83,28 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
+bool ReadWholeFileBeneath(const std::string& folder, const std::string& relative, std::vector<std::uint8_t>& bytes,
+                          std::string& error) {
+    namespace fs = std::filesystem;
+    constexpr const char* kOutside = "only files in the folder or below it are taken";
+    const fs::path name = fs::path(relative).lexically_normal();
+    if (name.empty() || name.is_absolute() || *name.begin() == "..") {
+        error = kOutside;
+        return false;
+    }
+    const fs::path path = fs::path(folder) / name;
+    std::error_code missing;
+    const fs::path target = fs::canonical(path, missing);
+    if (missing) return ReadWholeFile(path.string(), bytes, error);  // which says what is wrong
+    const fs::path base = fs::canonical(folder.empty() ? fs::path(".") : fs::path(folder), missing);
+    const auto [baseEnd, targetAt] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+    if (missing || baseEnd != base.end() || targetAt == target.end()) {
+        error = kOutside;
+        return false;
+    }
+    return ReadWholeFile(target.string(), bytes, error);
+}
+
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
     return WriteWholeFileInPieces(path, std::span(&bytes, 1), error);
 }
@@ -90,7 +113,9 @@ bool WriteWholeFileInPieces(const std::string& path, std::span<const std::span<c
                             std::string& error) {
     const std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(path, error);
     if (!file) return false;
-    for (const auto piece : pieces) file->Write(piece);  // a failed write is reported by Commit
+    for (const auto piece : pieces) {
+        if (!file->Write(piece)) break;  // Commit reports the failed write
+    }
     return file->Commit(error);
 }
 

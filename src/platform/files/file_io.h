@@ -22,6 +22,12 @@ inline constexpr std::size_t kMaxReadFileBytes = std::size_t{1} << 30;
 // PATH: No such file or directory", "PATH is a directory, not a file", ...).
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
+// Reads the file that `relative` names inside `folder`, only when it lies in that folder or below
+// it: an absolute name, one that climbs out with "..", or one whose links lead out of the folder
+// is refused with the reason in `error`, as is anything ReadWholeFile refuses.
+bool ReadWholeFileBeneath(const std::string& folder, const std::string& relative, std::vector<std::uint8_t>& bytes,
+                          std::string& error);
+
 // Writes the bytes, replacing the file at once when complete; on failure returns false, says why
 // in `error` and leaves any file at `path` as it was.
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);

@@ -35,6 +35,11 @@ std::string LibavError(int code) {
     return error;
 }
 
+void ForgetLibavError() {
+    const std::lock_guard lock(logMutex);
+    lastLoggedError.clear();
+}
+
 void QuietLibavLog() {
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_callback(KeepLastError); });

@@ -34,6 +34,10 @@ using LibavPtr = std::unique_ptr<T, LibavDeleter>;
 // ("Invalid argument (libx264: width not divisible by 2)").
 std::string LibavError(int code);
 
+// Forgets the last error libav logged, for errors its caller has dealt with itself (a damaged
+// packet skipped), so that they are not added to an unrelated error later.
+void ForgetLibavError();
+
 // From the first call on, libav's log goes nowhere but to LibavError, which adds its last error
 // message to the error it reports: libav and its codecs would otherwise write informational
 // lines and warnings to standard error.

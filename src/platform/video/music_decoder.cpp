@@ -13,6 +13,16 @@ namespace {
 constexpr int kIoBufferBytes = 1 << 15;
 // The demuxers of the music formats the player plays.
 constexpr const char* kMusicFormats = "wav,aiff,ogg,mp3,flac,libopenmpt";
+// The decoders those formats need for the music the player plays; a file that names any other
+// codec is refused rather than handed to a decoder nobody meant to expose to documents.
+constexpr const char* kMusicCodecs =
+    "pcm_u8,pcm_s8,pcm_s16le,pcm_s16be,pcm_s24le,pcm_s24be,pcm_s32le,pcm_s32be,pcm_f32le,pcm_f32be,"
+    "pcm_f64le,pcm_f64be,pcm_alaw,pcm_mulaw,adpcm_ms,adpcm_ima_wav,mp3float,mp3,vorbis,libvorbis,"
+    "opus,libopus,flac";
+// Sample rates a track may have (Hz); outside them resampling to kMixRate would take
+// unreasonable memory or mean a damaged file.
+constexpr int kLowestRate = 1000;
+constexpr int kHighestRate = 768000;
 
 struct InputFormatDeleter {
     void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
@@ -99,6 +109,7 @@ bool MusicDecoder::Decoding::Open(std::string& error) {
     opening->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", kMusicFormats, 0);
+    av_dict_set(&options, "codec_whitelist", kMusicCodecs, 0);
     const int opened = avformat_open_input(&opening, nullptr, nullptr, &options);  // frees `opening` on failure
     av_dict_free(&options);
     if (opened < 0) {
@@ -120,13 +131,24 @@ bool MusicDecoder::Decoding::Open(std::string& error) {
         if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
     }
     codec.reset(avcodec_alloc_context3(decoder));
-    avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar);
-    if (const int ready = avcodec_open2(codec.get(), decoder, nullptr); ready < 0) {
+    frame.reset(av_frame_alloc());
+    packet.reset(av_packet_alloc());
+    if (!codec || !frame || !packet) {
+        error = "out of memory";
+        return false;
+    }
+    if (const int copied = avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar); copied < 0) {
+        error = "cannot read the music: " + LibavError(copied);
+        return false;
+    }
+    AVDictionary* codecOptions = nullptr;
+    av_dict_set(&codecOptions, "codec_whitelist", kMusicCodecs, 0);
+    const int ready = avcodec_open2(codec.get(), decoder, &codecOptions);
+    av_dict_free(&codecOptions);
+    if (ready < 0) {
         error = "cannot open the " + std::string(decoder->name) + " decoder: " + LibavError(ready);
         return false;
     }
-    frame.reset(av_frame_alloc());
-    packet.reset(av_packet_alloc());
     return true;
 }
 
@@ -143,6 +165,7 @@ MusicDecoder::MusicDecoder(std::unique_ptr<Decoding> decoding) : decoding_(std::
 MusicDecoder::~MusicDecoder() = default;
 
 bool MusicDecoder::Decoding::ReadyResampler(const AVFrame& input) {
+    if (input.sample_rate < kLowestRate || input.sample_rate > kHighestRate) return false;
     AVChannelLayout layout = InputLayout(input);
     if (resampler && input.format == inputFormat && input.sample_rate == inputRate &&
         av_channel_layout_compare(&layout, &inputLayout) == 0) {
@@ -222,6 +245,7 @@ std::size_t MusicDecoder::Read(std::span<float> interleavedStereo) {
         d.taken += count;
         written += count;
     }
+    ForgetLibavError();  // what the decoder logged of skipped packets is no one's error
     return written / kMixChannels;
 }
 

@@ -10,8 +10,10 @@
 //   Resampling: libswresample from the file's rate, layout and sample format; a mono track is
 //     heard at its full level on both sides, as the player plays it; more than two channels are
 //     mixed down by libswresample's standard matrix.
-//   Errors: a packet the decoder refuses is skipped; a read error, or a decoder that fails on
-//     what it was given, ends the track as its end does.
+//   Codecs: only the decoders those formats need for such music (PCM, Microsoft and IMA ADPCM,
+//     MP3, Vorbis, Opus, FLAC); a file naming another codec is refused at Open.
+//   Errors: a packet the decoder refuses is skipped; a read error, a decoder that fails on what
+//     it was given, or a sample rate outside 1 kHz to 768 kHz ends the track as its end does.
 //   Memory: the file's bytes are read in place (the caller keeps them while the decoder lives),
 //     and no more is decoded than Read asks for.
 

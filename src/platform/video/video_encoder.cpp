@@ -147,7 +147,10 @@ bool VideoEncoder::Streams::AddStream(EncodedStream& encoded, const AVCodec& cod
         return false;
     }
     encoded.stream->time_base = encoded.codec->time_base;
-    avcodec_parameters_from_context(encoded.stream->codecpar, encoded.codec.get());
+    if (const int copied = avcodec_parameters_from_context(encoded.stream->codecpar, encoded.codec.get()); copied < 0) {
+        error = "cannot describe the " + std::string(codec.name) + " stream: " + LibavError(copied);
+        return false;
+    }
     return true;
 }
 
@@ -160,6 +163,11 @@ bool VideoEncoder::Streams::OpenVideo(const CodecChoice& choice, const VideoSett
     }
     video.video = true;
     video.codec.reset(avcodec_alloc_context3(codec));
+    picture.reset(av_frame_alloc());
+    if (!video.codec || !picture) {
+        error = "out of memory";
+        return false;
+    }
     AVCodecContext& context = *video.codec;
     const AVRational rate = av_d2q(settings.framesPerSecond, kLargestRateTerm);
     context.width = static_cast<int>(settings.width);
@@ -178,7 +186,6 @@ bool VideoEncoder::Streams::OpenVideo(const CodecChoice& choice, const VideoSett
     for (const Option& option : choice.videoOptions) av_dict_set(&options, option.name, option.value, 0);
     if (!AddStream(video, *codec, options, error)) return false;
 
-    picture.reset(av_frame_alloc());
     picture->format = AV_PIX_FMT_YUV420P;
     picture->width = context.width;
     picture->height = context.height;
@@ -218,6 +225,10 @@ bool VideoEncoder::Streams::OpenAudio(const CodecChoice& choice, std::string& er
         return false;
     }
     audio.codec.reset(avcodec_alloc_context3(codec));
+    if (!audio.codec) {
+        error = "out of memory";
+        return false;
+    }
     AVCodecContext& context = *audio.codec;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;  // not const: libswresample takes it so
     av_channel_layout_copy(&context.ch_layout, &stereo);
@@ -286,6 +297,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, 
     }
     streams->format.reset(format);
     streams->packet.reset(av_packet_alloc());
+    if (!streams->packet) {
+        error = "out of memory";
+        return nullptr;
+    }
     if (!streams->OpenVideo(choice, settings, error)) return nullptr;
     if (settings.withAudio && !streams->OpenAudio(choice, error)) return nullptr;
     if (!streams->OpenFile(settings.path, error)) return nullptr;
@@ -321,6 +336,10 @@ bool VideoEncoder::Streams::Send(EncodedStream& encoded, const AVFrame* frame, s
 
 bool VideoEncoder::Streams::SendAudioSamples(const float* samples, int count, std::string& error) {
     const LibavPtr<AVFrame> frame(av_frame_alloc());
+    if (!frame) {
+        error = "out of memory";
+        return false;
+    }
     frame->nb_samples = count;
     frame->format = audio.codec->sample_fmt;
     frame->sample_rate = kMixRate;
@@ -352,7 +371,12 @@ bool VideoEncoder::WriteFrame(std::span<const std::uint8_t> rgbaRowsTopDown, std
     }
     const std::uint8_t* rows[] = {rgbaRowsTopDown.data()};
     const int strides[] = {static_cast<int>(s.width * 4)};
-    sws_scale(s.scaler.get(), rows, strides, 0, static_cast<int>(s.height), s.picture->data, s.picture->linesize);
+    if (const int converted = sws_scale(s.scaler.get(), rows, strides, 0, static_cast<int>(s.height), s.picture->data,
+                                        s.picture->linesize);
+        converted < 0) {
+        error = "cannot convert a frame to yuv420p: " + LibavError(converted);
+        return false;
+    }
     s.picture->pts = s.framesWritten++;
     return s.Send(s.video, s.picture.get(), error);
 }
