@@ -16,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <sstream>
 
@@ -29,6 +27,7 @@
 #include "platform/gfx/device.h"
 #include "platform/resources/resource_library.h"
 #include "scene/scene_document.h"
+#include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -43,23 +42,15 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 // A fresh temporary directory holding the demo document and its export, removed afterwards.
 struct Workspace {
-    std::string directory = MakeDirectory();
-    std::string document = directory + "/demo.scene";
-    std::string folder = directory + "/exported";
+    test_support::TemporaryDirectory temporary;
+    std::string directory = temporary.Path().string();
+    std::string document = temporary / "demo.scene";
+    std::string folder = temporary / "exported";
 
-    static std::string MakeDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "lumoraplay-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
-        return pattern;
-    }
     Workspace() {
         fs::copy_file(LUMORAPLAY_DEMO_DOCUMENT, document);
         std::ostringstream err;
         if (RunExport({document, folder}, err) != 0) throw std::runtime_error(err.str());
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
     }
 };
 

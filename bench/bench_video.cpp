@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 
 #include "frame_measure.h"
@@ -22,6 +20,7 @@
 #include "host/render_command.h"
 #include "host/video_output.h"
 #include "platform/image/picture_writer.h"
+#include "support/temporary_directory.h"
 
 namespace {
 
@@ -30,24 +29,6 @@ constexpr std::uint32_t kHeight = 360;
 constexpr int kFrames = 60;
 constexpr double kFramesPerSecond = 30.0;
 
-// A fresh directory for the files written, removed with them.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumoraplay-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The frames drawn and read back, in order.
 std::vector<std::vector<std::uint8_t>> DrawFrames(Player& player) {
@@ -94,7 +75,7 @@ void BM_VideoAgainstPngSequence(benchmark::State& state) {
         state.SkipWithError("the frames could not be drawn");
         return;
     }
-    ScratchDirectory scratch;
+    const test_support::TemporaryDirectory scratch;
     const std::filesystem::path video = scratch.Path() / (state.range(0) == 0 ? "out.webm" : "out.mp4");
     double pngSeconds = 0.0;
     double videoSeconds = 0.0;
