@@ -12,7 +12,7 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/app/window.h"
+#include "os/window/window.h"
 #include "platform/gfx/device.h"
 #include "platform/math/matrix4.h"
 #include "raw_gl_reference.h"
@@ -27,9 +27,9 @@ constexpr std::uint32_t kPictureWidth = 1024;
 constexpr std::uint32_t kPictureHeight = 768;
 constexpr int kPasses = 8;
 
-std::unique_ptr<app::Window> HeadlessWindow(benchmark::State& state) {
+std::unique_ptr<os::window::Window> HeadlessWindow(benchmark::State& state) {
     std::string error;
-    auto window = app::Window::Create({"bench", 0, 0, kWidth, kHeight, true, false}, error);
+    auto window = os::window::Window::Create({"bench", 0, 0, kWidth, kHeight, true, false}, error);
     if (!window) state.SkipWithError(error.c_str());
     return window;
 }
@@ -85,7 +85,7 @@ private:
     gfx::VertexBufferPtr quad_;
 };
 
-std::unique_ptr<gfx::GfxDevice> MakeDevice(app::Window& window, benchmark::State& state) {
+std::unique_ptr<gfx::GfxDevice> MakeDevice(os::window::Window& window, benchmark::State& state) {
     std::string error;
     auto device = gfx::CreateDevice(gfx::Backend::OpenGL, {kWidth, kHeight, &window}, error);
     if (!device) state.SkipWithError(error.c_str());

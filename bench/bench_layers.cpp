@@ -32,9 +32,9 @@
 
 #include "document/resource_resolver.h"
 #include "frame_measure.h"
-#include "layers/image/flame_layer.h"
-#include "layers/image/glass_ball_layer.h"
-#include "layers/image/matrix_code_layer.h"
+#include "layers/flame/flame_layer.h"
+#include "layers/glass_ball/glass_ball_layer.h"
+#include "layers/matrix_code/matrix_code_layer.h"
 #include "render/frame_context.h"
 #include "scene/scene_document.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/app/window.h"
+#include "os/window/window.h"
 #include "platform/image/picture_writer.h"
 #include "platform/image/tga_writer.h"
 #include "platform/resources/resource_library.h"
@@ -57,7 +57,7 @@ std::vector<std::uint8_t> SampleSizedDocument() {
 void BM_LoadSampleSizedPictures(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    const auto window = platform::app::Window::Create({"bench", 0, 0, 64, 64, true, false}, error);
+    const auto window = os::window::Window::Create({"bench", 0, 0, 64, 64, true, false}, error);
     auto device = window ? platform::gfx::CreateDevice(platform::gfx::Backend::OpenGL, {64, 64, window.get()}, error) : nullptr;
     if (!device) {
         state.SkipWithError(error.c_str());

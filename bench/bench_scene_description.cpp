@@ -20,9 +20,9 @@
 #include <sstream>
 
 #include "document/resource_resolver.h"
-#include "host/build_command.h"
-#include "host/document_source.h"
-#include "host/export_command.h"
+#include "app/commands/build_command.h"
+#include "app/commands/document_source.h"
+#include "app/commands/export_command.h"
 #include "platform/files/file_io.h"
 #include "platform/gfx/device.h"
 #include "platform/resources/resource_library.h"

@@ -18,7 +18,7 @@
 #include <epoxy/gl.h>
 
 #include "frame_measure.h"
-#include "host/player.h"
+#include "app/player/player.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <filesystem>
 
 #include "frame_measure.h"
-#include "host/music_mixdown.h"
-#include "host/player.h"
-#include "host/render_command.h"
-#include "host/video_output.h"
+#include "app/export/music_mixdown.h"
+#include "app/player/player.h"
+#include "app/commands/render_command.h"
+#include "app/export/video_output.h"
 #include "platform/image/picture_writer.h"
 #include "support/temporary_directory.h"
 

@@ -5,7 +5,7 @@
 
 #include <epoxy/gl.h>
 
-#include "host/player.h"
+#include "app/player/player.h"
 #include "layers/picture_layer.h"
 #include "platform/files/file_io.h"
 #include "platform/image/picture_writer.h"

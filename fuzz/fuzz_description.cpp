@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "document/document_error.h"
-#include "host/build_command.h"
-#include "host/export_command.h"
+#include "app/commands/build_command.h"
+#include "app/commands/export_command.h"
 
 namespace {
 

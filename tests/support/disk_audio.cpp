@@ -10,7 +10,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/audio/audio_player.h"
+#include "os/audio/audio_player.h"
 #include "platform/files/file_io.h"
 
 namespace test_support {
@@ -65,7 +65,7 @@ int DiskAudioTest::TakeAudioAppEvents() const {
     int count = 0;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_USEREVENT, SDL_LASTEVENT) == 1) {
-        if (event.user.code == platform::audio::kAudioAppEvent) ++count;
+        if (event.user.code == os::audio::kAudioAppEvent) ++count;
     }
     return count;
 }

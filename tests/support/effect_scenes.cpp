@@ -1,6 +1,6 @@
 #include "support/effect_scenes.h"
 
-#include "platform/effect/effect_pixel_fixture.h"
+#include "engine/platform/effect/effect_pixel_fixture.h"
 #include "platform/image/picture_writer.h"
 #include "scene/scene_document.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "host/build_command.h"
+#include "app/commands/build_command.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
 

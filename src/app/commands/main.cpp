@@ -1,0 +1,384 @@
+// lumoraplay: the player's command line.
+//
+//   lumoraplay                      plays the document this executable carries
+//   lumoraplay [play] DOCUMENT      plays a document file
+//   lumoraplay render DOCUMENT -o OUT.png|OUT.webm|OUT.mp4
+//   lumoraplay inspect DOCUMENT
+//   lumoraplay export DOCUMENT -o DIR
+//   lumoraplay build SCENE.json -o DOCUMENT
+//   lumoraplay pack DOCUMENT -o PLAYER
+//   lumoraplay wallpaper [DOCUMENT]
+//   lumoraplay screensaver [DOCUMENT] [-root | -window-id ID]
+//   lumoraplay thumbnail INPUT OUTPUT [SIZE]
+
+#include <cmath>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "app/commands/autostart_command.h"
+#include "app/commands/build_command.h"
+#include "app/commands/export_command.h"
+#include "app/commands/inspect_command.h"
+#include "app/commands/pack_command.h"
+#include "app/commands/play_command.h"
+#include "app/commands/render_command.h"
+#include "app/commands/thumbnail_command.h"
+#include "app/commands/wallpaper_command.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+constexpr const char* kKeysHelp =
+    "Keys while playing: F11 or f full screen on and off, Escape leave full screen, space pause and resume, "
+    "m mute, 9 and 0 music volume down and up, q quit.";
+
+// A CLI11 check that accepts "WxH" (and "WxH+X+Y" when `withPosition`).
+CLI::Validator GeometryCheck(bool withPosition) {
+    return CLI::Validator(
+        [withPosition](std::string& text) -> std::string {
+            if (ParseWindowGeometry(text, withPosition)) return {};
+            return withPosition ? "expected WIDTHxHEIGHT[+X+Y], sides 1 to 16383" : "expected WIDTHxHEIGHT, sides 1 to 16383";
+        },
+        withPosition ? "WxH[+X+Y]" : "WxH");
+}
+
+// A CLI11 check for a finite number from `low` to `high`: unlike a plain range it refuses NaN,
+// which compares false with both ends.
+CLI::Validator FiniteRange(double low, double high) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            double value = 0.0;
+            std::size_t used = 0;
+            try {
+                value = std::stod(text, &used);
+            } catch (const std::exception&) {
+                return "expected a number, not " + text;
+            }
+            if (used != text.size() || !std::isfinite(value) || value < low || value > high) {
+                return "expected a number from " + CLI::detail::to_string(low) + " to " + CLI::detail::to_string(high) +
+                       ", not " + text;
+            }
+            return {};
+        },
+        "NUMBER in [" + CLI::detail::to_string(low) + " - " + CLI::detail::to_string(high) + "]");
+}
+
+struct PlayArguments {
+    std::string document;
+    std::string window;
+    PlayOptions options;
+};
+
+void AddPlayOptions(CLI::App& command, PlayArguments& arguments) {
+    command.add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    command.add_option("--window", arguments.window, "Window size and position")->check(GeometryCheck(true));
+    command.add_flag("--fullscreen", arguments.options.fullscreen, "Cover the whole screen");
+    command.add_option("--fps", arguments.options.framesPerSecond, "Frame-rate cap; 0 renders then sleeps 10 ms")
+        ->check(FiniteRange(0.0, 1000.0));
+    command.add_flag("--silent", arguments.options.audio.silent, "Play no sound at all");
+    command.add_option("--volume", arguments.options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")
+        ->check(CLI::Range(0, 100));
+    command.add_flag("--no-dialog", arguments.options.noDialog, "Report a document that cannot be played on standard error only");
+    command.add_flag("--quiet", arguments.options.quiet, "Say nothing about pictures that do not load or missing sound");
+    command.footer(kKeysHelp);
+}
+
+PlayOptions Finish(PlayArguments& arguments) {
+    if (!arguments.document.empty()) arguments.options.document = arguments.document;
+    if (!arguments.window.empty()) arguments.options.window = ParseWindowGeometry(arguments.window, true);
+    return arguments.options;
+}
+
+// A CLI11 check for an X window id, decimal or 0x hexadecimal.
+CLI::Validator WindowIdCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParseWindowId(text) ? std::string() : "expected an X window id (decimal or 0x hexadecimal), not " + text;
+        },
+        "ID");
+}
+
+// A CLI11 check for --scaling's words.
+CLI::Validator ScalingCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParsePictureScaling(text) ? std::string() : "expected stretch, fit or fill, not " + text;
+        },
+        "stretch|fit|fill");
+}
+
+struct WallpaperArguments {
+    std::string document;
+    std::string windowId;
+    std::string scaling;  // empty: each layer's own
+    std::string layer = "background";
+    bool installAutostart = false;
+    WallpaperOptions options;
+};
+
+CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
+    WallpaperOptions& options = arguments.options;
+    auto* command = app.add_subcommand("wallpaper", "Play a document as the desktop's background (X11 or Wayland).");
+    command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    auto* output = command->add_option("--output", options.outputs, "Only this monitor (a RandR monitor or output name, or a Wayland output name); repeatable");
+    auto* span = command->add_flag("--span", options.span, "One window over every monitor");
+    auto* windowId = command->add_option("--window-id", arguments.windowId, "Draw into this existing X window")->check(WindowIdCheck());
+    auto* root = command->add_flag("--root", options.root, "Draw into the root window");
+    span->excludes(output);
+    windowId->excludes(output)->excludes(span)->excludes(root);
+    root->excludes(output)->excludes(span);
+    command
+        ->add_option("--scaling", arguments.scaling,
+                     "stretch, fit or fill: the picture fills the window ignoring its aspect, keeps its aspect inside "
+                     "black bars, or keeps its aspect and covers the window, cropped evenly (default: as the "
+                     "document's layers do)")
+        ->check(ScalingCheck());
+    command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
+        ->check(FiniteRange(0.0, 1000.0));
+    command->add_option("--layer", arguments.layer, "On Wayland: background (default), bottom, top or overlay")
+        ->check([](const std::string& text) { return ParseLayer(text) ? std::string() : "expected background, bottom, top or overlay, not " + text; },
+                "LAYER");
+    command->add_flag("--verbose", options.verbose, "Say how the frames reach the screen");
+    command->add_flag("--pause-when-covered,!--no-pause", options.pauseWhenCovered,
+                      "Stop drawing while the windows are covered or unmapped (default on)");
+    command->add_flag("--silent", options.audio.silent, "Play no sound at all");
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
+    command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
+    command->add_flag("--install-autostart", arguments.installAutostart,
+                      "Write the autostart entry that starts this wallpaper at login, and print its path")
+        ->excludes(windowId)
+        ->excludes(root);
+    return command;
+}
+
+WallpaperOptions Finish(WallpaperArguments& arguments) {
+    if (!arguments.document.empty()) arguments.options.document = arguments.document;
+    if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
+    if (!arguments.scaling.empty()) arguments.options.scaling = ParsePictureScaling(arguments.scaling);
+    arguments.options.layer = ParseLayer(arguments.layer).value_or(os::desktop::WaylandLayer::Background);
+    return arguments.options;
+}
+
+// A packed player's --wallpaper: its document, frame rate (30 unless given), sound and warnings.
+WallpaperOptions WallpaperFrom(const PlayOptions& play) {
+    WallpaperOptions options;
+    options.document = play.document;
+    if (play.framesPerSecond > 0.0) options.framesPerSecond = play.framesPerSecond;
+    options.audio = play.audio;
+    options.quiet = play.quiet;
+    return options;
+}
+
+struct ScreensaverArguments {
+    std::string document;
+    std::string windowId;
+    WallpaperOptions options;
+};
+
+// The options of a screensaver daemon's display hacks, which use one dash.
+CLI::App* AddScreensaverCommand(CLI::App& app, ScreensaverArguments& arguments) {
+    WallpaperOptions& options = arguments.options;
+    auto* command = app.add_subcommand(
+        "screensaver", "Play a document as a screensaver (X11): full screen on every monitor until a key, a click or a "
+                       "movement of the mouse; or in the window a screensaver daemon gives (XSCREENSAVER_WINDOW). -root and "
+                       "-window-id, as daemons write them, stand for --root and --window-id.");
+    command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    auto* windowId = command->add_option("--window-id", arguments.windowId, "Draw into this existing X window")
+                         ->check(WindowIdCheck());
+    command->add_flag("--root", options.root, "Draw into the root window (or the daemon's, when it names one)")
+        ->excludes(windowId);
+    command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
+        ->check(FiniteRange(0.0, 1000.0));
+    command->add_flag("--silent", options.audio.silent, "Play no sound at all");
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
+    command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
+    return command;
+}
+
+WallpaperOptions Finish(ScreensaverArguments& arguments) {
+    if (!arguments.document.empty()) arguments.options.document = arguments.document;
+    if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
+    arguments.options.screensaver = true;
+    return arguments.options;
+}
+
+std::optional<WindowGeometry> SizeOption(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return ParseWindowGeometry(text, false);
+}
+
+// What is wrong with a render's request, beyond each option's own check; empty when nothing is.
+// For a video, sets how many frames it has.
+std::string RenderUsageProblem(RenderOptions& render, bool framesOrAtGiven, std::optional<double> duration) {
+    const std::optional<RenderTarget> target = RenderTargetFor(render.output);
+    if (!target) return "cannot tell what to write from the name " + render.output + ": end it in .png, .webm or .mp4";
+    if (target == RenderTarget::Pictures) {
+        if (duration) return "--duration is for a video (.webm or .mp4); PNG files take --at and --frames";
+        if (render.frames > 1 && !SequenceFileName(render.output, 0)) {
+            return "--output needs one %d field (such as %04d) to write " + std::to_string(render.frames) + " frames";
+        }
+        return {};
+    }
+    if (framesOrAtGiven) return "--at and --frames are for PNG files; a video runs from time 0 for --duration seconds";
+    if (!duration) return "a video needs --duration SECONDS";
+    const std::optional<std::uint32_t> frames = VideoFrameCount(*duration, render.framesPerSecond);
+    if (!frames) {
+        return "--duration " + CLI::detail::to_string(*duration) + " at " + CLI::detail::to_string(render.framesPerSecond) +
+               " frames per second makes no frame or more than " + std::to_string(kMostFrames);
+    }
+    render.frames = *frames;
+    return {};
+}
+
+// Screensaver daemons pass their display hacks -root and -window-id with one dash; they are
+// read as the two-dash options.
+std::vector<std::string> WithDaemonOptions(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    for (std::string& argument : arguments) {
+        if (argument == "-root" || argument == "-window-id") argument.insert(0, "-");
+    }
+    return arguments;
+}
+
+// Parses the command line; returns the exit status when it ends the program here.
+int Parse(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "lumoraplay: " << error.what() << " (see --help)\n";
+        return kUsageError;
+    }
+    return -1;
+}
+
+int Run(int argc, char** argv) {
+    CLI::App app{"Lumoraplay: a player of animated scene documents.", "lumoraplay"};
+    app.require_subcommand(0, 1);
+
+    const std::string version = std::string("lumoraplay ") + LUMORAPLAY_VERSION;
+    app.set_version_flag("--version", version);
+    PlayArguments topLevel;
+    AddPlayOptions(app, topLevel);
+    bool asWallpaper = false;
+    app.add_flag("--wallpaper", asWallpaper, "Play the carried document as the desktop background, as `wallpaper` does");
+
+    PlayArguments play;
+    auto* playCommand = app.add_subcommand("play", "Play a document in a window.");
+    AddPlayOptions(*playCommand, play);
+
+    RenderOptions render;
+    std::string renderSize;
+    double renderDuration = 0.0;
+    auto* renderCommand = app.add_subcommand(
+        "render", "Draw a document headless, frame by frame at fixed steps, into PNG files or a video (WebM or MP4) with its music.");
+    renderCommand->add_option("DOCUMENT", render.document, "The scene document, or a player carrying one")->required();
+    renderCommand
+        ->add_option("-o,--output", render.output,
+                     "The file to write: .png (with --frames above 1, a name with %04d), .webm (VP9) or .mp4 (H.264)")
+        ->required();
+    renderCommand->add_option("--size", renderSize, "Frame size (default: 1600x1200; even sides for a video)")
+        ->check(GeometryCheck(false));
+    auto* renderAt = renderCommand->add_option("--at", render.at, "Seconds: the time of the first frame written, at most a day (86400)")
+        ->check(FiniteRange(0.0, kLatestStart));
+    auto* renderFrames = renderCommand->add_option("--frames", render.frames, "How many frames to write")
+        ->check(CLI::Range(std::uint32_t{1}, kMostFrames));
+    auto* renderLength = renderCommand->add_option("--duration", renderDuration, "Seconds of video from time 0 (needed for .webm and .mp4)")
+        ->check(FiniteRange(0.0, kLatestStart));
+    renderCommand->add_option("--fps", render.framesPerSecond, "Frames per second of the fixed steps")
+        ->check(FiniteRange(0.001, 1000.0));
+    renderCommand->add_flag("--quiet", render.quiet, "Say nothing about pictures or music that do not load, and show no progress");
+
+    std::string inspectPath;
+    bool inspectJson = false;
+    auto* inspect = app.add_subcommand("inspect", "Print the tree of a document: every record and field with its byte offset.");
+    inspect->add_option("DOCUMENT", inspectPath, "The scene document, or a player carrying one")->required();
+    inspect->add_flag("--json", inspectJson, "Print the tree as JSON");
+
+    ExportOptions exportOptions;
+    auto* exportCommand = app.add_subcommand("export", "Write a document as an editable folder: scene.json and its embedded files.");
+    exportCommand->add_option("DOCUMENT", exportOptions.document, "The scene document, or a player carrying one")->required();
+    exportCommand->add_option("-o,--output", exportOptions.directory, "The folder to write")->required();
+    exportCommand->add_flag("--force", exportOptions.force, "Write into a non-empty folder that holds no earlier export");
+
+    BuildOptions build;
+    auto* buildCommand = app.add_subcommand("build", "Write a document from a scene description (scene.json).");
+    buildCommand->add_option("SCENE", build.description, "The scene description")->required();
+    buildCommand->add_option("-o,--output", build.output, "The document to write")->required();
+
+    PackOptions pack;
+    std::string packSize;
+    auto* packCommand = app.add_subcommand("pack", "Write a stand-alone player that carries a document.");
+    packCommand->add_option("DOCUMENT", pack.document, "The scene document")->required();
+    packCommand->add_option("-o,--output", pack.output, "The player to write")->required();
+    packCommand->add_option("--size", packSize, "Window size of the player (default: 1600x1200)")->check(GeometryCheck(false));
+    packCommand->add_flag("--force", pack.force, "Replace an existing file that is not a player");
+
+    WallpaperArguments wallpaper;
+    CLI::App* wallpaperCommand = AddWallpaperCommand(app, wallpaper);
+    ScreensaverArguments screensaver;
+    CLI::App* screensaverCommand = AddScreensaverCommand(app, screensaver);
+
+    ThumbnailOptions thumbnail;
+    auto* thumbnailCommand = app.add_subcommand("thumbnail", "Write a PNG thumbnail of a document, as file managers ask for one.");
+    thumbnailCommand->add_option("INPUT", thumbnail.document, "The scene document")->required();
+    thumbnailCommand->add_option("OUTPUT", thumbnail.output, "The PNG to write")->required();
+    thumbnailCommand->add_option("SIZE", thumbnail.size, "Width in pixels, 1 to 4096 (default 256); the height is three quarters of it")
+        ->check(CLI::Range(1, 4096));
+
+    for (CLI::App* command :
+         {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,
+          screensaverCommand, thumbnailCommand}) {
+        command->set_version_flag("--version", version);
+    }
+
+    std::vector<std::string> arguments = WithDaemonOptions(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    if (const int status = Parse(app, argc, pointers.data()); status >= 0) return status;
+
+    if (inspect->parsed()) return RunInspect(inspectPath, inspectJson, std::cout, std::cerr);
+    if (exportCommand->parsed()) return RunExport(exportOptions, std::cerr);
+    if (buildCommand->parsed()) return RunBuild(build, std::cerr);
+    if (renderCommand->parsed()) {
+        render.size = SizeOption(renderSize);
+        const std::string problem = RenderUsageProblem(render, renderAt->count() + renderFrames->count() > 0,
+                                                       renderLength->count() > 0 ? std::optional(renderDuration) : std::nullopt);
+        if (!problem.empty()) {
+            std::cerr << "lumoraplay: " << problem << " (see --help)\n";
+            return kUsageError;
+        }
+        return RunRender(render, std::cout, std::cerr);
+    }
+    if (packCommand->parsed()) {
+        pack.size = SizeOption(packSize);
+        return RunPack(pack, std::cerr);
+    }
+    if (thumbnailCommand->parsed()) return RunThumbnail(thumbnail, std::cerr);
+    if (wallpaperCommand->parsed() && wallpaper.installAutostart) return InstallAutostart(Finish(wallpaper), std::cout, std::cerr);
+    if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
+    if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);
+    if (playCommand->parsed()) return RunPlay(Finish(play), std::cerr);
+    if (asWallpaper) return RunWallpaper(WallpaperFrom(Finish(topLevel)), std::cerr);
+    return RunPlay(Finish(topLevel), std::cerr);
+}
+
+}  // namespace
+
+// No failure leaves the program as an uncaught exception: whatever escapes a command is one line
+// and status 1.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "lumoraplay: out of memory\n";
+    } catch (const std::exception& failure) {
+        std::cerr << "lumoraplay: " << failure.what() << '\n';
+    }
+    return 1;
+}

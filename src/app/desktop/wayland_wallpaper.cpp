@@ -1,0 +1,186 @@
+#include "app/desktop/wayland_wallpaper.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/player/player.h"
+#include "app/player/startup_failure.h"
+#include "app/desktop/wallpaper_loop.h"
+#include "os/window/quit_signals.h"
+
+using os::desktop::LayerWindow;
+using os::desktop::WaylandDesktop;
+using os::desktop::WaylandPresentation;
+
+namespace {
+
+// An output whose compositor has asked for no frame for this long is taken as unseen: its scene
+// and music may stand still. Shorter gaps are the compositor's own pace.
+constexpr auto kUnseenAfter = std::chrono::seconds(1);
+
+using Clock = std::chrono::steady_clock;
+
+struct LayerView : WallpaperView {
+    LayerWindow* window = nullptr;  // owned by the player
+    Clock::time_point lastAsked = Clock::now();  // when the compositor last wanted a frame
+};
+
+// LUMORAPLAY_WAYLAND_PRESENT=shm asks for shared memory where EGL would do, to try that path.
+WaylandPresentation WantedPresentation() {
+    const char* wanted = std::getenv("LUMORAPLAY_WAYLAND_PRESENT");
+    return wanted != nullptr && std::string_view(wanted) == "shm" ? WaylandPresentation::SharedMemory : WaylandPresentation::Egl;
+}
+
+// What --verbose says about one output.
+std::string PresentationLine(const WaylandDesktop& desktop, const std::string& output) {
+    std::string line = "output " + output + ": presenting through a layer surface, ";
+    if (desktop.Presentation() == WaylandPresentation::Egl) return line + "drawn with OpenGL through EGL";
+    line += "drawn off-screen with OpenGL and shown through shared memory";
+    return desktop.EglProblem().empty() ? line + " as asked" : line + " (" + desktop.EglProblem() + ")";
+}
+
+std::string OutputList(const std::vector<std::string>& outputs) {
+    std::string list;
+    for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + output;
+    return list.empty() ? "none" : list;
+}
+
+class WaylandWallpaper final : public WallpaperDesktop {
+public:
+    WaylandWallpaper(const WallpaperOptions& options, std::unique_ptr<WaylandDesktop> desktop, std::ostream& err)
+        : options_(options), desktop_(std::move(desktop)), err_(err) {}
+
+    // A player for each output asked for; false (said on err) when a named output does not exist
+    // or a player cannot start.
+    bool Start() {
+        const std::vector<std::string> outputs = desktop_->Outputs();
+        for (const std::string& name : options_.outputs) {
+            if (std::find(outputs.begin(), outputs.end(), name) != outputs.end()) continue;
+            err_ << "lumoraplay: no output is named \"" << name << "\"; the outputs are: " << OutputList(outputs) << '\n';
+            return false;
+        }
+        for (const std::string& output : WantedOutputs()) {
+            if (!AddView(output)) return false;
+        }
+        return true;
+    }
+
+    Next Follow() override {
+        const os::desktop::WaylandEvents events = desktop_->Poll();
+        if (events.lost) {
+            err_ << "lumoraplay: the Wayland compositor went away\n";
+            return Next::Fail;
+        }
+        DropClosedViews();
+        if (events.outputsChanged) FollowOutputs();
+        const Clock::time_point now = Clock::now();
+        for (const auto& view : views_) {
+            view->player->PumpEvents();
+            const bool asked = view->window->WantsFrame();
+            if (asked) view->lastAsked = now;
+            view->waiting = !asked;
+            view->hidden = !asked && options_.pauseWhenCovered && now - view->lastAsked > kUnseenAfter;
+        }
+        return Next::Draw;
+    }
+
+    void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
+
+    std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
+
+private:
+    // The outputs named with --output, in that order, or every output; each once.
+    std::vector<std::string> WantedOutputs() const {
+        const std::vector<std::string> outputs = desktop_->Outputs();
+        if (options_.outputs.empty()) return outputs;
+        std::vector<std::string> wanted;
+        for (const std::string& name : options_.outputs) {
+            const bool present = std::find(outputs.begin(), outputs.end(), name) != outputs.end();
+            if (present && std::find(wanted.begin(), wanted.end(), name) == wanted.end()) wanted.push_back(name);
+        }
+        return wanted;
+    }
+
+    bool HasView(const std::string& output) const {
+        return std::any_of(views_.begin(), views_.end(), [&](const auto& view) { return view->window->Output() == output; });
+    }
+
+    // The first player plays the music; the others are silent.
+    bool AddView(const std::string& output) {
+        std::string error;
+        std::unique_ptr<LayerWindow> window = desktop_->CreateBackground(output, options_.layer, error);
+        if (!window) {
+            err_ << "lumoraplay: " << error << '\n';
+            return false;
+        }
+        auto view = std::make_unique<LayerView>();
+        view->window = window.get();
+        PlayerSettings settings;
+        settings.width = window->DrawableWidth();
+        settings.height = window->DrawableHeight();
+        settings.makeWindow = [&window](std::string&) -> std::unique_ptr<os::window::Window> { return std::move(window); };
+        settings.scaling = options_.scaling;
+        const bool first = views_.empty();
+        if (first) settings.audio = options_.audio;
+        settings.quiet = options_.quiet || !first;
+        view->player = std::make_unique<Player>(std::move(settings));
+        if (!StartPlayer(*view->player, {.document = options_.document, .showBox = false}, err_)) return false;
+        if (options_.verbose) err_ << "lumoraplay: " << PresentationLine(*desktop_, output) << '\n';
+        views_.push_back(std::move(view));
+        return true;
+    }
+
+    // Surfaces the compositor closed go; while their output stays, it stays without a background.
+    void DropClosedViews() {
+        DropLayerViews([&](const LayerView& view) {
+            if (!view.window->Closed()) return false;
+            refused_.push_back(view.window->Output());
+            return true;
+        });
+    }
+
+    // Drops the views `gone` picks, passing their music on.
+    template <class Gone>
+    void DropLayerViews(Gone gone) {
+        DropViews(views_, gone, [](const LayerView& view) { return view.window->Output(); }, options_.quiet, err_);
+    }
+
+    // Surfaces of outputs that went are closed, new outputs get theirs.
+    void FollowOutputs() {
+        const std::vector<std::string> outputs = desktop_->Outputs();
+        const auto present = [&](const std::string& name) { return std::find(outputs.begin(), outputs.end(), name) != outputs.end(); };
+        DropLayerViews([&](const LayerView& view) { return !present(view.window->Output()); });
+        std::erase_if(refused_, [&](const std::string& name) { return !present(name); });
+        for (const std::string& output : WantedOutputs()) {
+            if (HasView(output) || std::find(refused_.begin(), refused_.end(), output) != refused_.end()) continue;
+            if (!AddView(output)) {
+                err_ << "lumoraplay: output " << output << " stays without a background\n";
+                refused_.push_back(output);
+            }
+        }
+    }
+
+    const WallpaperOptions& options_;
+    std::unique_ptr<WaylandDesktop> desktop_;  // outlives the views, whose surfaces it made
+    std::ostream& err_;
+    std::vector<std::unique_ptr<LayerView>> views_;
+    std::vector<std::string> refused_;  // outputs whose surface the compositor closed or refused
+};
+
+}  // namespace
+
+int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
+    std::string error;
+    std::unique_ptr<WaylandDesktop> desktop = WaylandDesktop::Open(WantedPresentation(), error);
+    if (!desktop) {
+        err << "lumoraplay: " << error << '\n';
+        return 1;
+    }
+    WaylandWallpaper wallpaper(options, std::move(desktop), err);
+    if (!wallpaper.Start()) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
+    return RunWallpaperLoop(wallpaper, options.framesPerSecond);
+}

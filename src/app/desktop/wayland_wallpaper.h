@@ -1,0 +1,12 @@
+#pragma once
+// The wallpaper on a Wayland compositor: one layer surface per output (or per output named with
+// --output) on the chosen layer, following outputs as they come and go, each drawn by its own
+// player when the compositor asks for a frame (a covered output asks for none, and costs
+// nothing), at most at the frame-rate cap. A compositor without the layer-shell protocol, or one
+// that goes away, ends it with one line on `err` and status 1.
+
+#include <ostream>
+
+#include "app/commands/wallpaper_command.h"
+
+int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err);

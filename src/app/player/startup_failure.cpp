@@ -1,0 +1,49 @@
+#include "app/player/startup_failure.h"
+
+#include <new>
+
+#include "document/document_error.h"
+#include "app/commands/document_source.h"
+#include "app/player/player.h"
+#include "os/window/message_box.h"
+
+namespace {
+
+constexpr const char* kUnreadableMessage = "Cannot open file.";
+
+void ShowBox(const FailureReport& report, const std::string& text) {
+    if (report.showBox) os::window::ShowErrorMessage(kOpenFailureCaption, text);
+}
+
+}  // namespace
+
+void ReportWrongFormat(const FailureReport& report, const std::string& reason, std::ostream& err) {
+    err << "lumoraplay: " << kOpenFailureMessage << ' ' << reason << '\n';
+    ShowBox(report, std::string(kOpenFailureMessage) + "\n\n" + DocumentName(report.document) + "\n" + reason);
+}
+
+void ReportUnreadable(const FailureReport& report, const std::string& reason, std::ostream& err) {
+    err << "lumoraplay: " << reason << '\n';
+    ShowBox(report, std::string(kUnreadableMessage) + "\n\n" + reason);
+}
+
+bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err) {
+    std::string error;
+    if (!player.StartGraphics(error)) {
+        err << "lumoraplay: " << error << '\n';
+        return false;
+    }
+    try {
+        player.LoadScene(ReadDocumentBytes(report.document));
+    } catch (const UnreadableDocument& failure) {
+        ReportUnreadable(report, failure.what(), err);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ReportWrongFormat(report, "out of memory", err);
+        return false;
+    } catch (const std::exception& failure) {
+        ReportWrongFormat(report, failure.what(), err);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The Wayland desktop, for the wallpaper: the compositor's outputs, by the names it gives them
+// (wl_output version 4), and background surfaces on them through the layer-shell protocol
+// (zwlr_layer_shell_v1, offered by wlroots-based compositors, KDE Plasma and others, not GNOME).
+// Each surface is a window one player draws into with OpenGL through EGL on a wl_egl_window:
+// anchored to every edge of its output, reaching them whatever panels keep (exclusive zone -1),
+// never taking the keyboard, and letting every click through (an empty input region). Its size
+// comes from the compositor's configure events. The implementation is wayland_desktop.cpp.
+//
+// Where EGL cannot be had on the compositor (or shared memory is asked for), each surface draws
+// off-screen in a headless window's OpenGL context instead and shows its frames through
+// shared-memory buffers (wl_shm); such a surface keeps the size it started with.
+//
+// The compositor paces the drawing: after each frame a surface asks for a frame callback, and it
+// wants no new frame until that comes (a covered or switched-off output sends none).
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/window/window.h"
+
+namespace os::desktop {
+
+// The layers of an output, bottom-most first; ordinary windows sit between Bottom and Top.
+enum class WaylandLayer : std::uint8_t { Background, Bottom, Top, Overlay };
+
+// How frames reach the compositor.
+enum class WaylandPresentation : std::uint8_t { Egl, SharedMemory };
+
+// What happened since the last poll.
+struct WaylandEvents {
+    bool outputsChanged = false;  // an output came or went
+    bool lost = false;            // the connection to the compositor broke: it went away
+};
+
+// One layer surface on one output, with its own OpenGL context.
+class LayerWindow : public window::Window {
+public:
+    virtual const std::string& Output() const = 0;
+    // The compositor wants the next frame: its frame callback for the last one came (or none was
+    // drawn yet).
+    virtual bool WantsFrame() const = 0;
+    // The compositor closed the surface (its output went away, or it dropped the surface).
+    virtual bool Closed() const = 0;
+};
+
+class WaylandDesktop {
+public:
+    // Connects to the compositor WAYLAND_DISPLAY names and checks that it offers the layer-shell
+    // protocol, and EGL (unless shared memory is wanted) or else shared memory; null, saying why
+    // in one line, when not.
+    static std::unique_ptr<WaylandDesktop> Open(WaylandPresentation wanted, std::string& error);
+    // The desktop outlives every window it made.
+    ~WaylandDesktop();
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    WaylandPresentation Presentation() const;
+    // Why EGL is not used though it was wanted; empty when it is used or was not wanted.
+    const std::string& EglProblem() const;
+
+    // The outputs' names in the order the compositor announced them.
+    std::vector<std::string> Outputs() const;
+    // A background surface on the named output, configured, with a current OpenGL 3.3 core
+    // context; null, saying why, when the output is gone or the compositor refuses the surface.
+    std::unique_ptr<LayerWindow> CreateBackground(const std::string& output, WaylandLayer layer, std::string& error);
+
+    // Dispatches what the compositor sent: configures, frame callbacks, outputs.
+    WaylandEvents Poll();
+    // Sleeps until the compositor sends something or `timeout` passes.
+    void Wait(std::chrono::milliseconds timeout);
+
+private:
+    struct State;
+    explicit WaylandDesktop(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace os::desktop

@@ -1,9 +1,0 @@
-#pragma once
-// Whether the program's own streams reach a person at a terminal.
-
-namespace platform::app {
-
-// True when standard error is a terminal (not a file, a pipe or nothing).
-bool StandardErrorIsTerminal();
-
-}  // namespace platform::app
