@@ -169,8 +169,7 @@ TEST(CommonResPack, EveryPictureDecodesAtItsSizeWithRealContent) {
 }
 
 TEST(CommonResPack, EffectFilesArePackedUnchangedAsRcData) {
-    const std::filesystem::path effects =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "effects";
+    const std::filesystem::path effects = std::filesystem::path(LUMORAPLAY_SOURCE_DIR) / "assets" / "effects";
     for (const std::uint32_t number : {63u, 75u, 76u, 77u}) {
         SCOPED_TRACE("effect " + std::to_string(number));
         std::vector<std::uint8_t> file;

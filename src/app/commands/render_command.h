@@ -5,11 +5,11 @@
 //             ("out/frame-%04d.png"); frames before the first one written are moved to their
 //             times but not drawn; no sound;
 //   OUT.webm, OUT.mp4   a video of the frames from time 0 for a given duration, with the
-//             document's music as the player plays it (host/video_output.h).
+//             document's music as the player plays it (app/export/video_output.h).
 // The frames come from one loop for both. Each file is written whole under a temporary name and
 // renamed into place. SIGINT and SIGTERM end the render between frames, leaving no partial file.
 // While several frames are drawn, standard error shows how far the render has come
-// (host/render_progress.h).
+// (app/export/render_progress.h).
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 // A render's video file: each frame drawn goes to the encoder with the music heard while it shows
-// (platform/video/video_encoder.h says which codecs, how frames and samples are timed, and how the
+// (os/video/video_encoder.h says which codecs, how frames and samples are timed, and how the
 // file appears only when complete).
 //
 // At F frames a second frame n (from 0) shows from n / F to (n + 1) / F seconds. Once it is

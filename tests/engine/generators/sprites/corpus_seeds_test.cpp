@@ -28,8 +28,7 @@ namespace {
 
 using namespace sprite_render;
 
-const std::filesystem::path kSeedFolder =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "corpus" / "sprites";
+const std::filesystem::path kSeedFolder = std::filesystem::path(LUMORAPLAY_CORPUS_DIR) / "sprites";
 
 struct Seed {
     const char* file;

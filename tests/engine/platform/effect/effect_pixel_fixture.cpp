@@ -9,7 +9,7 @@
 namespace effect_test {
 
 std::vector<std::uint8_t> ShippedEffectBytes(int number) {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "../../../assets/effects" /
+    const std::filesystem::path path = std::filesystem::path(LUMORAPLAY_SOURCE_DIR) / "assets" / "effects" /
                                        ("effect_" + std::to_string(number) + ".fx");
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file.good()) << "cannot read " << path;
