@@ -13,7 +13,8 @@
 #                               24 seconds), 30 frames a second
 # Standard error is compared too: a warning that changed is a change. Prints one line per document
 # and output that differs, then "compared: N documents, M outputs, K differ"; exits 1 when any
-# differ. The players run headless and silent.
+# differ. The players run headless and silent, under faketime (Debian's faketime package) at one
+# fixed local time whose clock barely moves, so that a clock generator's hands are the same in both.
 set -euo pipefail
 
 if (($# < 4)); then
@@ -25,19 +26,23 @@ new_player="$(readlink -f "$2")"
 out_dir="$3"
 shift 3
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+if ! command -v faketime >/dev/null; then
+    echo "compare_outputs: needs faketime (apt-get install faketime) to hold the time of day" >&2
+    exit 2
+fi
 
 # run_one PLAYER DIR DOCUMENT: writes every output of DOCUMENT by PLAYER into DIR.
 run_one() {
-    local player="$1" dir="$2" document="$3" status
+    local player=(faketime -f '@2026-06-01 10:08:30 x0.0001' "$1") dir="$2" document="$3" status
     mkdir -p "$dir/render"
     status=0
-    "$player" inspect "$document" >"$dir/inspect.txt" 2>&1 || status=$?
+    "${player[@]}" inspect "$document" >"$dir/inspect.txt" 2>&1 || status=$?
     echo "status $status" >>"$dir/inspect.txt"
     status=0
-    "$player" inspect --json "$document" >"$dir/inspect.json" 2>&1 || status=$?
+    "${player[@]}" inspect --json "$document" >"$dir/inspect.json" 2>&1 || status=$?
     echo "status $status" >>"$dir/inspect.json"
     status=0
-    "$player" export "$document" -o "$dir/export" >"$dir/export.log" 2>&1 || status=$?
+    "${player[@]}" export "$document" -o "$dir/export" >"$dir/export.log" 2>&1 || status=$?
     echo "status $status" >>"$dir/export.log"
     # The paths printed name the folder, which differs between the two runs.
     sed -i "s|$dir|DIR|g" "$dir/export.log"
@@ -46,7 +51,7 @@ run_one() {
         local frames=2
         ((at == 0)) && frames=4
         status=0
-        "$player" render "$document" -o "$dir/render/at$at-%02d.png" --size 320x240 --at "$at" \
+        "${player[@]}" render "$document" -o "$dir/render/at$at-%02d.png" --size 320x240 --at "$at" \
             --frames "$frames" >"$dir/render/at$at.log" 2>&1 || status=$?
         echo "status $status" >>"$dir/render/at$at.log"
         sed -i "s|$dir|DIR|g" "$dir/render/at$at.log"
