@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "app/desktop/autostart.h"
 #include "platform/resources/executable_path.h"
 #include "scene/scene_document.h"

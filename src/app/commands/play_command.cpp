@@ -1,6 +1,6 @@
 #include "app/commands/play_command.h"
 
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "app/player/frame_pacer.h"
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "app/export/music_mixdown.h"
 #include "app/player/player.h"
 #include "app/export/render_progress.h"
