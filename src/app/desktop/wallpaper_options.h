@@ -1,7 +1,7 @@
 #pragma once
 // What the wallpaper is asked for, on either desktop (x11_wallpaper.h, wayland_wallpaper.h): the
 // document, where it plays, how often it draws, its sound and what it says. The command line
-// fills it in (app/commands/wallpaper_command.h, screensaver_command.h).
+// fills it in.
 
 #include <cstdint>
 #include <optional>

@@ -167,8 +167,8 @@ private:
         return settings;
     }
 
-    // The view's window: a new borderless one over its area, or the existing one it names; the
-    // view keeps the window and its X id.
+    // The view's window: a new borderless one over its area, or the existing one it names. The
+    // view notes the window (its player owns it) and keeps its X id.
     static WindowFactory WindowFor(View& view) {
         os::window::WindowSettings settings;
         settings.title = Player::kWindowTitle;

@@ -12,8 +12,8 @@
 // surface: the command or desktop that starts it decides), and the player owns it from then on.
 // Its music comes from its settings too and stays with whoever made it, so that it can outlive
 // the player; the player drives it (starts it with the scene, pauses it, takes its audio events,
-// turns it up and down). Whoever runs several players on one thread makes each one's window
-// current before using it: the player only draws into its window.
+// turns it up and down). The player never makes its window's OpenGL context current: whoever
+// uses several contexts on one thread makes the window's current before calling the player.
 
 #include <cstdint>
 #include <functional>
