@@ -21,7 +21,7 @@
 
 #include "document/resource_resolver.h"
 #include "app/commands/build_command.h"
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "app/commands/export_command.h"
 #include "platform/files/file_io.h"
 #include "platform/gfx/device.h"

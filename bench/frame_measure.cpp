@@ -40,10 +40,7 @@ std::optional<std::vector<std::uint8_t>> SampleDocument(benchmark::State& state)
 
 std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes,
                                     std::uint32_t width, std::uint32_t height) {
-    PlayerSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.headless = true;
+    PlayerSettings settings = PlayerInNewWindow({.width = width, .height = height, .headless = true});
     settings.fixedFramesPerSecond = kFramesPerSecond;
     auto player = std::make_unique<Player>(settings);
     std::string error;

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/document_source.h"
+#include "app/commands/wallpaper_command.h"
 #include "app/desktop/autostart.h"
+#include "app/player/document_source.h"
 #include "platform/resources/executable_path.h"
 #include "scene/scene_document.h"
 

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "app/commands/wallpaper_command.h"
+#include "app/desktop/wallpaper_options.h"
 
 // lumoraplay wallpaper --install-autostart [DOCUMENT]: writes the current user's XDG autostart
 // entry that starts this program as the wallpaper with these options at login, and prints its

@@ -9,7 +9,7 @@
 
 #include "document/description_sink.h"
 #include "document/document_error.h"
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
 

@@ -5,7 +5,7 @@
 
 #include "document/document_error.h"
 #include "document/json_field_sink.h"
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "scene/scene_document.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "app/commands/pack_command.h"
 #include "app/commands/play_command.h"
 #include "app/commands/render_command.h"
+#include "app/commands/screensaver_command.h"
 #include "app/commands/thumbnail_command.h"
 #include "app/commands/wallpaper_command.h"
 

@@ -5,7 +5,7 @@
 
 #include "document/document_error.h"
 #include "document/resource_resolver.h"
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "platform/files/file_io.h"
 #include "platform/resources/executable_path.h"
 #include "platform/resources/executable_resources.h"

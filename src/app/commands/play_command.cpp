@@ -1,6 +1,8 @@
 #include "app/commands/play_command.h"
 
-#include "app/commands/document_source.h"
+#include <memory>
+
+#include "app/player/document_source.h"
 #include "app/player/frame_pacer.h"
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"
@@ -10,18 +12,20 @@ namespace {
 
 constexpr int kVolumeStep = 10;  // percent
 
-PlayerSettings SettingsFor(const PlayOptions& options) {
-    PlayerSettings settings;
+// A resizable window of its own; the music is kept in `music`.
+PlayerSettings SettingsFor(const PlayOptions& options, std::unique_ptr<AudioPlaylist>& music) {
+    os::window::WindowSettings window;
     const platform::WindowSize carried = CarriedWindowSize();
-    settings.width = static_cast<std::uint32_t>(options.window ? options.window->width : carried.width);
-    settings.height = static_cast<std::uint32_t>(options.window ? options.window->height : carried.height);
+    window.width = static_cast<std::uint32_t>(options.window ? options.window->width : carried.width);
+    window.height = static_cast<std::uint32_t>(options.window ? options.window->height : carried.height);
     if (options.window && options.window->hasPosition) {
-        settings.x = options.window->x;
-        settings.y = options.window->y;
+        window.x = options.window->x;
+        window.y = options.window->y;
     }
-    settings.fullscreen = options.fullscreen;
-    settings.resizable = true;
-    settings.audio = options.audio;
+    window.fullscreen = options.fullscreen;
+    window.resizable = true;
+    PlayerSettings settings = PlayerInNewWindow(window);
+    settings.makeMusic = MusicKeptIn(music, options.audio);
     settings.quiet = options.quiet;
     return settings;
 }
@@ -59,7 +63,8 @@ void RunFrameLoop(Player& player, double framesPerSecond) {
 
 int RunPlay(const PlayOptions& options, std::ostream& err) {
     os::window::InstallQuitSignals();
-    Player player(SettingsFor(options));
+    std::unique_ptr<AudioPlaylist> music;  // outlives the player that drives it
+    Player player(SettingsFor(options, music));
     if (!StartPlayer(player, {.document = options.document, .showBox = !options.noDialog}, err)) {
         return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
     }

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "app/export/music_mixdown.h"
 #include "app/player/player.h"
 #include "app/export/render_progress.h"
@@ -21,11 +21,12 @@
 namespace {
 
 PlayerSettings SettingsFor(const RenderOptions& options) {
-    PlayerSettings settings;
     const platform::WindowSize carried = CarriedWindowSize();
-    settings.width = static_cast<std::uint32_t>(options.size ? options.size->width : carried.width);
-    settings.height = static_cast<std::uint32_t>(options.size ? options.size->height : carried.height);
-    settings.headless = true;
+    PlayerSettings settings = PlayerInNewWindow({
+        .width = static_cast<std::uint32_t>(options.size ? options.size->width : carried.width),
+        .height = static_cast<std::uint32_t>(options.size ? options.size->height : carried.height),
+        .headless = true,
+    });
     settings.fixedFramesPerSecond = options.framesPerSecond;
     settings.quiet = options.quiet;
     return settings;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/commands/document_source.h"
 #include "app/commands/render_command.h"
+#include "app/player/document_source.h"
 #include "scene/scene_document.h"
 
 namespace {

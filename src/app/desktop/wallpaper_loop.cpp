@@ -15,7 +15,7 @@ bool DrawViews(const std::vector<WallpaperView*>& views) {
     bool drawn = false;
     for (WallpaperView* view : views) {
         if (view->hidden || view->waiting) continue;
-        view->player->MakeCurrent();
+        view->MakeCurrent();
         view->player->RenderFrame();
         drawn = true;
     }
@@ -27,7 +27,7 @@ void PauseWhenAllHidden(const std::vector<WallpaperView*>& views) {
     const bool allHidden = std::all_of(views.begin(), views.end(), [](const WallpaperView* view) { return view->hidden; });
     for (WallpaperView* view : views) {
         if (view->player->Paused() == allHidden) continue;
-        view->player->MakeCurrent();
+        view->MakeCurrent();
         view->player->SetPaused(allHidden);
     }
 }

@@ -4,6 +4,10 @@
 // may be drawn, and waits for the next frame's slot (the frame-rate cap). When no view was drawn
 // the loop sleeps until the desktop has news; when every view is hidden, the scenes and their
 // music stand still.
+//
+// The players share one thread: each view's window is made current before its player is used.
+// There is one music, kept by the first view and driven by its player; the other players are
+// silent.
 
 #include <chrono>
 #include <cstdint>
@@ -14,18 +18,23 @@
 
 #include "app/player/player.h"
 
-// One player drawing one surface. Its context is made current before it goes, so that its
+// One player drawing one surface. Its window is made current before it goes, so that its
 // device releases its own objects.
 struct WallpaperView {
+    std::unique_ptr<AudioPlaylist> music;  // the first view's: the music its player drives
     std::unique_ptr<Player> player;
+    os::window::Window* window = nullptr;  // the player's, once made: the player owns it
     bool hidden = false;   // not drawn, and its scene may stand still: covered, unmapped, unseen
     bool waiting = false;  // not drawn this turn: its compositor has not asked for the next frame
 
     WallpaperView() = default;
     WallpaperView(const WallpaperView&) = delete;
     WallpaperView& operator=(const WallpaperView&) = delete;
-    ~WallpaperView() {
-        if (player) player->MakeCurrent();
+    ~WallpaperView() { MakeCurrent(); }
+
+    // Its window's OpenGL context becomes current: before its player is used.
+    void MakeCurrent() {
+        if (window != nullptr) window->MakeCurrent();
     }
 };
 
@@ -64,8 +73,8 @@ void DropViews(std::vector<std::unique_ptr<View>>& views, Gone gone, MonitorOf m
     std::string from;
     std::erase_if(views, [&](const std::unique_ptr<View>& view) {
         if (!gone(*view)) return false;
-        if (auto taken = view->player->TakeMusic()) {
-            music = std::move(taken);
+        if (view->music) {
+            music = std::move(view->music);
             from = monitorOf(*view);
         }
         return true;
@@ -73,5 +82,6 @@ void DropViews(std::vector<std::unique_ptr<View>>& views, Gone gone, MonitorOf m
     if (!music || views.empty()) return;
     View& heir = *views.front();
     if (!quiet) err << "lumoraplay: monitor " << from << " went; its music plays on with monitor " << monitorOf(heir) << '\n';
-    heir.player->TakeOverMusic(std::move(music));
+    heir.music = std::move(music);
+    heir.player->DriveMusic(*heir.music);
 }

@@ -25,7 +25,7 @@ constexpr auto kUnseenAfter = std::chrono::seconds(1);
 using Clock = std::chrono::steady_clock;
 
 struct LayerView : WallpaperView {
-    LayerWindow* window = nullptr;  // owned by the player
+    LayerWindow* surface = nullptr;  // the view's window as a layer surface
     Clock::time_point lastAsked = Clock::now();  // when the compositor last wanted a frame
 };
 
@@ -80,7 +80,7 @@ public:
         const Clock::time_point now = Clock::now();
         for (const auto& view : views_) {
             view->player->PumpEvents();
-            const bool asked = view->window->WantsFrame();
+            const bool asked = view->surface->WantsFrame();
             if (asked) view->lastAsked = now;
             view->waiting = !asked;
             view->hidden = !asked && options_.pauseWhenCovered && now - view->lastAsked > kUnseenAfter;
@@ -106,7 +106,7 @@ private:
     }
 
     bool HasView(const std::string& output) const {
-        return std::any_of(views_.begin(), views_.end(), [&](const auto& view) { return view->window->Output() == output; });
+        return std::any_of(views_.begin(), views_.end(), [&](const auto& view) { return view->surface->Output() == output; });
     }
 
     // The first player plays the music; the others are silent.
@@ -119,13 +119,14 @@ private:
         }
         auto view = std::make_unique<LayerView>();
         view->window = window.get();
+        view->surface = window.get();
         PlayerSettings settings;
         settings.width = window->DrawableWidth();
         settings.height = window->DrawableHeight();
         settings.makeWindow = [&window](std::string&) -> std::unique_ptr<os::window::Window> { return std::move(window); };
         settings.scaling = options_.scaling;
         const bool first = views_.empty();
-        if (first) settings.audio = options_.audio;
+        if (first) settings.makeMusic = MusicKeptIn(view->music, options_.audio);
         settings.quiet = options_.quiet || !first;
         view->player = std::make_unique<Player>(std::move(settings));
         if (!StartPlayer(*view->player, {.document = options_.document, .showBox = false}, err_)) return false;
@@ -137,8 +138,8 @@ private:
     // Surfaces the compositor closed go; while their output stays, it stays without a background.
     void DropClosedViews() {
         DropLayerViews([&](const LayerView& view) {
-            if (!view.window->Closed()) return false;
-            refused_.push_back(view.window->Output());
+            if (!view.surface->Closed()) return false;
+            refused_.push_back(view.surface->Output());
             return true;
         });
     }
@@ -146,14 +147,14 @@ private:
     // Drops the views `gone` picks, passing their music on.
     template <class Gone>
     void DropLayerViews(Gone gone) {
-        DropViews(views_, gone, [](const LayerView& view) { return view.window->Output(); }, options_.quiet, err_);
+        DropViews(views_, gone, [](const LayerView& view) { return view.surface->Output(); }, options_.quiet, err_);
     }
 
     // Surfaces of outputs that went are closed, new outputs get theirs.
     void FollowOutputs() {
         const std::vector<std::string> outputs = desktop_->Outputs();
         const auto present = [&](const std::string& name) { return std::find(outputs.begin(), outputs.end(), name) != outputs.end(); };
-        DropLayerViews([&](const LayerView& view) { return !present(view.window->Output()); });
+        DropLayerViews([&](const LayerView& view) { return !present(view.surface->Output()); });
         std::erase_if(refused_, [&](const std::string& name) { return !present(name); });
         for (const std::string& output : WantedOutputs()) {
             if (HasView(output) || std::find(refused_.begin(), refused_.end(), output) != refused_.end()) continue;

@@ -7,6 +7,6 @@
 
 #include <ostream>
 
-#include "app/commands/wallpaper_command.h"
+#include "app/desktop/wallpaper_options.h"
 
 int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err);

@@ -18,7 +18,23 @@ void MaskAlphaWrites(gfx::GfxDevice& device) {
 
 }  // namespace
 
-Player::Player(PlayerSettings settings) : settings_(settings) {
+PlayerSettings PlayerInNewWindow(os::window::WindowSettings window) {
+    window.title = Player::kWindowTitle;
+    PlayerSettings settings;
+    settings.width = window.width;
+    settings.height = window.height;
+    settings.makeWindow = [window](std::string& error) { return os::window::Window::Create(window, error); };
+    return settings;
+}
+
+MusicFactory MusicKeptIn(std::unique_ptr<AudioPlaylist>& keeper, AudioOptions options) {
+    return [&keeper, options](std::ostream& diagnostics) -> AudioPlaylist& {
+        keeper = std::make_unique<AudioPlaylist>(options, diagnostics);
+        return *keeper;
+    };
+}
+
+Player::Player(PlayerSettings settings) : settings_(std::move(settings)) {
     if (settings_.fixedFramesPerSecond > 0.0) {
         framework_.SetTimeBase(std::make_unique<os::window::FixedStepTimeBase>(settings_.fixedFramesPerSecond));
     }
@@ -26,27 +42,17 @@ Player::Player(PlayerSettings settings) : settings_(settings) {
 
 // The scene and its resources go before the device they hold objects of.
 Player::~Player() {
-    audio_.reset();
     document_ = {};
     resources_.reset();
 }
 
 bool Player::StartGraphics(std::string& error) {
     RegisterCallbacks();
-    os::window::WindowSettings window;
-    window.title = kWindowTitle;
-    window.x = settings_.x;
-    window.y = settings_.y;
-    window.width = settings_.width;
-    window.height = settings_.height;
-    window.headless = settings_.headless;
-    window.fullscreen = settings_.fullscreen;
-    window.resizable = settings_.resizable;
-    window.borderless = settings_.borderless;
-    window.foreignWindow = settings_.foreignWindow;
-    const bool windowMade = settings_.makeWindow ? framework_.AdoptWindow(settings_.makeWindow(error))
-                                                 : framework_.CreateWindow(window, error);
-    if (!windowMade) return false;
+    if (!settings_.makeWindow) {
+        error = "the player was given no way to make its window";
+        return false;
+    }
+    if (!framework_.AdoptWindow(settings_.makeWindow(error))) return false;
     // A window on a display gives the back buffer its drawable size (the whole screen when
     // full-screen); a headless one keeps the size asked for.
     const auto modify = [this](os::window::DeviceSettings& device, const gfx::DeviceCaps&) {
@@ -59,10 +65,10 @@ bool Player::StartGraphics(std::string& error) {
     os::window::DeviceSettings device;
     device.width = settings_.width;
     device.height = settings_.height;
-    device.windowed = !settings_.fullscreen;
+    device.windowed = !framework_.GetWindow()->Fullscreen();
     if (!framework_.CreateDevice(device, DeviceAcceptable, modify, error)) return false;
     MaskAlphaWrites(*framework_.Device());
-    if (settings_.audio) audio_ = std::make_unique<AudioPlaylist>(*settings_.audio, Diagnostics());
+    if (settings_.makeMusic) music_ = &settings_.makeMusic(Diagnostics());
     ready_ = true;
     return true;
 }
@@ -103,16 +109,16 @@ void Player::LoadScene(std::span<const std::uint8_t> bytes) {
     }
     context_.resources = resources_.get();
     document_.slideShow->PrepareSlides(context_);
-    if (audio_) audio_->StartMusic(document_.slideShow->audioItems);
+    if (music_) music_->StartMusic(document_.slideShow->audioItems);
     document_.slideShow->StartSlides(context_);
     if (settings_.scaling) ApplyScaling(*settings_.scaling);
-    if (audio_) audio_->SetVolume(os::audio::kVolumeFull);
+    if (music_) music_->SetVolume(os::audio::kVolumeFull);
 }
 
 os::window::WindowEvents Player::PumpEvents() {
     os::window::WindowEvents events = framework_.PumpEvents();
     for (const std::int32_t code : events.appEvents) {
-        if (audio_ && code == os::audio::kAudioAppEvent) audio_->OnAudioMessage();
+        if (music_ && code == os::audio::kAudioAppEvent) music_->OnAudioMessage();
     }
     return events;
 }
@@ -124,15 +130,6 @@ void Player::PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height
     if (window == nullptr) return;
     window->Place(x, y, width, height);
     framework_.RequestOutputSize(window->DrawableWidth(), window->DrawableHeight());
-}
-
-void Player::MakeCurrent() {
-    if (os::window::Window* window = framework_.GetWindow()) window->MakeCurrent();
-}
-
-std::uint64_t Player::NativeWindow() {
-    const os::window::Window* window = framework_.GetWindow();
-    return window == nullptr ? 0 : window->NativeId();
 }
 
 // Every slide's picture as asked, where the show starts them stretched.
@@ -153,15 +150,15 @@ void Player::LeaveFullscreen() {
 void Player::SetPaused(bool paused) {
     paused_ = paused;
     framework_.SetPaused(paused_);
-    if (audio_) audio_->SetPaused(paused_);
+    if (music_) music_->SetPaused(paused_);
 }
 
 void Player::ToggleMute() {
-    if (audio_) audio_->SetMuted(!audio_->Muted());
+    if (music_) music_->SetMuted(!music_->Muted());
 }
 
 void Player::ChangeVolume(int percent) {
-    if (audio_) audio_->SetUserVolume(audio_->UserVolume() + percent);
+    if (music_) music_->SetUserVolume(music_->UserVolume() + percent);
 }
 
 void Player::FrameMove(double time) {

@@ -1,15 +1,25 @@
 #pragma once
 // The player: one window with its graphics device, the scene document and its slide show, and
 // the frame callbacks that drive them. Start-up runs in a fixed order: the graphics first
-// (window hidden), then the scene; the window is shown last.
+// (window hidden), then the music, then the scene; the window is shown last.
 //
 // Each frame: the slide show moves to the frame time, then the back buffer is cleared to opaque
 // black and the slide on show draws. Device loss and reset reach the slide show. The back
 // buffer's alpha channel is never written, so frames read back are opaque.
+//
+// The player knows no window system and no desktop. Its window comes from the factory its
+// settings give (a new window of its own, a headless one, an existing X window, a Wayland layer
+// surface: the command or desktop that starts it decides), and the player owns it from then on.
+// Its music comes from its settings too and stays with whoever made it, so that it can outlive
+// the player; the player drives it (starts it with the scene, pauses it, takes its audio events,
+// turns it up and down). The player never makes its window's OpenGL context current: whoever
+// uses several contexts on one thread makes the window's current before calling the player.
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,27 +31,33 @@
 #include "render/picture_fit.h"
 #include "scene/scene_document.h"
 
+// Makes the window the player draws into: hidden, with its OpenGL context current. Null, saying
+// why, when it cannot.
+using WindowFactory = std::function<std::unique_ptr<os::window::Window>(std::string& error)>;
+// Makes the background music the player drives, reporting its problems on `diagnostics`; the
+// maker keeps the music, which outlives the player.
+using MusicFactory = std::function<AudioPlaylist&(std::ostream& diagnostics)>;
+
 struct PlayerSettings {
-    int x = 0;  // window position on the screen
-    int y = 0;
-    std::uint32_t width = 0;  // window and back buffer, pixels
+    WindowFactory makeWindow;  // called once, by StartGraphics
+    // The back buffer, pixels, on a window that shows nowhere (headless); a window on a display
+    // gives it its drawable size.
+    std::uint32_t width = 0;
     std::uint32_t height = 0;
-    bool fullscreen = false;
-    bool headless = false;
-    bool resizable = false;  // the back buffer follows the window's size
-    bool borderless = false;
-    std::uint64_t foreignWindow = 0;  // an existing X window to draw into; 0 opens a window
-    // Makes the window to draw into in place of one of our own (a Wayland background surface);
-    // null, saying why, when it cannot.
-    std::function<std::unique_ptr<os::window::Window>(std::string& error)> makeWindow;
     // How every slide's picture meets the window; none leaves each layer as the show starts it.
     std::optional<PictureScaling> scaling;
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
     double fixedFramesPerSecond = 0.0;
-    // The background music; none plays no sound at all.
-    std::optional<AudioOptions> audio;
+    // The background music, made once the graphics are up; none plays no sound at all.
+    MusicFactory makeMusic;
     bool quiet = false;  // warnings (pictures that do not load, no sound device) go unsaid
 };
+
+// A player in a new window of its own, as `window` describes (headless when it says so), under
+// the player's title; the back buffer asks for the window's size.
+PlayerSettings PlayerInNewWindow(os::window::WindowSettings window);
+// Music made from `options` into `keeper`, which holds it for as long as it plays.
+MusicFactory MusicKeptIn(std::unique_ptr<AudioPlaylist>& keeper, AudioOptions options);
 
 class Player {
 public:
@@ -52,21 +68,19 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // The window (hidden), the device and the audio. False, saying why, when the window or an
-    // acceptable device cannot be made; without audio the player runs silent.
+    // The window (hidden), the device and the music. False, saying why, when the window or an
+    // acceptable device cannot be made; without a sound device the player runs silent.
     bool StartGraphics(std::string& error);
     // Reads the document, resolves its resources on the device, prepares its slides, starts the
-    // music (silent) and the slides, then turns the music up. Raises DocumentError (or another exception) when the scene cannot be
-    // played.
+    // music (silent) and the slides, then turns the music up. Raises DocumentError (or another
+    // exception) when the scene cannot be played.
     void LoadScene(std::span<const std::uint8_t> bytes);
     void ShowWindow();
     // Moves the window and gives the back buffer its new size from the next frame.
     void PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height);
-    // The player's OpenGL context becomes current: before any other call when several players
-    // share the thread, and before the player goes.
-    void MakeCurrent();
-    // The window's X id; 0 without one.
-    std::uint64_t NativeWindow();
+    // The player drives `music` from now on, as it plays (it is not started again): its audio
+    // events, pausing, muting and volume reach it. `music` outlives the player.
+    void DriveMusic(AudioPlaylist& music) { music_ = &music; }
 
     // What the person at the window can change while it plays.
     void ToggleFullscreen();
@@ -88,11 +102,6 @@ public:
     // The last frame as opaque RGBA rows, top-down.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
 
-    // The music leaves this player, which goes silent; null when it plays none.
-    std::unique_ptr<AudioPlaylist> TakeMusic() { return std::move(audio_); }
-    // This player plays `music` on from where it is, taking its audio events from now on.
-    void TakeOverMusic(std::unique_ptr<AudioPlaylist> music) { audio_ = std::move(music); }
-
     SlideShow* Show() { return document_.slideShow.get(); }
     FrameContext& Context() { return context_; }
     os::window::Framework& Framework() { return framework_; }
@@ -113,7 +122,7 @@ private:
     SceneDocument document_;
     std::unique_ptr<ResourceResolver> resources_;
     FrameContext context_;
-    std::unique_ptr<AudioPlaylist> audio_;
+    AudioPlaylist* music_ = nullptr;  // driven, not owned; null plays no sound
     bool ready_ = false;  // the callbacks stay inert until the graphics are up
     bool paused_ = false;
 };

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "document/document_error.h"
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 #include "app/player/player.h"
 #include "os/window/message_box.h"
 

@@ -304,7 +304,6 @@ public:
     bool Headless() const override { return false; }
     // The compositor decides the place and the size.
     void Place(int, int, std::uint32_t, std::uint32_t) override {}
-    std::uint64_t NativeId() const override { return 0; }
     std::uint32_t DrawableWidth() const override { return size_.width; }
     std::uint32_t DrawableHeight() const override { return size_.height; }
 

@@ -60,8 +60,8 @@ public:
 
     // The window (hidden) and its OpenGL context; needed before an OpenGL device.
     bool CreateWindow(const WindowSettings& settings, std::string& error);
-    // Takes a window made elsewhere (a Wayland background surface) in place of one of our own;
-    // false for none.
+    // Takes a window made elsewhere (by its user's window factory, a Wayland background surface)
+    // in place of one of our own; false for none.
     bool AdoptWindow(std::unique_ptr<Window> window);
     bool CreateDevice(const DeviceSettings& settings, DeviceAcceptableCallback acceptable,
                       ModifySettingsCallback modify, std::string& error);

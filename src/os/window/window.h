@@ -4,7 +4,8 @@
 // and shown on request. A window that is not headless needs a display: without one (or when the
 // one named cannot be opened) creation fails rather than drawing where nobody sees, unless the
 // user asked for the offscreen driver through SDL_VIDEODRIVER. A full-screen window covers the
-// whole desktop of its display, with or without a window manager. The implementation is
+// whole desktop of its display, with or without a window manager. The interface names no window
+// system: an X window's id comes only with its making (x11_window.h). The implementation is
 // window_sdl.cpp.
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 namespace os::window {
 
 struct WindowSettings {
-    std::string title;
+    std::string title = {};
     int x = 0;  // top-left corner on the screen
     int y = 0;
     std::uint32_t width = 0;
@@ -61,8 +62,6 @@ public:
     // Moves the window and gives it this size (reported as a resize when the size changes). An
     // existing window is only told the size its owner gave it.
     virtual void Place(int x, int y, std::uint32_t width, std::uint32_t height) = 0;
-    // The X window id, or 0 on another window system.
-    virtual std::uint64_t NativeId() const = 0;
     // Makes the window's OpenGL context the current one: needed before the device of one window
     // is used while another window's device was.
     virtual void MakeCurrent() = 0;

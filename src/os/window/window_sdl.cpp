@@ -2,6 +2,7 @@
 
 // Our headers first: SDL_syswm.h brings Xlib's macros (None, Always), which would rewrite them.
 #include "os/window/window.h"
+#include "os/window/x11_window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -76,18 +77,19 @@ public:
         SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
     }
 
-    std::uint64_t NativeId() const override {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
-        return info.info.x11.window;
-    }
-
     void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
 
     std::uint32_t DrawableWidth() const override { return DrawableSize().first; }
     std::uint32_t DrawableHeight() const override { return DrawableSize().second; }
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
+
+    // The X window id, or 0 on another window system.
+    std::uint64_t XId() const {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+        return info.info.x11.window;
+    }
 
 private:
     std::pair<std::uint32_t, std::uint32_t> DrawableSize() const {
@@ -204,9 +206,7 @@ SDL_Window* OpenWindow(const WindowSettings& settings, std::string& error) {
     return window;
 }
 
-}  // namespace
-
-std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
+std::unique_ptr<SdlWindow> CreateSdlWindow(const WindowSettings& settings, std::string& error) {
     const bool foreign = settings.foreignWindow != 0;
     if (!foreign && (settings.width == 0 || settings.height == 0 || settings.width > 16384 || settings.height > 16384)) {
         error = "the window needs a width and a height of at most 16384";
@@ -232,6 +232,18 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     }
     AppEventType();
     return std::make_unique<SdlWindow>(window, context, !foreign && (settings.headless || OffscreenDriver()), foreign);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
+    return CreateSdlWindow(settings, error);
+}
+
+X11Window CreateX11Window(const WindowSettings& settings, std::string& error) {
+    std::unique_ptr<SdlWindow> window = CreateSdlWindow(settings, error);
+    const std::uint64_t id = window ? window->XId() : 0;
+    return {std::move(window), id};
 }
 
 void StartAppEvents() {

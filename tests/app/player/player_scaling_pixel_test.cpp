@@ -43,10 +43,7 @@ struct Frame {
 };
 
 Frame PlayOneFrame(std::optional<PictureScaling> scaling) {
-    PlayerSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.headless = true;
+    PlayerSettings settings = PlayerInNewWindow({.width = kWidth, .height = kHeight, .headless = true});
     settings.fixedFramesPerSecond = 10.0;
     settings.scaling = scaling;
     Player player(settings);

@@ -29,10 +29,7 @@ struct Frame {
 
 // Plays the document headless at 10 frames per second and returns frame `frames` - 1.
 Frame PlayFrames(const std::vector<std::uint8_t>& document, int frames) {
-    PlayerSettings settings;
-    settings.width = kSize;
-    settings.height = kSize;
-    settings.headless = true;
+    PlayerSettings settings = PlayerInNewWindow({.width = kSize, .height = kSize, .headless = true});
     settings.fixedFramesPerSecond = 10.0;
     Player player(settings);
     std::string error;

@@ -46,10 +46,7 @@ FileData BumpMapFile(std::uint32_t width, std::uint32_t height,
 
 std::vector<Frame> PlayFrames(const std::vector<std::uint8_t>& document, std::uint32_t width, std::uint32_t height,
                               double fps, const std::vector<int>& wanted) {
-    PlayerSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.headless = true;
+    PlayerSettings settings = PlayerInNewWindow({.width = width, .height = height, .headless = true});
     settings.fixedFramesPerSecond = fps;
     Player player(settings);
     std::string error;

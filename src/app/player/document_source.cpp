@@ -1,4 +1,4 @@
-#include "app/commands/document_source.h"
+#include "app/player/document_source.h"
 
 #include "platform/files/file_io.h"
 

@@ -1,8 +1,9 @@
-// `lumoraplay wallpaper` on a real X server with a window manager that honours desktop windows:
-// one background window per monitor (two monitors laid out with RandR on Xvfb's one screen), its
-// role and stacking (sticky shows as the workspace "all": openbox keeps the sticky state out of
-// the list), drawing into an existing window or the root, following monitor changes, and the
-// mistakes it refuses.
+// The X11 wallpaper and screensaver, through `lumoraplay wallpaper` and `lumoraplay screensaver`
+// on a real X server with a window manager that honours desktop windows: one background window
+// per monitor (two monitors laid out with RandR on Xvfb's one screen), its role and stacking
+// (sticky shows as the workspace "all": openbox keeps the sticky state out of the list), drawing
+// into an existing window or the root, following monitor changes, the music passed on when its
+// monitor goes, the screensaver's windows and input, and the mistakes it refuses.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/commands/wallpaper_command.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
 #include "support/disk_audio.h"
@@ -477,15 +477,6 @@ TEST_F(ScreensaverRender, DrawsIntoTheDaemonsWindow) {
                                          20s);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("XSCREENSAVER_WINDOW"), std::string::npos) << bad.err;
-}
-
-TEST(WallpaperWindowId, ReadsDecimalAndHexadecimalIds) {
-    EXPECT_EQ(ParseWindowId("4194311"), 4194311u);
-    EXPECT_EQ(ParseWindowId("0x400007"), 0x400007u);
-    EXPECT_EQ(ParseWindowId("0X1FFFFFFF"), 0x1fffffffu);
-    for (const char* bad : {"", "0", "0x", "-5", "12a", "0x20000000", "99999999999999999999999"}) {
-        EXPECT_FALSE(ParseWindowId(bad)) << bad;
-    }
 }
 
 }  // namespace

@@ -1,0 +1,263 @@
+#include "app/desktop/x11_wallpaper.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop/wallpaper_loop.h"
+#include "app/player/player.h"
+#include "app/player/startup_failure.h"
+#include "os/desktop/x_desktop.h"
+#include "os/window/quit_signals.h"
+#include "os/window/x11_window.h"
+
+using os::desktop::DesktopEvents;
+using os::desktop::Monitor;
+using os::desktop::NativeWindow;
+using os::desktop::Point;
+using os::desktop::Rectangle;
+using os::desktop::XDesktop;
+
+namespace {
+
+// How far the pointer may drift, in pixels on either axis, before a screensaver takes it for a
+// hand on the mouse: a mouse on a table jitters by a pixel or two.
+constexpr int kPointerJitter = 10;
+
+// Where one player draws: a new background window over an area of the screen, or an existing
+// window.
+struct Surface {
+    std::string monitor;        // the monitor it covers; empty for a span or an existing window
+    Rectangle area;             // a new window's place and size
+    NativeWindow existing = 0;  // an existing window, or 0
+};
+
+bool Names(const Monitor& monitor, const std::string& name) {
+    return monitor.name == name || std::find(monitor.outputs.begin(), monitor.outputs.end(), name) != monitor.outputs.end();
+}
+
+std::string MonitorList(const std::vector<Monitor>& monitors) {
+    std::string list;
+    for (const Monitor& monitor : monitors) {
+        list += (list.empty() ? "" : ", ") + monitor.name;
+        for (const std::string& output : monitor.outputs) {
+            if (output != monitor.name) list += " (" + output + ")";
+        }
+    }
+    return list;
+}
+
+// One window per monitor asked for (every monitor when none is named). Names that match no
+// monitor are an error at start-up (`strict`), and skipped later: a monitor unplugged while
+// playing leaves the others playing.
+bool MonitorSurfaces(const WallpaperOptions& options, const XDesktop& desktop, bool strict,
+                     std::vector<Surface>& surfaces, std::string& error) {
+    const std::vector<Monitor> monitors = desktop.Monitors();
+    if (options.span) {
+        surfaces.push_back({"", desktop.Desktop(), 0});
+        return true;
+    }
+    if (options.outputs.empty()) {
+        for (const Monitor& monitor : monitors) surfaces.push_back({monitor.name, monitor.area, 0});
+        return true;
+    }
+    for (const std::string& name : options.outputs) {
+        const auto found = std::find_if(monitors.begin(), monitors.end(), [&](const Monitor& m) { return Names(m, name); });
+        if (found != monitors.end()) {
+            const bool chosen = std::any_of(surfaces.begin(), surfaces.end(), [&](const Surface& s) { return s.monitor == found->name; });
+            if (!chosen) surfaces.push_back({found->name, found->area, 0});
+        } else if (strict) {
+            error = "no monitor is named \"" + name + "\"; the monitors are: " + MonitorList(monitors);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ChooseSurfaces(const WallpaperOptions& options, const XDesktop& desktop, std::vector<Surface>& surfaces,
+                    std::string& error) {
+    if (options.windowId || options.root) {
+        const NativeWindow window = options.root ? desktop.Root() : *options.windowId;
+        if (!desktop.CheckDrawable(window, error)) return false;
+        surfaces.push_back({"", {}, window});
+        return true;
+    }
+    return MonitorSurfaces(options, desktop, true, surfaces, error);
+}
+
+// One player drawing one surface.
+struct View : WallpaperView {
+    Surface surface;
+    NativeWindow xWindow = 0;  // the window's X id
+    bool covered = false;      // fully covered or unmapped
+};
+
+class XWallpaper final : public WallpaperDesktop {
+public:
+    XWallpaper(const WallpaperOptions& options, std::unique_ptr<XDesktop> desktop, std::ostream& err)
+        : options_(options), desktop_(std::move(desktop)), err_(err) {}
+
+    // A player for each surface, shown; false (said on err) when one cannot start. A screensaver
+    // of its own windows takes the keyboard and the pointer.
+    bool Start(const std::vector<Surface>& surfaces) {
+        for (const Surface& surface : surfaces) {
+            if (!AddView(surface)) return false;
+        }
+        if (!EndsOnInput()) return true;
+        std::string error;
+        if (!desktop_->GrabInput(error)) {
+            err_ << "lumoraplay: " << error << '\n';
+            return false;
+        }
+        pointerOrigin_ = desktop_->PointerPosition();
+        return true;
+    }
+
+    // Fail when a window drawn into went away; End on a screensaver's input. The players share
+    // one event queue, which the first one pumps.
+    Next Follow() override {
+        const Next next = TakeDesktopEvents();
+        if (next == Next::Draw && !views_.empty()) {
+            views_.front()->MakeCurrent();
+            views_.front()->player->PumpEvents();
+        }
+        return next;
+    }
+
+    void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
+
+    std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
+
+private:
+    bool FollowsMonitors() const { return !options_.windowId && !options_.root; }
+    // A screensaver in windows of its own; in another program's window, that program decides.
+    bool EndsOnInput() const { return options_.screensaver && FollowsMonitors(); }
+
+    bool IsInput(const DesktopEvents& events) const {
+        if (events.pressed) return true;
+        if (!events.pointer) return false;
+        return std::abs(events.pointer->x - pointerOrigin_.x) > kPointerJitter ||
+               std::abs(events.pointer->y - pointerOrigin_.y) > kPointerJitter;
+    }
+
+    bool AddView(const Surface& surface) {
+        auto view = std::make_unique<View>();
+        view->surface = surface;
+        view->player = std::make_unique<Player>(SettingsFor(*view, views_.empty()));
+        if (!StartPlayer(*view->player, {.document = options_.document, .showBox = false}, err_)) return false;
+        if (surface.existing == 0 && options_.screensaver) desktop_->MakeScreensaver(view->xWindow);
+        if (surface.existing == 0 && !options_.screensaver) desktop_->MakeBackground(view->xWindow);
+        view->player->ShowWindow();
+        desktop_->Watch(view->xWindow);
+        views_.push_back(std::move(view));
+        return true;
+    }
+
+    // The first player plays the music, which its view keeps; the others are silent.
+    PlayerSettings SettingsFor(View& view, bool first) const {
+        PlayerSettings settings;
+        settings.width = view.surface.area.width;
+        settings.height = view.surface.area.height;
+        settings.makeWindow = WindowFor(view);
+        settings.scaling = options_.scaling;
+        if (first) settings.makeMusic = MusicKeptIn(view.music, options_.audio);
+        settings.quiet = options_.quiet || !first;
+        return settings;
+    }
+
+    // The view's window: a new borderless one over its area, or the existing one it names. The
+    // view notes the window (its player owns it) and keeps its X id.
+    static WindowFactory WindowFor(View& view) {
+        os::window::WindowSettings settings;
+        settings.title = Player::kWindowTitle;
+        settings.x = view.surface.area.x;
+        settings.y = view.surface.area.y;
+        settings.width = view.surface.area.width;
+        settings.height = view.surface.area.height;
+        settings.borderless = true;
+        settings.foreignWindow = view.surface.existing;
+        return [settings, &view](std::string& error) {
+            os::window::X11Window made = os::window::CreateX11Window(settings, error);
+            view.window = made.window.get();
+            view.xWindow = view.surface.existing != 0 ? view.surface.existing : made.id;
+            return std::move(made.window);
+        };
+    }
+
+    Next TakeDesktopEvents() {
+        const DesktopEvents events = desktop_->Poll();
+        if (events.lost) {
+            err_ << "lumoraplay: the window drawn into (" << *events.lost << ") went away\n";
+            return Next::Fail;
+        }
+        if (EndsOnInput() && IsInput(events)) return Next::End;
+        for (const auto& view : views_) {
+            if (std::count(events.hidden.begin(), events.hidden.end(), view->xWindow) != 0) view->covered = true;
+            if (std::count(events.shown.begin(), events.shown.end(), view->xWindow) != 0) view->covered = false;
+            view->hidden = view->covered && options_.pauseWhenCovered;
+        }
+        for (const os::desktop::WindowResize& resize : events.resized) FollowOwner(resize);
+        if (events.monitorsChanged && FollowsMonitors()) FollowMonitors();
+        return Next::Draw;
+    }
+
+    // An existing window its owner resized: the picture follows.
+    void FollowOwner(const os::desktop::WindowResize& resize) {
+        for (const auto& view : views_) {
+            if (view->surface.existing == 0 || view->xWindow != resize.window) continue;
+            view->MakeCurrent();
+            view->player->PlaceWindow(0, 0, resize.width, resize.height);
+        }
+    }
+
+    // Windows for monitors that went are closed, those that changed are moved, new ones opened.
+    // The music of a window that goes plays on in the first that stays.
+    void FollowMonitors() {
+        std::vector<Surface> wanted;
+        std::string unused;
+        MonitorSurfaces(options_, *desktop_, false, wanted, unused);
+        const auto gone = [&](const View& view) {
+            const bool went = std::none_of(wanted.begin(), wanted.end(), [&](const Surface& s) { return s.monitor == view.surface.monitor; });
+            if (went) desktop_->Unwatch(view.xWindow);
+            return went;
+        };
+        DropViews(views_, gone, [](const View& view) { return view.surface.monitor; }, options_.quiet, err_);
+        for (const Surface& surface : wanted) {
+            const auto same = [&](const std::unique_ptr<View>& view) { return view->surface.monitor == surface.monitor; };
+            const auto found = std::find_if(views_.begin(), views_.end(), same);
+            if (found == views_.end()) {
+                if (!AddView(surface)) err_ << "lumoraplay: monitor " << surface.monitor << " stays without a background\n";
+                continue;
+            }
+            View& view = **found;
+            if (view.surface.area == surface.area) continue;
+            view.surface = surface;
+            view.MakeCurrent();
+            view.player->PlaceWindow(surface.area.x, surface.area.y, surface.area.width, surface.area.height);
+        }
+    }
+
+    const WallpaperOptions& options_;
+    std::unique_ptr<XDesktop> desktop_;
+    std::ostream& err_;
+    std::vector<std::unique_ptr<View>> views_;
+    Point pointerOrigin_;  // where the pointer was when the screensaver started
+};
+
+}  // namespace
+
+int RunX11Wallpaper(const WallpaperOptions& options, std::ostream& err) {
+    if (options.verbose) err << "lumoraplay: presenting through X11 windows, drawn with OpenGL\n";
+    std::string error;
+    std::unique_ptr<XDesktop> desktop = XDesktop::Open(error);
+    std::vector<Surface> surfaces;
+    if (!desktop || !ChooseSurfaces(options, *desktop, surfaces, error)) {
+        err << "lumoraplay: " << error << '\n';
+        return 1;
+    }
+    XWallpaper wallpaper(options, std::move(desktop), err);
+    if (!wallpaper.Start(surfaces)) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
+    return RunWallpaperLoop(wallpaper, options.framesPerSecond);
+}
