@@ -15,7 +15,7 @@ DeviceCommon::DeviceCommon(std::uint32_t maxTextureSize, Format backBufferFormat
     : maxTextureSize_(maxTextureSize), backBufferFormat_(backBufferFormat) {}
 
 bool DeviceCommon::CanCreateTexture(Format format, Usage usage) const {
-    const TextureParams params{1, 1, 1, usage, format, HasUsage(usage, Usage::RenderTarget) ? Pool::Default : Pool::Managed};
+    const TextureParams params{1, 1, 1, usage, format, HasFlag(usage, Usage::RenderTarget) ? Pool::Default : Pool::Managed};
     return TextureParamsProblem(params, maxTextureSize_) == nullptr;
 }
 

@@ -157,7 +157,7 @@ TexturePtr GlGfxDevice::CreateTexture(std::uint32_t width, std::uint32_t height,
                                       Format format, Pool pool) {
     const TextureParams params{width, height, levels, usage, format, pool};
     if (TextureParamsProblem(params, maxTextureSize_) != nullptr) return nullptr;
-    return std::make_shared<GlTexture>(registry_, life_, params, !HasUsage(usage, Usage::RenderTarget));
+    return std::make_shared<GlTexture>(registry_, life_, params, !HasFlag(usage, Usage::RenderTarget));
 }
 
 VertexBufferPtr GlGfxDevice::CreateVertexBuffer(std::uint32_t bytes, Usage usage, Fvf fvf, Pool pool) {
