@@ -2,9 +2,7 @@
 
 #include "render/frame_context.h"
 
-EffectBrush::EffectBrush(std::unique_ptr<ScreenEffect> copy) : effect_(std::move(copy)) {
-    source = effect_.get();
-}
+EffectBrush::EffectBrush(std::unique_ptr<ScreenEffect> copy) : effect_(std::move(copy)) {}
 
 void EffectBrush::Render(FrameContext& context, LayerDrawing& layer) { effect_->Apply(context, layer); }
 

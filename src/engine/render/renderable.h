@@ -8,7 +8,6 @@
 
 struct FrameContext;
 class LayerDrawing;
-class Generator;
 
 class Renderable {
 public:
@@ -28,7 +27,4 @@ public:
     virtual bool NeedsBackground() const { return false; }
     // Whether a point in window pixels hits the object.
     virtual bool HitTest(std::int32_t, std::int32_t) const { return false; }
-
-protected:
-    Generator* source = nullptr;  // the generator copy the object works from
 };

@@ -11,7 +11,6 @@
 
 FallingMeshArray::FallingMeshArray(std::unique_ptr<FallingMeshGenerator> copy, FrameContext& context)
     : generator_(std::move(copy)) {
-    source = generator_.get();
     surroundings_.placement = &context.placement;
     surroundings_.settings = &generator_->fallSettings;
     LoadPictureAndMesh(context);

@@ -10,7 +10,6 @@
 
 Object3dArray::Object3dArray(std::unique_ptr<Object3dGenerator> copy, FrameContext& context)
     : generator_(std::move(copy)) {
-    source = generator_.get();
     generator_->AttachTo(context.placement);
     generator_->BuildParts(parts_, context.resources);
     Bind(generator_->count,

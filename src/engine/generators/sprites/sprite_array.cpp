@@ -31,7 +31,6 @@ SpriteVertex Vertex(Vector3 position, std::uint32_t colour, float u, float v) {
 
 SpriteArray::SpriteArray(std::unique_ptr<SpriteGenerator> copy, FrameContext& context)
     : device_(context.device), generator_(std::move(copy)) {
-    source = generator_.get();
     generator_->AttachTo(context.placement);
     if (ResourceResolver* resources = context.resources) {
         const ResourceKey image = generator_->image.Key();

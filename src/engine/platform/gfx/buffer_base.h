@@ -1,6 +1,7 @@
 #pragma once
 // The vertex and index buffers both devices hand out: a CPU copy of the contents and the lock
-// bookkeeping. A backend derives from them to mirror written ranges on the GPU.
+// bookkeeping, one mechanism for both kinds. A backend derives from them to mirror written ranges
+// on the GPU.
 
 #include <cstdint>
 #include <span>
@@ -14,76 +15,57 @@ namespace platform::gfx {
 // The largest buffer a device makes, in bytes.
 inline constexpr std::uint32_t kMaxBufferBytes = 1u << 28;
 
-// Bytes and lock state shared by both kinds of buffer.
-class BufferMemory {
+// The bytes, the lock and the default-pool count of one buffer. `Kind` is the interface the device
+// hands the buffer out as: GfxVertexBuffer or GfxIndexBuffer.
+template <typename Kind>
+class BufferBase : public Kind {
 public:
-    explicit BufferMemory(std::uint32_t size) : bytes_(size, 0) {}
+    BufferBase(RegistryPtr registry, const BufferDesc& desc);
+    ~BufferBase() override;
+    BufferBase(const BufferBase&) = delete;
+    BufferBase& operator=(const BufferBase&) = delete;
 
-    std::span<std::uint8_t> Lock(std::uint32_t offset, std::uint32_t size);
-    // Ends the lock; false when nothing was locked.
-    bool Unlock();
+    BufferDesc Desc() const override { return desc_; }
+    std::span<std::uint8_t> Lock(std::uint32_t offset, std::uint32_t size) override;
+    bool Unlock() override;
 
-    std::uint32_t LockedOffset() const { return lockOffset_; }
-    std::uint32_t LockedSize() const { return lockSize_; }
+    const ResourceRegistry* Registry() const { return registry_.get(); }
     std::span<const std::uint8_t> Bytes() const { return bytes_; }
 
+protected:
+    // Called on Unlock with the locked range, now rewritten: the index buffer rescans its indices
+    // here and backends upload the range, each after its base class's own work.
+    virtual void Rewritten(std::uint32_t offset, std::uint32_t size);
+
 private:
+    RegistryPtr registry_;
+    BufferDesc desc_;
     std::vector<std::uint8_t> bytes_;
     bool locked_ = false;
     std::uint32_t lockOffset_ = 0;
     std::uint32_t lockSize_ = 0;
 };
 
-class VertexBufferBase : public GfxVertexBuffer {
+extern template class BufferBase<GfxVertexBuffer>;
+extern template class BufferBase<GfxIndexBuffer>;
+
+using VertexBufferBase = BufferBase<GfxVertexBuffer>;
+
+// Keeps the largest of its 16-bit indices, so that a draw of all of them needs no scan.
+class IndexBufferBase : public BufferBase<GfxIndexBuffer> {
 public:
-    VertexBufferBase(RegistryPtr registry, const BufferDesc& desc);
-    ~VertexBufferBase() override;
-    VertexBufferBase(const VertexBufferBase&) = delete;
-    VertexBufferBase& operator=(const VertexBufferBase&) = delete;
+    using BufferBase::BufferBase;
 
-    BufferDesc Desc() const override { return desc_; }
-    std::span<std::uint8_t> Lock(std::uint32_t offset, std::uint32_t size) override;
-    bool Unlock() override;
-
-    const ResourceRegistry* Registry() const { return registry_.get(); }
-    std::span<const std::uint8_t> Bytes() const { return memory_.Bytes(); }
-
-protected:
-    // Backends upload the rewritten range here.
-    virtual void UploadRange(std::uint32_t offset, std::uint32_t size);
-
-private:
-    RegistryPtr registry_;
-    BufferDesc desc_;
-    BufferMemory memory_;
-};
-
-class IndexBufferBase : public GfxIndexBuffer {
-public:
-    IndexBufferBase(RegistryPtr registry, const BufferDesc& desc);
-    ~IndexBufferBase() override;
-    IndexBufferBase(const IndexBufferBase&) = delete;
-    IndexBufferBase& operator=(const IndexBufferBase&) = delete;
-
-    BufferDesc Desc() const override { return desc_; }
-    std::span<std::uint8_t> Lock(std::uint32_t offset, std::uint32_t size) override;
-    bool Unlock() override;
-
-    const ResourceRegistry* Registry() const { return registry_.get(); }
-    std::span<const std::uint8_t> Bytes() const { return memory_.Bytes(); }
-    std::uint32_t IndexCount() const { return desc_.size / 2; }
+    std::uint32_t IndexCount() const { return Desc().size / 2; }
     // The largest index among `count` indices from `start`; the caller keeps the range in bounds.
     std::uint16_t MaxIndex(std::uint32_t start, std::uint32_t count) const;
 
 protected:
-    virtual void UploadRange(std::uint32_t offset, std::uint32_t size);
+    void Rewritten(std::uint32_t offset, std::uint32_t size) override;
 
 private:
     std::uint16_t ScanMaxIndex(std::uint32_t start, std::uint32_t count) const;
 
-    RegistryPtr registry_;
-    BufferDesc desc_;
-    BufferMemory memory_;
     std::uint16_t maxIndex_ = 0;  // largest index in the whole buffer
 };
 

@@ -55,6 +55,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gfx/flag_set.h"
 #include "platform/gfx/lighting.h"
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/program.h"
@@ -90,13 +91,8 @@ enum class ClearFlags : std::uint32_t {
     Stencil = 4,
 };
 
-constexpr ClearFlags operator|(ClearFlags a, ClearFlags b) {
-    return static_cast<ClearFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-
-constexpr bool HasFlag(ClearFlags flags, ClearFlags bit) {
-    return (static_cast<std::uint32_t>(flags) & static_cast<std::uint32_t>(bit)) != 0;
-}
+template <>
+inline constexpr bool kIsFlagSet<ClearFlags> = true;
 
 // A rectangle of target pixels: columns left..right-1 and rows top..bottom-1, counted from the
 // top-left corner.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/buffer_base.h"
 #include "platform/gfx/surface_copy.h"
 
 namespace platform::gfx {
@@ -15,8 +16,18 @@ DeviceCommon::DeviceCommon(std::uint32_t maxTextureSize, Format backBufferFormat
     : maxTextureSize_(maxTextureSize), backBufferFormat_(backBufferFormat) {}
 
 bool DeviceCommon::CanCreateTexture(Format format, Usage usage) const {
-    const TextureParams params{1, 1, 1, usage, format, HasUsage(usage, Usage::RenderTarget) ? Pool::Default : Pool::Managed};
+    const TextureParams params{1, 1, 1, usage, format, HasFlag(usage, Usage::RenderTarget) ? Pool::Default : Pool::Managed};
     return TextureParamsProblem(params, maxTextureSize_) == nullptr;
+}
+
+VertexBufferPtr DeviceCommon::CreateVertexBuffer(std::uint32_t bytes, Usage usage, Fvf fvf, Pool pool) {
+    if (bytes == 0 || bytes > kMaxBufferBytes) return nullptr;
+    return MakeVertexBuffer(BufferDesc{bytes, usage, pool, fvf});
+}
+
+IndexBufferPtr DeviceCommon::CreateIndexBuffer(std::uint32_t bytes, Usage usage, Pool pool) {
+    if (bytes < 2 || bytes > kMaxBufferBytes) return nullptr;
+    return MakeIndexBuffer(BufferDesc{bytes, usage, pool, Fvf::None});
 }
 
 void DeviceCommon::InstallBackBuffer(std::shared_ptr<Surface> backBuffer, std::shared_ptr<Surface> depthStencil) {

@@ -16,6 +16,8 @@ namespace platform::gfx {
 class DeviceCommon : public GfxDevice {
 public:
     bool CanCreateTexture(Format format, Usage usage) const override;
+    VertexBufferPtr CreateVertexBuffer(std::uint32_t bytes, Usage usage, Fvf fvf, Pool pool) override;
+    IndexBufferPtr CreateIndexBuffer(std::uint32_t bytes, Usage usage, Pool pool) override;
     bool CopySurface(const SurfacePtr& destination, const SurfacePtr& source, CopyFilter filter) override;
 
     BackBufferDesc GetBackBufferDesc() const override;
@@ -82,6 +84,9 @@ protected:
     // Checks a clear's flags against the current targets.
     bool ClearAllowed(ClearFlags flags) const;
 
+    // The backend's buffers, of a size already checked.
+    virtual VertexBufferPtr MakeVertexBuffer(const BufferDesc& desc) = 0;
+    virtual IndexBufferPtr MakeIndexBuffer(const BufferDesc& desc) = 0;
     virtual bool AcceptsProgram(const GfxProgram& program) const = 0;
     // The pixels of a colour surface in its own format, rows top-down without padding.
     virtual bool FetchPixels(const Surface& surface, std::vector<std::uint8_t>& bytes) = 0;

@@ -157,17 +157,15 @@ TexturePtr GlGfxDevice::CreateTexture(std::uint32_t width, std::uint32_t height,
                                       Format format, Pool pool) {
     const TextureParams params{width, height, levels, usage, format, pool};
     if (TextureParamsProblem(params, maxTextureSize_) != nullptr) return nullptr;
-    return std::make_shared<GlTexture>(registry_, life_, params, !HasUsage(usage, Usage::RenderTarget));
+    return std::make_shared<GlTexture>(registry_, life_, params, !HasFlag(usage, Usage::RenderTarget));
 }
 
-VertexBufferPtr GlGfxDevice::CreateVertexBuffer(std::uint32_t bytes, Usage usage, Fvf fvf, Pool pool) {
-    if (bytes == 0 || bytes > kMaxBufferBytes) return nullptr;
-    return std::make_shared<GlVertexBuffer>(registry_, life_, BufferDesc{bytes, usage, pool, fvf});
+VertexBufferPtr GlGfxDevice::MakeVertexBuffer(const BufferDesc& desc) {
+    return std::make_shared<GlVertexBuffer>(registry_, life_, desc);
 }
 
-IndexBufferPtr GlGfxDevice::CreateIndexBuffer(std::uint32_t bytes, Usage usage, Pool pool) {
-    if (bytes < 2 || bytes > kMaxBufferBytes) return nullptr;
-    return std::make_shared<GlIndexBuffer>(registry_, life_, BufferDesc{bytes, usage, pool, Fvf::None});
+IndexBufferPtr GlGfxDevice::MakeIndexBuffer(const BufferDesc& desc) {
+    return std::make_shared<GlIndexBuffer>(registry_, life_, desc);
 }
 
 ProgramPtr GlGfxDevice::CreateProgram(std::string_view vertexSource, std::string_view fragmentSource,

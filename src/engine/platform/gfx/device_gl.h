@@ -34,8 +34,6 @@ public:
     DeviceCaps Caps() const override;
     TexturePtr CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Usage usage,
                              Format format, Pool pool) override;
-    VertexBufferPtr CreateVertexBuffer(std::uint32_t bytes, Usage usage, Fvf fvf, Pool pool) override;
-    IndexBufferPtr CreateIndexBuffer(std::uint32_t bytes, Usage usage, Pool pool) override;
     ProgramPtr CreateProgram(std::string_view vertexSource, std::string_view fragmentSource,
                              std::string& error) override;
     bool Clear(ClearFlags flags, std::uint32_t argb, float z, std::uint32_t stencil) override;
@@ -45,6 +43,8 @@ public:
     DeviceStats Stats() const override;
 
 protected:
+    VertexBufferPtr MakeVertexBuffer(const BufferDesc& desc) override;
+    IndexBufferPtr MakeIndexBuffer(const BufferDesc& desc) override;
     bool AcceptsProgram(const GfxProgram& program) const override;
     bool FetchPixels(const Surface& surface, std::vector<std::uint8_t>& bytes) override;
     bool RecreateBackBuffer(std::uint32_t width, std::uint32_t height) override;

@@ -48,14 +48,12 @@ TexturePtr NullGfxDevice::CreateTexture(std::uint32_t width, std::uint32_t heigh
     return std::make_shared<TextureBase>(registry_, params, true);
 }
 
-VertexBufferPtr NullGfxDevice::CreateVertexBuffer(std::uint32_t bytes, Usage usage, Fvf fvf, Pool pool) {
-    if (bytes == 0 || bytes > kMaxBufferBytes) return nullptr;
-    return std::make_shared<VertexBufferBase>(registry_, BufferDesc{bytes, usage, pool, fvf});
+VertexBufferPtr NullGfxDevice::MakeVertexBuffer(const BufferDesc& desc) {
+    return std::make_shared<VertexBufferBase>(registry_, desc);
 }
 
-IndexBufferPtr NullGfxDevice::CreateIndexBuffer(std::uint32_t bytes, Usage usage, Pool pool) {
-    if (bytes < 2 || bytes > kMaxBufferBytes) return nullptr;
-    return std::make_shared<IndexBufferBase>(registry_, BufferDesc{bytes, usage, pool, Fvf::None});
+IndexBufferPtr NullGfxDevice::MakeIndexBuffer(const BufferDesc& desc) {
+    return std::make_shared<IndexBufferBase>(registry_, desc);
 }
 
 ProgramPtr NullGfxDevice::CreateProgram(std::string_view, std::string_view fragmentSource, std::string& error) {

@@ -42,7 +42,7 @@ void FillCoordinates(const DeviceState& state, std::uint32_t stage, bool pretran
     }
     const std::uint32_t count = flags & 0xFF;
     key.coordFlags |= U8(count << kCoordCountShift);
-    if ((flags & static_cast<std::uint32_t>(TextureTransform::Projected)) != 0 && count >= 2) {
+    if (HasFlag(static_cast<TextureTransform>(flags), TextureTransform::Projected) && count >= 2) {
         key.coordFlags |= kCoordProjected;
     }
 }

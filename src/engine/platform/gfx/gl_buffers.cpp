@@ -25,16 +25,4 @@ void GlBufferObject::Upload(std::span<const std::uint8_t> whole, std::uint32_t o
     glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, whole.data() + offset);
 }
 
-GlVertexBuffer::GlVertexBuffer(RegistryPtr registry, GlLifePtr life, const BufferDesc& desc)
-    : VertexBufferBase(std::move(registry), desc),
-      object_(std::move(life), Bytes(), HasUsage(desc.usage, Usage::Dynamic)) {}
-
-void GlVertexBuffer::UploadRange(std::uint32_t offset, std::uint32_t size) { object_.Upload(Bytes(), offset, size); }
-
-GlIndexBuffer::GlIndexBuffer(RegistryPtr registry, GlLifePtr life, const BufferDesc& desc)
-    : IndexBufferBase(std::move(registry), desc),
-      object_(std::move(life), Bytes(), HasUsage(desc.usage, Usage::Dynamic)) {}
-
-void GlIndexBuffer::UploadRange(std::uint32_t offset, std::uint32_t size) { object_.Upload(Bytes(), offset, size); }
-
 }  // namespace platform::gfx

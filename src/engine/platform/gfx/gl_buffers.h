@@ -3,6 +3,8 @@
 // of the whole buffer replaces the storage (so the GPU never waits for draws still using it),
 // a partial lock updates its range.
 
+#include <utility>
+
 #include <epoxy/gl.h>
 
 #include "platform/gfx/buffer_base.h"
@@ -10,7 +12,7 @@
 
 namespace platform::gfx {
 
-// A GL buffer object and how it is refreshed; the buffer classes share it.
+// A GL buffer object and how it is refreshed.
 class GlBufferObject {
 public:
     GlBufferObject(GlLifePtr life, std::span<const std::uint8_t> initial, bool dynamic);
@@ -27,28 +29,26 @@ private:
     GLenum usage_;
 };
 
-class GlVertexBuffer final : public VertexBufferBase {
+// A buffer of either kind (`Base`: VertexBufferBase or IndexBufferBase) with its GL mirror.
+template <typename Base>
+class GlBuffer final : public Base {
 public:
-    GlVertexBuffer(RegistryPtr registry, GlLifePtr life, const BufferDesc& desc);
+    GlBuffer(RegistryPtr registry, GlLifePtr life, const BufferDesc& desc)
+        : Base(std::move(registry), desc),
+          object_(std::move(life), this->Bytes(), HasFlag(desc.usage, Usage::Dynamic)) {}
+
     GLuint Name() const { return object_.Name(); }
 
-protected:
-    void UploadRange(std::uint32_t offset, std::uint32_t size) override;
-
 private:
+    void Rewritten(std::uint32_t offset, std::uint32_t size) override {
+        Base::Rewritten(offset, size);
+        object_.Upload(this->Bytes(), offset, size);
+    }
+
     GlBufferObject object_;
 };
 
-class GlIndexBuffer final : public IndexBufferBase {
-public:
-    GlIndexBuffer(RegistryPtr registry, GlLifePtr life, const BufferDesc& desc);
-    GLuint Name() const { return object_.Name(); }
-
-protected:
-    void UploadRange(std::uint32_t offset, std::uint32_t size) override;
-
-private:
-    GlBufferObject object_;
-};
+using GlVertexBuffer = GlBuffer<VertexBufferBase>;
+using GlIndexBuffer = GlBuffer<IndexBufferBase>;
 
 }  // namespace platform::gfx

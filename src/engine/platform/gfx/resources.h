@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/gfx/flag_set.h"
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/vertex_format.h"
 
@@ -26,13 +27,8 @@ enum class Usage : std::uint32_t {
     WriteOnly = 4,
 };
 
-constexpr Usage operator|(Usage a, Usage b) {
-    return static_cast<Usage>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-
-constexpr bool HasUsage(Usage usage, Usage bit) {
-    return (static_cast<std::uint32_t>(usage) & static_cast<std::uint32_t>(bit)) != 0;
-}
+template <>
+inline constexpr bool kIsFlagSet<Usage> = true;
 
 struct SurfaceDesc {
     std::uint32_t width = 0;

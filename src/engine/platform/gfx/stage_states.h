@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/gfx/flag_set.h"
+
 namespace platform::gfx {
 
 inline constexpr std::uint32_t kMaxTextureStages = 4;
@@ -74,8 +76,7 @@ enum class TextureTransform : std::uint32_t {
     Projected = 256,
 };
 
-constexpr TextureTransform operator|(TextureTransform a, TextureTransform b) {
-    return static_cast<TextureTransform>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
+template <>
+inline constexpr bool kIsFlagSet<TextureTransform> = true;
 
 }  // namespace platform::gfx

@@ -56,37 +56,32 @@ TexelImage Decode(const ConstPixels& source) {
     return image;
 }
 
-// Resamples rows (horizontal) of a width x height image to newWidth.
-TexelImage ResampleRows(const TexelImage& image, std::uint32_t width, std::uint32_t height, std::uint32_t newWidth,
-                        CopyFilter filter) {
-    TexelImage result(static_cast<std::size_t>(newWidth) * height);
-    for (std::uint32_t x = 0; x < newWidth; ++x) {
-        const std::vector<Tap> taps = TapsFor(x, width, newWidth, filter);
-        for (std::uint32_t y = 0; y < height; ++y) {
-            Texel sum{};
-            for (const Tap& tap : taps) {
-                const Texel& texel = image[static_cast<std::size_t>(y) * width + tap.index];
-                for (int c = 0; c < 4; ++c) sum[c] += texel[c] * tap.weight;
-            }
-            result[static_cast<std::size_t>(y) * newWidth + x] = sum;
-        }
-    }
-    return result;
-}
+// How a pass walks an image's texel vector: texels of one line `step` apart, lines `lineStep` apart.
+struct Walk {
+    std::size_t step;
+    std::size_t lineStep;
 
-// Resamples columns (vertical) of a width x height image to newHeight.
-TexelImage ResampleColumns(const TexelImage& image, std::uint32_t width, std::uint32_t height, std::uint32_t newHeight,
-                           CopyFilter filter) {
-    TexelImage result(static_cast<std::size_t>(width) * newHeight);
-    for (std::uint32_t y = 0; y < newHeight; ++y) {
-        const std::vector<Tap> taps = TapsFor(y, height, newHeight, filter);
-        for (std::uint32_t x = 0; x < width; ++x) {
+    std::size_t At(std::uint32_t index, std::uint32_t line) const { return index * step + line * lineStep; }
+};
+
+// The rows, or the columns, of an image `width` texels wide.
+Walk Rows(std::uint32_t width) { return {1, width}; }
+Walk Columns(std::uint32_t width) { return {width, 1}; }
+
+// Resamples each of the `lines` lines of `image`, walked by `from`, from `count` texels to
+// `newCount`; the result has newCount x lines texels, walked by `to`.
+TexelImage Resample(const TexelImage& image, std::uint32_t lines, std::uint32_t count, Walk from,
+                    std::uint32_t newCount, Walk to, CopyFilter filter) {
+    TexelImage result(static_cast<std::size_t>(newCount) * lines);
+    for (std::uint32_t at = 0; at < newCount; ++at) {
+        const std::vector<Tap> taps = TapsFor(at, count, newCount, filter);
+        for (std::uint32_t line = 0; line < lines; ++line) {
             Texel sum{};
             for (const Tap& tap : taps) {
-                const Texel& texel = image[static_cast<std::size_t>(tap.index) * width + x];
+                const Texel& texel = image[from.At(tap.index, line)];
                 for (int c = 0; c < 4; ++c) sum[c] += texel[c] * tap.weight;
             }
-            result[static_cast<std::size_t>(y) * width + x] = sum;
+            result[to.At(at, line)] = sum;
         }
     }
     return result;
@@ -115,8 +110,11 @@ bool CopyPixels(const ConstPixels& source, const MutablePixels& destination, Cop
         return false;
     }
     const TexelImage decoded = Decode(source);
-    const TexelImage rows = ResampleRows(decoded, source.width, source.height, destination.width, filter);
-    Encode(ResampleColumns(rows, destination.width, source.height, destination.height, filter), destination);
+    // Each row to the new width, then each column of that to the new height.
+    const TexelImage rows = Resample(decoded, source.height, source.width, Rows(source.width), destination.width,
+                                     Rows(destination.width), filter);
+    const Walk columns = Columns(destination.width);
+    Encode(Resample(rows, destination.width, source.height, columns, destination.height, columns, filter), destination);
     return true;
 }
 

@@ -15,7 +15,7 @@ const char* TextureParamsProblem(const TextureParams& params, std::uint32_t maxS
     if (params.width == 0 || params.height == 0) return "a texture needs a width and a height";
     if (params.width > maxSize || params.height > maxSize) return "the texture is larger than the device allows";
     if (!IsTextureFormat(params.format)) return "the format is not a texture format";
-    if (HasUsage(params.usage, Usage::RenderTarget)) {
+    if (HasFlag(params.usage, Usage::RenderTarget)) {
         if (params.pool != Pool::Default) return "render targets live in the default pool";
         if (params.format != Format::A8R8G8B8 && params.format != Format::X8R8G8B8) {
             return "render targets are 32-bit colour";

@@ -48,7 +48,7 @@ public:
 
     const ResourceRegistry* Registry() const { return registry_.get(); }
     Format TexelFormat() const { return params_.format; }
-    bool IsRenderTarget() const { return HasUsage(params_.usage, Usage::RenderTarget); }
+    bool IsRenderTarget() const { return HasFlag(params_.usage, Usage::RenderTarget); }
     bool HasCpuCopy() const { return cpuCopy_; }
     std::uint32_t LevelWidth(std::uint32_t level) const { return levels_[level].width; }
     std::uint32_t LevelHeight(std::uint32_t level) const { return levels_[level].height; }

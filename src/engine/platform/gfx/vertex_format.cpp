@@ -25,15 +25,15 @@ std::optional<VertexLayout> DescribeFvf(Fvf fvf) {
     layout.pretransformed = position == static_cast<std::uint32_t>(Fvf::XyzRhw);
     layout.position = offset;
     offset += layout.pretransformed ? 16 : 12;
-    if (HasBits(fvf, Fvf::Normal)) {
+    if (HasFlag(fvf, Fvf::Normal)) {
         layout.normal = offset;
         offset += 12;
     }
-    if (HasBits(fvf, Fvf::Diffuse)) {
+    if (HasFlag(fvf, Fvf::Diffuse)) {
         layout.diffuse = offset;
         offset += 4;
     }
-    if (HasBits(fvf, Fvf::Specular)) {
+    if (HasFlag(fvf, Fvf::Specular)) {
         layout.specular = offset;
         offset += 4;
     }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/gfx/flag_set.h"
+
 namespace platform::gfx {
 
 enum class Fvf : std::uint32_t {
@@ -28,13 +30,8 @@ enum class Fvf : std::uint32_t {
     Tex4 = 0x400,
 };
 
-constexpr Fvf operator|(Fvf a, Fvf b) {
-    return static_cast<Fvf>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-
-constexpr bool HasBits(Fvf fvf, Fvf bits) {
-    return (static_cast<std::uint32_t>(fvf) & static_cast<std::uint32_t>(bits)) == static_cast<std::uint32_t>(bits);
-}
+template <>
+inline constexpr bool kIsFlagSet<Fvf> = true;
 
 inline constexpr std::uint32_t kMaxTexCoordSets = 4;
 
