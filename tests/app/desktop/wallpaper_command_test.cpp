@@ -459,7 +459,11 @@ TEST_F(ScreensaverRender, DrawsIntoTheDaemonsWindow) {
             Start({"-window-id", id}, "screensaver");
         }
         std::this_thread::sleep_for(2500ms);
-        server_.Tool("xdotool", {"key", "a"});
+        ASSERT_EQ(server_.Tool("xdotool", {"key", "a"}).status, 0);
+        // Still playing well after the key, where a player that took it would have ended.
+        const auto deadline = std::chrono::steady_clock::now() + 1500ms;
+        while (player_->Running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(player_->Running()) << "the player ended on the key";
         int width = 0;
         int height = 0;
         const auto pixels = server_.Screenshot(id, width, height);
