@@ -104,7 +104,8 @@ TEST_F(LakeLayerTest, ClockTurnsThePhaseByPoint075PerFrameAt60HzAndAStallCountsF
     EXPECT_FLOAT_EQ(layer.clock.Now() - before, 0.2f);
 
     // The matrix turns the displacement by the phase and scales it by 0.04. The clock has run 60
-    // frames of a sixtieth and the stall's fifth: 1.2 scaled seconds at 4.5 radians each.
+    // frames of a sixtieth of a second and the stall's fifth: 1.2 scaled seconds, at 4.5 radians
+    // each a phase of 5.4.
     const BumpMatrix& m = layer.CurrentBumpMatrix();
     const float phase = 5.4f;
     EXPECT_NEAR(m.m00, std::cos(phase) * 0.04f, 1e-7f);
