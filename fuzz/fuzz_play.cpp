@@ -88,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::size_t played = 0;
     for (const auto& slide : document->slideShow->slides) {
-        if (!slide || !slide->layer || played++ == kMostSlides) continue;
+        if (!slide || !slide->layer) continue;
+        if (played == kMostSlides) break;
+        ++played;
         PlayAlone(*device, context, *document->slideShow, slide);
     }
     return 0;

@@ -72,6 +72,12 @@ RunningProgram::~RunningProgram() {
     if (err_ >= 0) close(err_);
 }
 
+bool RunningProgram::Running() const {
+    if (pid_ <= 0) return false;
+    siginfo_t ended{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;
+}
+
 void RunningProgram::Signal(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
 }

@@ -35,6 +35,8 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     pid_t Pid() const { return pid_; }
+    // True until it ends; leaves its status for Wait to collect.
+    bool Running() const;
     void Signal(int signal) const;
     // Waits until it ends, killing it at `limit`; collects what it wrote.
     ProgramResult Wait(std::chrono::milliseconds limit = std::chrono::seconds(60));

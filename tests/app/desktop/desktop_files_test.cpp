@@ -76,7 +76,7 @@ TEST_F(DesktopFilesRender, ScenesAreRecognisedAndOpenWithThePlayer) {
 }
 
 // The thumbnailer's command line, as a file manager fills it in, writes a PNG of the size asked
-// for showing the scene.
+// for showing the scene, and nothing for a document that cannot be read.
 TEST_F(DesktopFilesRender, ThumbnailerWritesAPictureOfTheRequestedSize) {
     std::string error;
     ASSERT_TRUE(platform::WriteWholeFile(home_ / "garden.scene", PictureDocumentBytes({{}}), error));
@@ -95,8 +95,18 @@ TEST_F(DesktopFilesRender, ThumbnailerWritesAPictureOfTheRequestedSize) {
     const std::uint8_t* topLeft = &image.pixels[(24 * 128 + 32) * 4];
     EXPECT_GT(topLeft[0], 200) << "the red quadrant, faded in";
     EXPECT_LT(topLeft[1], 60);
-    const ProgramResult broken = RunProgram(prefix_ / "bin/lumoraplay", {exec[1], home_ / "notes.scene", output, "128"}, Headless());
-    EXPECT_EQ(broken.status, 1);
+
+    // A damaged document or none at all: status 1, a reason, and no picture left behind.
+    const auto document = PictureDocumentBytes({{}});
+    ASSERT_TRUE(platform::WriteWholeFile(home_ / "cut.scene", std::span(document).first(document.size() / 2), error));
+    for (const char* name : {"cut.scene", "missing.scene"}) {
+        SCOPED_TRACE(name);
+        const std::string none = home_ / (std::string(name) + ".png");
+        const ProgramResult broken = RunProgram(prefix_ / "bin/lumoraplay", {exec[1], home_ / name, none, "128"}, Headless());
+        EXPECT_EQ(broken.status, 1) << broken.err;
+        EXPECT_FALSE(broken.err.empty());
+        EXPECT_FALSE(std::filesystem::exists(none));
+    }
 }
 
 // Every command the program lists has its manual page, and so has the program.

@@ -156,10 +156,17 @@ TEST_F(WaylandWallpaperRender, OnlyTheNamedOutputsAndEveryOutputAddedLater) {
     ASSERT_FALSE(second.empty());
     {
         const auto player = Start({"--output", second});
-        EXPECT_TRUE(WaitForScene(second));
-        int width = 0;
-        int height = 0;
-        EXPECT_FALSE(ShowsQuadrants(sway_.Screenshot("HEADLESS-1", width, height), kWidth)) << "an output not named got the scene";
+        ASSERT_TRUE(WaitForScene(second)) << "the named output never showed the scene";
+        // Playing now: the other output, seen whole, goes without the scene frame after frame.
+        for (int look = 0; look < 5; ++look) {
+            int width = 0;
+            int height = 0;
+            const auto pixels = sway_.Screenshot("HEADLESS-1", width, height);
+            ASSERT_EQ(width, kWidth);
+            ASSERT_EQ(height, kHeight);
+            EXPECT_FALSE(ShowsQuadrants(pixels, kWidth)) << "an output not named got the scene";
+            std::this_thread::sleep_for(300ms);
+        }
     }
     const auto player = Start({});
     EXPECT_TRUE(WaitForScene("HEADLESS-1"));

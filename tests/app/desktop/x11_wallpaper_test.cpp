@@ -448,18 +448,31 @@ TEST_F(ScreensaverRender, EndsOnAClickOrARealMovementButNotOnJitter) {
 // A daemon's window, named in XSCREENSAVER_WINDOW or with -window-id, is drawn into; the daemon,
 // not the player, answers to the keys there. A value there that is not a window id is an error.
 TEST_F(ScreensaverRender, DrawsIntoTheDaemonsWindow) {
-    const std::uint64_t window = client_.CreateWindow(0, 0, 320, 240);
-    ASSERT_TRUE(server_.WaitForWindow("test window"));
-    const std::string id = std::to_string(window);
     for (const bool fromEnvironment : {true, false}) {
         SCOPED_TRACE(fromEnvironment ? "XSCREENSAVER_WINDOW" : "-window-id");
+        // A new window each time, which shows only what this player draws.
+        const std::uint64_t window = client_.CreateWindow(0, 0, 320, 240);
+        ASSERT_TRUE(server_.WaitForWindow("test window"));
+        const std::string id = std::to_string(window);
         if (fromEnvironment) {
             Start({"-root"}, "screensaver", {{"XSCREENSAVER_WINDOW", id}});
         } else {
             Start({"-window-id", id}, "screensaver");
         }
-        std::this_thread::sleep_for(2500ms);
-        server_.Tool("xdotool", {"key", "a"});
+        // The key goes in once the player draws there, by when one that took keys would have them.
+        const auto drawn = [&] {
+            int width = 0;
+            int height = 0;
+            const auto pixels = server_.Screenshot(id, width, height);
+            return width == 320 && height == 240 && Near(MeanColour(pixels, width, 80, 60), kQuadrantColours[0]);
+        };
+        const auto drawing = std::chrono::steady_clock::now() + 30s;
+        while (!drawn() && std::chrono::steady_clock::now() < drawing) std::this_thread::sleep_for(200ms);
+        ASSERT_EQ(server_.Tool("xdotool", {"key", "a"}).status, 0);
+        // Still playing well after the key, where a player that took it would have ended.
+        const auto deadline = std::chrono::steady_clock::now() + 1500ms;
+        while (player_->Running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(player_->Running()) << "the player ended on the key";
         int width = 0;
         int height = 0;
         const auto pixels = server_.Screenshot(id, width, height);
@@ -467,6 +480,7 @@ TEST_F(ScreensaverRender, DrawsIntoTheDaemonsWindow) {
         EXPECT_TRUE(WaitForWindows(0).empty()) << "no window of its own";
         player_->Signal(SIGTERM);
         EXPECT_EQ(player_->Wait(20s).status, 0);
+        client_.DestroyWindow(window);
     }
     const ProgramResult bad = RunProgram(LUMORAPLAY_BINARY, {"screensaver", document_},
                                          [&] {

@@ -160,7 +160,7 @@ TEST(ImageLayerRecords, PictureLevelOfVersionOneAndMisplacedLevels) {
             ArchiveReader archive(buffer);
             FieldWalk walk(archive, FieldWalk::Direction::Read);
             const auto layer = ReadLayerItem(walk);
-            EXPECT_EQ(layer->imageLink.stamp, PictureLayer::kDefaultPicture);
+            EXPECT_EQ(layer->imageLink.stamp, 5);
             EXPECT_EQ(buffer.Remaining(), 0u);
             std::vector<std::uint8_t> again;
             ArchiveWriter writer(again);

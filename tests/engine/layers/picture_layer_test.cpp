@@ -134,7 +134,7 @@ TEST_F(PictureLayerTest, RecordVersionOneKeepsTheLibraryPicture) {
     const auto layer = ReadLayerItem(walk);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->imageLink.name, u"common_res.dll");
-    EXPECT_EQ(layer->imageLink.stamp, PictureLayer::kDefaultPicture);
+    EXPECT_EQ(layer->imageLink.stamp, 5);  // the library's landscape
     EXPECT_EQ(buffer.Remaining(), 0u);
 }
 

@@ -83,7 +83,7 @@ TEST_F(ButterflyTest, WingsBeatUpToTheirLimitThenDown) {
         UpdateAt(*array, 0.05f * static_cast<float>(frame + 1));
         EXPECT_NEAR(body.flap, expected[frame], 1e-3f) << "frame " << frame;
     }
-    EXPECT_EQ(body.flapRate, ButterflyAnimator::kFlapDownRate);
+    EXPECT_EQ(body.flapRate, -160.0f);  // down at 56 a frame: 7 x -160 x 0.05 degrees
 
     const FrameNode& root = *array->Instances()[0];
     const FrameNode& left = *root.children[0];

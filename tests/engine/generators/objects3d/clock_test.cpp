@@ -77,7 +77,7 @@ TEST_F(ClockTest, NewClockStandsAtThePictureCentre) {
     const ClockGenerator clock(context_.placement);
     EXPECT_EQ(clock.placement.extra1.Value(), 500);
     EXPECT_EQ(clock.placement.extra2.Value(), 300);
-    EXPECT_EQ(clock.size.Value(), ClockGenerator::kDefaultSize);
+    EXPECT_EQ(clock.size.Value(), 400u);  // picture pixels across
     EXPECT_EQ(clock.count.Value(), 1u);
 }
 
@@ -153,6 +153,8 @@ TEST_F(ClockTest, PlacementBoxFollowsCentreAndSize) {
 }
 
 TEST_F(ClockTest, ChangingTheDialPictureRebuildsTheDial) {
+    constexpr std::int32_t kDial = 71;  // the shared library's clock dial and hands pictures
+    constexpr std::int32_t kHands = 72;
     ResourceRecord record;
     ResourceResolver resources(record, device_.get());
     context_.resources = &resources;
@@ -161,15 +163,15 @@ TEST_F(ClockTest, ChangingTheDialPictureRebuildsTheDial) {
         const auto& set = resources.Pictures(PictureLink(number, u"common_res.dll").Key());
         return set.Empty() ? nullptr : set.textures.front();
     };
-    ASSERT_NE(picture(ClockGenerator::kDialPicture), nullptr);
-    EXPECT_EQ(array->Parts()[0]->texture, picture(ClockGenerator::kDialPicture));
-    EXPECT_EQ(array->Parts()[1]->texture, picture(ClockGenerator::kHandsPicture));
+    ASSERT_NE(picture(kDial), nullptr);
+    EXPECT_EQ(array->Parts()[0]->texture, picture(kDial));
+    EXPECT_EQ(array->Parts()[1]->texture, picture(kHands));
     EXPECT_GT(array->Parts()[0]->indexedPrimitiveCount, 0u);
 
     PictureLink& dial = Generator(*array).image;
-    dial.stamp = ClockGenerator::kHandsPicture;
+    dial.stamp = kHands;
     dial.Notify(nullptr);
-    EXPECT_EQ(array->Parts()[0]->texture, picture(ClockGenerator::kHandsPicture));
+    EXPECT_EQ(array->Parts()[0]->texture, picture(kHands));
     EXPECT_EQ(array->Parts()[0]->instances.size(), 1u);
     context_.resources = nullptr;
 }

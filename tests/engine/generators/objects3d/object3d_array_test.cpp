@@ -7,7 +7,6 @@
 #include "engine/generators/generator_fixture.h"
 #include "generators/objects3d/butterfly_generator.h"
 #include "generators/objects3d/object3d_array.h"
-#include "generators/objects3d/object_math.h"
 #include "render/layer_drawing.h"
 
 namespace {
@@ -84,11 +83,11 @@ TEST_F(Object3dArrayTest, CountMakesInstancesAndLoweringItDeletesTheOldestFirst)
     EXPECT_EQ(Listed(*array->Parts()[1]), Children(*array));
 }
 
-// A hostile count is taken as the most an array keeps.
+// A hostile count is taken as the most an array keeps, 10000.
 TEST_F(Object3dArrayTest, CountIsBounded) {
     auto array = Butterflies(0);
     array->Generator().count.SetValue(0xFFFFFFFFu);
-    EXPECT_EQ(array->Instances().size(), objects3d::kMaxObjects);
+    EXPECT_EQ(array->Instances().size(), 10000u);
 }
 
 TEST_F(Object3dArrayTest, LayerDrawsEachPartInOrderAndTheOutlineIsTheView) {

@@ -11,6 +11,7 @@
 #include "generators/objects3d/clock_generator.h"
 #include "generators/objects3d/falling_mesh_generator.h"
 #include "generators/objects3d/object_math.h"
+#include "platform/crt/local_time.h"
 #include "support/effect_scenes.h"
 #include "support/render_command_run.h"
 #include "support/scoped_environment.h"
@@ -86,14 +87,18 @@ struct ClockView {
     double minute = 0.0;
 };
 
+// Degrees clockwise from twelve: the hour hand goes round in 12 hours (30 degrees an hour, half a
+// degree a minute), the minute hand in an hour (6 degrees a minute, a tenth of a degree a second).
+double HourHandAt(const crt::LocalTimeOfDay& time) { return (time.hours % 12) * 30.0 + time.minutes * 0.5; }
+double MinuteHandAt(const crt::LocalTimeOfDay& time) { return time.minutes * 6.0 + time.seconds * 0.1; }
+
 ClockView RenderClockIn(const std::vector<std::uint8_t>& document, const char* zone) {
     test_support::ScopedEnvironment environment("TZ", std::string(zone));
     const auto now = crt::LocalTimeNow();
     EXPECT_TRUE(now.has_value());
     auto frames = Render(document, {kOutWidth, kOutHeight, 0.5, 2, 30.0});
     if (!now || frames.empty()) return {};
-    return {std::move(frames.front()), HandAnimator::AngleAt(HandAnimator::Hand::Hour, *now),
-            HandAnimator::AngleAt(HandAnimator::Hand::Minute, *now)};
+    return {std::move(frames.front()), HourHandAt(*now), MinuteHandAt(*now)};
 }
 
 // Six hours apart, the hour hands point opposite ways: each render shows its own zone's hour hand

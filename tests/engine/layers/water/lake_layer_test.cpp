@@ -103,9 +103,11 @@ TEST_F(LakeLayerTest, ClockTurnsThePhaseByPoint075PerFrameAt60HzAndAStallCountsF
     UpdateAt(layer, 6.0f);
     EXPECT_FLOAT_EQ(layer.clock.Now() - before, 0.2f);
 
-    // The matrix turns the displacement by the phase and scales it by 0.04.
+    // The matrix turns the displacement by the phase and scales it by 0.04. The clock has run 60
+    // frames of a sixtieth of a second and the stall's fifth: 1.2 scaled seconds, at 4.5 radians
+    // each a phase of 5.4.
     const BumpMatrix& m = layer.CurrentBumpMatrix();
-    const float phase = lake::RipplePhase(layer.clock.Now());
+    const float phase = 5.4f;
     EXPECT_NEAR(m.m00, std::cos(phase) * 0.04f, 1e-7f);
     EXPECT_FLOAT_EQ(m.m11, m.m00);
     EXPECT_NEAR(m.m10, std::sin(phase) * 0.04f, 1e-7f);
@@ -182,7 +184,7 @@ TEST_F(LakeLayerTest, ValuesFarOutOfRangeStillPlayWithBoundedResources) {
     lake->clock.speed.SetValue(4000000000u);
     LakeLayer& layer = Load(lake, GradientPicture(64, 48));
     ASSERT_NE(layer.MirrorTexture(), nullptr);
-    EXPECT_EQ(layer.MirrorTexture()->LevelDesc(0)->width, LakeLayer::kLargestMirror);
+    EXPECT_EQ(layer.MirrorTexture()->LevelDesc(0)->width, 4096u);  // 128 << 30 held at the largest mirror
     for (const OutlineVertex& vertex : BufferVertices(layer.BandQuad())) EXPECT_GE(vertex.y, 0.0f);
     UpdateAt(layer, 10.0f);
     EXPECT_TRUE(std::isfinite(layer.CurrentBumpMatrix().m00));
