@@ -76,7 +76,8 @@ TEST_F(DesktopFilesRender, ScenesAreRecognisedAndOpenWithThePlayer) {
 }
 
 // The thumbnailer's command line, as a file manager fills it in, writes a PNG of the size asked
-// for showing the scene, and nothing for a document that cannot be read.
+// for (256 wide when none is) showing the scene, and nothing for a document that cannot be read
+// or a size out of range.
 TEST_F(DesktopFilesRender, ThumbnailerWritesAPictureOfTheRequestedSize) {
     std::string error;
     ASSERT_TRUE(platform::WriteWholeFile(home_ / "garden.scene", PictureDocumentBytes({{}}), error));
@@ -95,6 +96,24 @@ TEST_F(DesktopFilesRender, ThumbnailerWritesAPictureOfTheRequestedSize) {
     const std::uint8_t* topLeft = &image.pixels[(24 * 128 + 32) * 4];
     EXPECT_GT(topLeft[0], 200) << "the red quadrant, faded in";
     EXPECT_LT(topLeft[1], 60);
+
+    // Without a size, 256 wide; a size outside 1 to 4096 is a usage error that writes nothing.
+    const std::string standard = home_ / "standard.png";
+    const ProgramResult byDefault =
+        RunProgram(prefix_ / "bin/lumoraplay", {exec[1], home_ / "garden.scene", standard}, Headless());
+    ASSERT_EQ(byDefault.status, 0) << byDefault.err;
+    ASSERT_TRUE(platform::image::DecodeImageFile(standard, image, error)) << error;
+    EXPECT_EQ(image.width, 256u);
+    EXPECT_EQ(image.height, 192u);
+    for (const char* size : {"0", "4097", "-5", "wide"}) {
+        SCOPED_TRACE(size);
+        const std::string refused = home_ / (std::string("size-") + size + ".png");
+        const ProgramResult made =
+            RunProgram(prefix_ / "bin/lumoraplay", {exec[1], home_ / "garden.scene", refused, size}, Headless());
+        EXPECT_EQ(made.status, 2) << made.err;
+        EXPECT_NE(made.err.find("SIZE"), std::string::npos) << made.err;
+        EXPECT_FALSE(std::filesystem::exists(refused));
+    }
 
     // A damaged document or none at all: status 1, a reason, and no picture left behind.
     const auto document = PictureDocumentBytes({{}});
