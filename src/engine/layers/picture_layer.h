@@ -55,6 +55,9 @@ public:
     // Picture geometry and texture, bar buffers, marker textures. The layer keeps `context` for
     // reloading its picture when its link changes.
     virtual void OnCreateDevice(FrameContext& context);
+    // The slide goes on show (at the start and whenever it comes back); a Resize and
+    // OnResetDevice follow. Nothing in the base.
+    virtual void OnShow(FrameContext& /*context*/) {}
     // Fixed states, the resources' device objects, capture targets.
     virtual void OnResetDevice(FrameContext& context);
     // Releases the capture targets and the resources' device objects.

@@ -39,6 +39,12 @@ void Slide::Prepare(FrameContext& context) {
 
 void Slide::Activate(FrameContext& context) {
     if (!layer) return;
+    layer->OnShow(context);
+    OnResetDevice(context);
+}
+
+void Slide::OnResetDevice(FrameContext& context) {
+    if (!layer) return;
     const TargetSize backBuffer = BackBufferSize(context.device, {0, 0});
     if (backBuffer.width != 0) layer->Resize(context, backBuffer.width, backBuffer.height);
     layer->OnResetDevice(context);

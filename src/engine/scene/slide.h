@@ -25,8 +25,12 @@ public:
     // The layer's device objects and a 1 x 1 fit, then one renderable per generator, in order;
     // the generators are destroyed.
     void Prepare(FrameContext& context);
-    // Makes this the slide on show: the layer fits the back buffer and sets its device states.
+    // Makes this the slide on show: the layer is told, fits the back buffer and sets its device
+    // states.
     void Activate(FrameContext& context);
+    // After a device reset while this slide is on show: the layer fits the back buffer (its size
+    // may have changed with the window) and sets its device states again.
+    void OnResetDevice(FrameContext& context);
     // The layer, then every renderable in list order.
     void Update(FrameContext& context);
     // Picture, renderables (capturing the scene when one of them or the layer reads it), bars,

@@ -124,6 +124,6 @@ void SlideShow::OnLostDevice(FrameContext& context) {
 // sets its states again; the others do so when they next go on show.
 void SlideShow::OnResetDevice(FrameContext& context) {
     if (!current_) return;
-    current_->Activate(context);
+    current_->OnResetDevice(context);
     BuildFadeQuad(context.device);
 }

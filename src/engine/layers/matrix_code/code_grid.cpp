@@ -53,10 +53,11 @@ CodeGrid::CodeGrid(const CodeDescriptor& descriptor, std::uint32_t pictureWidth,
     MarkRandomCells();
 }
 
-// Repeats are allowed; the column is drawn before the row.
+// Repeats are allowed, so a marked count beyond the cells still draws every pair; the column is
+// drawn before the row.
 void CodeGrid::MarkRandomCells() {
     const std::uint32_t wanted = descriptor_.markedCount == 0 ? 0 : descriptor_.markedCount - 1;
-    const std::uint32_t marks = std::min(wanted, CellCount());
+    const std::uint32_t marks = std::min(wanted, kMostMarks);
     for (std::uint32_t i = 0; i < marks; ++i) {
         const std::int32_t column = crt::rand() % columns_;
         const std::int32_t row = crt::rand() % rows_;

@@ -50,10 +50,13 @@ public:
     static constexpr std::uint32_t kGlyphBits = 0xFFu;
     static constexpr std::uint32_t kChanged = 1u << 16;
     static constexpr std::uint32_t kMarked = 1u << 17;
+    // Marks drawn at most, so that a hostile marked count cannot stall a step: far above what any
+    // document asks for, and twice the cells of the largest grid the layer makes.
+    static constexpr std::uint32_t kMostMarks = 1u << 20;
 
     // An empty grid of pictureWidth / cell + 1 columns by pictureHeight / cell + 1 rows, with
-    // (marked count - 1) random cells marked (no more than there are cells). The descriptor's
-    // cell size and glyph count must be at least 1.
+    // (marked count - 1) random cells marked, repeats allowed (at most kMostMarks of them). The
+    // descriptor's cell size and glyph count must be at least 1.
     CodeGrid(const CodeDescriptor& descriptor, std::uint32_t pictureWidth, std::uint32_t pictureHeight);
 
     std::int32_t Columns() const { return columns_; }

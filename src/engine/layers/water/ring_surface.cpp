@@ -175,6 +175,11 @@ void Surface::Shape(Grid grid, float aspect) {
     velocities_.assign(grid.Cells(), 0.0f);
 }
 
+void Surface::Calm() {
+    std::fill(heights_.begin(), heights_.end(), 0.0f);
+    std::fill(velocities_.begin(), velocities_.end(), 0.0f);
+}
+
 bool Surface::OnOuterRing(std::uint32_t row, std::uint32_t column) const {
     return row == 0 || column == 0 || row + 1 >= grid_.rows || column + 1 >= grid_.columns;
 }

@@ -71,6 +71,8 @@ public:
     // A grid of `grid` cells over water 30 / aspect units wide. The heights and velocities stay
     // when the grid keeps its size; otherwise the water starts at rest.
     void Shape(Grid grid, float aspect);
+    // Every cell at rest: height and velocity 0.
+    void Calm();
     // A drop centred on the cell (row, column): its velocity falls by impulse / 4, its edge
     // neighbours' by impulse / 8 and its corner neighbours' by impulse / 16. Cells of the outer
     // ring are left alone.

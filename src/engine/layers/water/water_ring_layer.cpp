@@ -67,15 +67,18 @@ void WaterRingLayer::WalkFields(FieldWalk& walk) {
 void WaterRingLayer::OnCreateDevice(FrameContext& context) {
     PictureLayer::OnCreateDevice(context);
     if (context.device == nullptr) return;
-    BuildGrid(*context.device);
+    BuildGrid(*context.device, true);
     surface_.DropAtRandom();
 }
 
+void WaterRingLayer::OnShow(FrameContext& /*context*/) { calmAtReset_ = true; }
+
 void WaterRingLayer::OnResetDevice(FrameContext& context) {
     if (context.device != nullptr) {
-        BuildGrid(*context.device);
+        BuildGrid(*context.device, calmAtReset_);
         surface_.DropAtRandom();
     }
+    calmAtReset_ = false;
     Resize(context, ownWidth_, ownHeight_);
     PictureLayer::OnResetDevice(context);
 }
@@ -90,10 +93,11 @@ float WaterRingLayer::PictureAspect() const {
     return static_cast<float>(PictureHeight()) / static_cast<float>(PictureWidth());
 }
 
-void WaterRingLayer::BuildGrid(GfxDevice& device) {
+void WaterRingLayer::BuildGrid(GfxDevice& device, bool calm) {
     surface_.settings = rings::SettingsFor(coupling.Value(), dropStrength.Value(), persistence.Value(),
                                            refractionDepth.Value());
     surface_.Shape(rings::GridFor(PictureAspect(), columnDensity.Value(), rowDensity.Value()), PictureAspect());
+    if (calm) surface_.Calm();
     ReleaseGrid();
     const std::uint32_t cells = surface_.GridSize().Cells();
     const std::vector<std::uint16_t> indices = rings::StripIndices(surface_.GridSize());

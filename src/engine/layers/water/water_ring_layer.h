@@ -10,7 +10,11 @@
 // directional light and specular added; stage 0 the texture alone (colour and alpha), so the
 // vertex colours do not show; mirrored addressing; no blending; one indexed triangle strip from a
 // dynamic vertex buffer rewritten every frame. The index and vertex buffers live in the device's
-// default pool: they go with device loss and come back on reset, keeping the rings.
+// default pool: they go with device loss and come back on reset.
+//
+// The water is calm, with one drop, when the device is made and whenever the slide goes on show
+// (at the start and each time it comes back). A device reset while the slide is on show (a
+// resized window) keeps the rings and adds the drop of a reset.
 //
 // Document record: "DS_WaterRingLight", version 2; from version 2 on coupling, rowDensity,
 // columnDensity, dropStrength, persistence, refractionDepth, then dropRate, glint and glintPower
@@ -33,9 +37,12 @@ public:
 
     void WalkFields(FieldWalk& walk) override;
 
-    // The picture, the surface's settings, the grid with its buffers, and one drop.
+    // The picture, the surface's settings, the grid with its buffers, calm water and one drop.
     void OnCreateDevice(FrameContext& context) override;
-    // The grid's buffers again and one drop; the water's projection for the current size.
+    // The reset that follows calms the water.
+    void OnShow(FrameContext& context) override;
+    // The grid's buffers again and one drop, on calm water after OnShow; the water's projection
+    // for the current size.
     void OnResetDevice(FrameContext& context) override;
     // Releases the grid's buffers with the base's default-pool objects.
     void OnLostDevice(FrameContext& context) override;
@@ -76,8 +83,9 @@ public:
 
 private:
     float PictureAspect() const;
-    // The surface shaped for the picture and the densities, its buffers made anew.
-    void BuildGrid(platform::gfx::GfxDevice& device);
+    // The surface shaped for the picture and the densities, calm or keeping its rings, its
+    // buffers made anew.
+    void BuildGrid(platform::gfx::GfxDevice& device, bool calm);
     void ReleaseGrid();
     void WriteVertices();
     // Fill on: the water and the base both fill the target; both resized.
@@ -93,6 +101,7 @@ private:
     float lastDrop_ = 0.0f;  // frame time of the last drop, seconds
     bool fillTarget_ = false;
     bool fillBeforeCapture_ = false;
+    bool calmAtReset_ = false;  // the slide went on show: the next reset starts from calm water
     std::int32_t ownWidth_ = 0;  // pixels, as last given to this layer's Resize
     std::int32_t ownHeight_ = 0;
 };

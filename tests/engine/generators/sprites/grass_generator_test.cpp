@@ -1,5 +1,6 @@
 // Grass: blades stand on the bottom edge at random places, half of them mirrored, and sway by at
-// most their sway angle with their bases kept in place while their tops lean.
+// most their sway angle, the way the wave goes, with their bases kept in place while their tops
+// lean.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,38 @@ TEST_F(GrassTest, ABladeLeansAtMostItsSwayAndStandsUprightAtTheStartOfTheWave) {
         steepest = std::max(steepest, std::fabs(sprite.up.x));
     }
     EXPECT_NEAR(steepest, 0.0524f, 1e-4f);  // 1 / tan 87 degrees
+}
+
+// The lean follows the sign of the wave sin(clock + offset + x / width x 2 pi): with the wave
+// at +1 and a sway of 3 degrees the bottom edge sits right of the centre, up = (1 / tan 87, 1)
+// = (0.0524078, 1), and the centre moves left of the base by 0.0524078 x half the height (the top
+// leans left); at -1 all of it mirrors. The place across the 1600-pixel picture and the blade's
+// offset move the wave on.
+TEST_F(GrassTest, ABladeLeansTheWayTheWaveGoes) {
+    constexpr float kHalfPi = 1.5707964f;
+    constexpr float kSlope = 0.0524078f;
+    struct Case {
+        float clock, x, offset;
+        float slope;  // up.x
+    };
+    const Case cases[] = {
+        {kHalfPi, 0.0f, 0.0f, kSlope},     {3.0f * kHalfPi, 0.0f, 0.0f, -kSlope},
+        {0.0f, 400.0f, 0.0f, kSlope},      {0.0f, 1200.0f, 0.0f, -kSlope},
+        {0.0f, 0.0f, kHalfPi, kSlope},
+    };
+    const auto grass = PlayingCopy(GrassGenerator{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clock " << c.clock << ", x " << c.x << ", offset " << c.offset);
+        SpriteState sprite;
+        sprite.halfHeight = 50.0f;
+        sprite.position.x = c.x;
+        sprite.velocity.z = c.x;  // the base
+        sprite.velocity.y = c.offset;
+        grass->clock.now = c.clock;
+        grass->UpdateSprite(sprite);
+        EXPECT_NEAR(sprite.up.x, c.slope, 1e-5f);
+        EXPECT_NEAR(sprite.position.x, c.x - c.slope * 50.0f, 1e-3f);
+    }
 }
 
 TEST_F(GrassTest, BasesStayOnTheBottomEdgeWhileTheTopsMove) {

@@ -125,6 +125,43 @@ TEST_F(StaticObjectTest, HitTestMapsTheWindowPointIntoTheBoundingBox) {
     EXPECT_FALSE(StaticObjectGenerator{}.HitTest(0, 0));  // attached to no picture
 }
 
+// A flower leans with the sign of sin(clock): at +1 with a sway of 20 degrees the slope is
+// 1 / tan 70 = 0.36397, up = (0.36397, 1) turned by the rotation, and the centre moves by the
+// slope x half the height against the right axis: left when upright, down the screen when turned
+// by 90 degrees (right axis (0, -1), up (1, -0.36397)). At -1 it mirrors.
+TEST_F(StaticObjectTest, AFlowerLeansTheWayItsWaveGoes) {
+    constexpr float kHalfPi = 1.5707964f;
+    constexpr float kSlope = 0.36397f;
+    struct Case {
+        std::uint32_t rotation;
+        float clock;
+        float upX, upY;
+        float shiftX, shiftY;  // of the centre from (300, 200), in half heights
+    };
+    const Case cases[] = {
+        {0, kHalfPi, kSlope, 1.0f, -kSlope, 0.0f},
+        {0, 3.0f * kHalfPi, -kSlope, 1.0f, kSlope, 0.0f},
+        {90, kHalfPi, 1.0f, -kSlope, 0.0f, kSlope},
+        {90, 3.0f * kHalfPi, 1.0f, kSlope, 0.0f, -kSlope},
+    };
+    FlowerGenerator setup;
+    CentreAt(setup, 300, 200);
+    setup.sway = 20.0f;
+    const auto flower = PlayingCopy(setup);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << ", clock " << c.clock);
+        flower->rotation.StoredValue() = c.rotation;
+        auto sprite = Wide();
+        flower->InitSprite(sprite);
+        flower->clock.now = c.clock;
+        flower->UpdateSprite(sprite);
+        EXPECT_NEAR(sprite.up.x, c.upX, 1e-5f);
+        EXPECT_NEAR(sprite.up.y, c.upY, 1e-5f);
+        EXPECT_NEAR(sprite.position.x, 300.0f + c.shiftX * sprite.halfHeight, 1e-3f);
+        EXPECT_NEAR(sprite.position.y, 200.0f + c.shiftY * sprite.halfHeight, 1e-3f);
+    }
+}
+
 TEST_F(StaticObjectTest, FlowersSwayTogetherAboutTheirBaseWithTheBoxLeftAsSpawned) {
     for (const std::uint32_t rotation : {0u, 90u}) {
         SCOPED_TRACE(rotation);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "engine/layers/layer_fixture.h"
 #include "support/render_command_run.h"
@@ -34,21 +35,40 @@ TEST(CodeGrid, NewTrailChanceFollowsDensity) {
     for (const auto& [density, chance] : cases) EXPECT_EQ(NewTrailChance(density), chance) << density;
 }
 
-// Marks go to (rand() % columns, rand() % rows) pairs, the column drawn first; a marked count of
-// 0 marks nothing, and a huge one marks no more cells than the grid has.
-TEST(CodeGrid, MarksAreDrawnColumnThenRow) {
-    crt::srand(7);
-    const int draws[] = {crt::rand(), crt::rand(), crt::rand(), crt::rand()};
-    crt::srand(7);
-    const CodeGrid grid(Descriptor(10, 3), 64, 32);  // 5 x 3 cells, 2 marks
-    for (int mark = 0; mark < 2; ++mark) {
-        EXPECT_NE(grid.Cell(draws[2 * mark] % 5, draws[2 * mark + 1] % 3) & CodeGrid::kMarked, 0u) << mark;
+// Marks go to (rand() % columns, rand() % rows) pairs, the column drawn first, repeats allowed:
+// (marked count - 1) pairs are drawn even when they outnumber the cells, so that the draws after
+// them stay in step. A marked count of 0 draws nothing; a huge one stops at kMostMarks pairs.
+TEST(CodeGrid, MarksDrawOnePairPerMarkColumnThenRow) {
+    // The draw that follows `pairs` (column, row) pairs from seed 7.
+    const auto drawAfter = [](std::uint32_t pairs) {
+        crt::srand(7);
+        for (std::uint32_t i = 0; i < 2 * pairs; ++i) crt::rand();
+        return crt::rand();
+    };
+    for (const std::uint32_t markedCount : {4u, 50u}) {  // on 5 x 3 cells: 3 marks, then 49 on 15 cells
+        const std::uint32_t marks = markedCount - 1;
+        crt::srand(7);
+        std::vector<int> draws(2 * marks);
+        for (int& draw : draws) draw = crt::rand();
+        crt::srand(7);
+        const CodeGrid grid(Descriptor(10, markedCount), 64, 32);
+        const int next = crt::rand();
+        EXPECT_EQ(next, drawAfter(marks)) << markedCount << ": one pair per mark";
+        std::vector<bool> marked(15, false);
+        for (std::size_t mark = 0; mark < marks; ++mark) marked[draws[2 * mark + 1] % 3 * 5 + draws[2 * mark] % 5] = true;
+        for (int cell = 0; cell < 15; ++cell) {
+            EXPECT_EQ((grid.Cell(cell % 5, cell / 5) & CodeGrid::kMarked) != 0, marked[cell]) << markedCount << ": " << cell;
+        }
     }
+
     crt::srand(7);
     const CodeGrid none(Descriptor(10, 0), 64, 32);
-    EXPECT_EQ(crt::rand(), draws[0]) << "no draw for no marks";
-    const CodeGrid full(Descriptor(10, 0xFFFFFFFFu), 64, 32);  // finishes: at most 15 marks
-    EXPECT_EQ(full.CellCount(), 15u);
+    const int afterNone = crt::rand();
+    EXPECT_EQ(afterNone, drawAfter(0)) << "no draw for no marks";
+    crt::srand(7);
+    const CodeGrid huge(Descriptor(10, 0xFFFFFFFFu), 64, 32);
+    const int afterHuge = crt::rand();
+    EXPECT_EQ(afterHuge, drawAfter(CodeGrid::kMostMarks));
 }
 
 // A column written at the top scrolls down one cell: glyphs move with their counters, the trail's

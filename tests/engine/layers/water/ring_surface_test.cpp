@@ -135,6 +135,46 @@ TEST(RingSurface, ARingSpreadsFromADropAndTheMeanLevelStaysAtZero) {
     EXPECT_NEAR(sum, 0.0, 1e-3);
 }
 
+// Heights of a 4 x 4 grid after a drop on column 1, row 1 (impulse 0.5, damping 0.99, gain 1),
+// worked from the relaxation rules in single precision. The drop leaves velocities -0.125 on its
+// cell, -0.0625 on the two inner edge neighbours and -0.03125 on the inner corner; the pushes onto
+// the outer ring are lost. First sub-step: every height is 0, so every average is 0 and the
+// velocities only shrink by the damping, to -0.12375, -0.061875 and -0.0309375; their sum over 16
+// cells gives the mean -0.2784375 / 16 = -0.017402344, and every height becomes velocity - mean
+// (the outer ring 0.017402344). From the second sub-step on, the outer ring is set to rest as the
+// row-by-row visit reaches it, so an inner cell sees 0 in the first row and column and the
+// previous sub-step's level (-mean) in the last row and column: the grid is no longer symmetric
+// about its diagonal. A frame is four sub-steps.
+TEST(RingSurface, HeightsAfterADropFollowTheRelaxationStepByStep) {
+    struct Case {
+        int frames;
+        float heights[4][4];
+    };
+    const Case cases[] = {
+        {1, {{0.0312812664f, 0.0312812664f, 0.0312812664f, 0.0312812664f},
+             {0.0312812664f, -0.188470095f, -0.0842185318f, 0.0312812664f},
+             {0.0312812664f, -0.0818275809f, -0.0208589807f, 0.0312812664f},
+             {0.0312812664f, 0.0312812664f, 0.0312812664f, 0.0312812664f}}},
+        {2, {{0.00438600546f, 0.00438600546f, 0.00438600546f, 0.00438600546f},
+             {0.00438600546f, 0.0706458762f, -0.0285168272f, 0.00438600546f},
+             {0.00438600546f, -0.0251677483f, -0.0695933625f, 0.00438600546f},
+             {0.00438600546f, 0.00438600546f, 0.00438600546f, 0.00438600546f}}},
+    };
+    for (const Case& c : cases) {
+        Surface surface;
+        surface.settings = {.heightGain = 1.0f, .impulse = 0.5f, .damping = 0.99f};
+        surface.Shape({4, 4}, 1.0f);
+        surface.Drop(1, 1);
+        for (int frame = 0; frame < c.frames; ++frame) surface.Step();
+        for (std::uint32_t r = 0; r < 4; ++r) {
+            for (std::uint32_t col = 0; col < 4; ++col) {
+                EXPECT_NEAR(surface.Height(r, col), c.heights[r][col], 1e-6f)
+                    << "frame " << c.frames << ", row " << r << ", column " << col;
+            }
+        }
+    }
+}
+
 // Sum of squared velocities after `steps` steps from one drop.
 double EnergyAfter(std::uint32_t persistence, int steps) {
     Surface surface;

@@ -1,6 +1,7 @@
 // The water-ring layer on the null device: where the water is drawn in each mode, the drop
-// timing, the water's view for each stretch setting, the capture that fills the target, and
-// device loss and reset, which keep the rings.
+// timing, the water's view for each stretch setting, the capture that fills the target, calm
+// water with one drop whenever the slide goes on show, and device loss and a reset while on
+// show, which keep the rings.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "layers/water/water_ring_layer.h"
 #include "platform/crt/crt_rand.h"
 #include "scene/slide.h"
+#include "scene/slide_show.h"
 
 namespace {
 
@@ -21,6 +23,54 @@ protected:
         auto rings = std::make_shared<WaterRingLayer>();
         rings->mode.StoredValue() = mode;
         return Load(rings, GradientPicture(width, height));
+    }
+
+    // A show of the water slide (drops only at device creation and resets) and a plain slide,
+    // each on show for a second without fades, prepared and started as the player does.
+    SlideShow& StartShow(std::int32_t mode) {
+        auto rings = std::make_shared<WaterRingLayer>();
+        rings->mode.StoredValue() = mode;
+        rings->dropRate.SetValue(0);
+        LoadDocument(LayerSceneBytes(rings, GradientPicture(64, 48)));
+        SlideShow& show = *document_.slideShow;
+        auto plain = std::make_shared<Slide>();
+        plain->layer = std::make_shared<PictureLayer>();
+        plain->layer->imageLink.name = show.slides.front()->layer->imageLink.name;
+        plain->layer->imageLink.stamp = show.slides.front()->layer->imageLink.stamp;
+        show.slides.push_back(plain);
+        for (const auto& slide : show.slides) {
+            slide->fadeIn.StoredValue() = 0;
+            slide->fadeOut.StoredValue() = 0;
+            slide->showTime.StoredValue() = 1;
+        }
+        show.PrepareSlides(context_);
+        show.StartSlides(context_);
+        return show;
+    }
+
+    const WaterRingLayer& ShownWater() const {
+        return dynamic_cast<const WaterRingLayer&>(*document_.slideShow->slides.front()->layer);
+    }
+
+    void UpdateShowAt(SlideShow& show, float time) {
+        context_.time = time;
+        show.Update(context_);
+    }
+
+    // The layer's heights are those of calm water after one drop drawn from `seed` and one frame.
+    static void ExpectOneDropOnCalmWater(const WaterRingLayer& layer, unsigned seed, const char* when) {
+        const rings::Surface& shown = layer.Surface();
+        rings::Surface calm;
+        calm.settings = shown.settings;
+        calm.Shape(shown.GridSize(), 0.75f);
+        crt::srand(seed);
+        calm.DropAtRandom();
+        calm.Step();
+        int differing = 0;
+        for (std::uint32_t r = 0; r < calm.GridSize().rows; ++r) {
+            for (std::uint32_t c = 0; c < calm.GridSize().columns; ++c) differing += shown.Height(r, c) != calm.Height(r, c);
+        }
+        EXPECT_EQ(differing, 0) << when;
     }
 
     // Primitives drawn by one frame of the slide.
@@ -93,24 +143,40 @@ TEST_F(WaterRingLayerTest, CaptureFillsTheTargetWhileItRunsAndThenGivesBackTheFi
     EXPECT_FALSE(layer.Stretch());
 }
 
-TEST_F(WaterRingLayerTest, DeviceLossReleasesTheGridAndResetRebuildsItKeepingTheRings) {
-    WaterRingLayer& layer = LoadRings(1);
-    for (int frame = 1; frame <= 5; ++frame) UpdateAt(layer, 0.1f * static_cast<float>(frame));
+TEST_F(WaterRingLayerTest, TheWaterIsCalmWithOneDropEachTimeTheSlideGoesOnShow) {
+    SlideShow& show = StartShow(0);
+    const WaterRingLayer& water = ShownWater();
+    crt::srand(5);
+    UpdateShowAt(show, 0.0f);
+    ExpectOneDropOnCalmWater(water, 5, "at the start: the drop of device creation is gone");
+    UpdateShowAt(show, 0.5f);
+    UpdateShowAt(show, 1.5f);
+    ASSERT_EQ(show.CurrentSlide(), show.slides[1].get());
+    crt::srand(9);
+    UpdateShowAt(show, 3.0f);
+    ASSERT_EQ(show.CurrentSlide(), show.slides[0].get());
+    ExpectOneDropOnCalmWater(water, 9, "back on show: the rings of its last showing are gone");
+}
+
+TEST_F(WaterRingLayerTest, DeviceLossReleasesTheGridAndAResetWhileOnShowKeepsTheRings) {
+    SlideShow& show = StartShow(1);
+    const WaterRingLayer& water = ShownWater();
+    for (int frame = 0; frame <= 5; ++frame) UpdateShowAt(show, 0.1f * static_cast<float>(frame));
     FramePrimitives();
-    const rings::Surface& surface = layer.Surface();
+    const rings::Surface& surface = water.Surface();
     std::vector<float> heights;
     for (std::uint32_t c = 0; c < surface.GridSize().columns; ++c) heights.push_back(surface.Height(48, c));
 
-    document_.slideShow->slides.front()->OnLostDevice(context_);
-    EXPECT_EQ(layer.Mesh().vertexBuffer, nullptr);
+    show.OnLostDevice(context_);
+    EXPECT_EQ(water.Mesh().vertexBuffer, nullptr);
     EXPECT_EQ(device_->Stats().liveDefaultPoolResources, 0u);
     ASSERT_TRUE(device_->Reset(800, 600));
-    document_.slideShow->slides.front()->Activate(context_);
+    show.OnResetDevice(context_);
 
-    ASSERT_NE(layer.Mesh().vertexBuffer, nullptr);
-    ASSERT_NE(layer.Mesh().indexBuffer, nullptr);
+    ASSERT_NE(water.Mesh().vertexBuffer, nullptr);
+    ASSERT_NE(water.Mesh().indexBuffer, nullptr);
     for (std::uint32_t c = 0; c < heights.size(); ++c) EXPECT_EQ(surface.Height(48, c), heights[c]) << c;
-    EXPECT_EQ(layer.TargetWidth(), 800);
+    EXPECT_EQ(water.TargetWidth(), 800);
     EXPECT_EQ(FramePrimitives(), 2 + 2u * 128 * 96 - 2);
 }
 

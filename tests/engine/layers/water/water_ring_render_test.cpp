@@ -1,6 +1,7 @@
 // The water rings as the player draws them (headless, 320 x 240 frames of a picture of fine
-// checks): the first drop falls where the restarted rand() sequence puts it, and the pixels that
-// change from one frame to the next form a ring that grows around it while its centre calms.
+// checks): the drop of the first showing falls where the seeded rand() sequence puts it, and
+// the pixels that change from one frame to the next form one ring that grows around it while its
+// centre calms.
 
 #include <gtest/gtest.h>
 
@@ -50,25 +51,31 @@ Moving MovingAround(const Frame& before, const Frame& after, Point drop, Point o
     return moving;
 }
 
-TEST(WaterRingRender, ARingSpreadsFromTheFirstDropAndLeavesItsCentreCalm) {
+TEST(WaterRingRender, OneRingSpreadsFromTheDropOfTheFirstShowingAndLeavesItsCentreCalm) {
     const Picture checks = MakePicture(kWidth, kHeight, [](std::uint32_t x, std::uint32_t y) {
         return ((x / 4 + y / 4) % 2 == 0) ? 0xE0C020u : 0x2040A0u;
     });
-    // Drops at device creation and reset: rand() 41, 18467 and 6334, 26500 on the 4 : 3 grid.
-    const Point first = CellOnFrame(18467 % 94 + 1, 41 % 126 + 1);
-    const Point second = CellOnFrame(26500 % 94 + 1, 6334 % 126 + 1);
-    crt::srand(1);
+    // Drops at device creation and when the slide goes on show: rand() 103, 26079 and 18073,
+    // 24951 from seed 20 on the 4 : 3 grid, both well inside it. The slide starts from calm
+    // water, so only the second one makes rings.
+    const Point created = CellOnFrame(26079 % 94 + 1, 103 % 126 + 1);
+    const Point shown = CellOnFrame(24951 % 94 + 1, 18073 % 126 + 1);
+    crt::srand(20);
     const std::vector<Frame> frames =
         PlayFrames(LayerSceneBytes(std::make_shared<WaterRingLayer>(), checks), kWidth, kHeight, 30.0, {2, 3, 10, 11, 16, 17});
     ASSERT_EQ(frames.size(), 6u);
-    const Moving early = MovingAround(frames[0], frames[1], first, second, 10.0);
-    const Moving middle = MovingAround(frames[2], frames[3], first, second, 10.0);
-    const Moving late = MovingAround(frames[4], frames[5], first, second, 10.0);
+    const Moving early = MovingAround(frames[0], frames[1], shown, created, 10.0);
+    const Moving middle = MovingAround(frames[2], frames[3], shown, created, 10.0);
+    const Moving late = MovingAround(frames[4], frames[5], shown, created, 10.0);
     EXPECT_GT(early.count, 100);
     EXPECT_GT(middle.meanRadius, early.meanRadius + 5.0);
     EXPECT_GT(late.meanRadius, middle.meanRadius + 5.0);
     EXPECT_GT(late.count, 500);
     EXPECT_LT(late.nearCentre * 50, late.count) << "the centre has calmed";
+    for (std::size_t pair = 0; pair + 1 < frames.size(); pair += 2) {
+        const Moving aside = MovingAround(frames[pair], frames[pair + 1], created, shown, 40.0);
+        EXPECT_EQ(aside.nearCentre, 0) << "no ring around the drop of device creation, frames " << pair;
+    }
 }
 
 }  // namespace
