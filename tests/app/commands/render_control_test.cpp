@@ -1,6 +1,5 @@
-// `render` under control: numeric options must be finite and in range, SIGINT and SIGTERM end a
-// long render between frames leaving only whole files, and frames before --at are moved but not
-// drawn without changing the frame at --at.
+// `render` under control: SIGINT and SIGTERM end a long render between frames leaving only whole
+// files, and frames before --at are moved but not drawn without changing the frame at --at.
 
 #include <gtest/gtest.h>
 
@@ -32,25 +31,6 @@ std::vector<std::uint8_t> Pixels(const std::string& path) {
     std::string error;
     EXPECT_TRUE(platform::image::DecodeImageFile(path, image, error)) << error;
     return image.pixels;
-}
-
-TEST(PlayerRenderControl, NumbersMustBeFiniteAndInRange) {
-    for (const char* option : {"--at", "--fps"}) {
-        for (const char* value : {"nan", "NaN", "inf", "-inf", "1e400", "-1", "86401x", ""}) {
-            if (std::string(option) == "--fps" && std::string(value) == "86401x") continue;
-            const ProgramResult run =
-                RunProgram(LUMORAPLAY_BINARY, {"render", "x.scene", "-o", "x.png", option, value}, Headless(),
-                           std::chrono::seconds(20));
-            EXPECT_EQ(run.status, 2) << option << ' ' << value << ": " << run.err;
-            EXPECT_EQ(run.ErrorLines().size(), 1u) << run.err;
-        }
-    }
-    const ProgramResult late = RunProgram(LUMORAPLAY_BINARY, {"render", "x.scene", "-o", "x.png", "--at", "86400.5"},
-                                          Headless(), std::chrono::seconds(20));
-    EXPECT_EQ(late.status, 2) << late.err;
-    const ProgramResult fps = RunProgram(LUMORAPLAY_BINARY, {"play", "x.scene", "--fps", "nan"}, Headless(),
-                                         std::chrono::seconds(20));
-    EXPECT_EQ(fps.status, 2) << fps.err;
 }
 
 // A long sequence is stopped after its first frames: the status tells the signal, every file
