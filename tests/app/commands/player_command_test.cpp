@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "platform/files/file_io.h"
-#include "platform/image/image_decoder.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
+#include "support/test_files.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -23,10 +23,7 @@ namespace {
 using namespace test_support;
 
 std::string WriteDocument(const TemporaryDirectory& directory, const std::vector<SlideSetup>& slides) {
-    const std::string path = directory / "scene.scene";
-    std::string error;
-    EXPECT_TRUE(platform::WriteWholeFile(path, PictureDocumentBytes(slides), error)) << error;
-    return path;
+    return WriteTestFile(directory / "scene.scene", PictureDocumentBytes(slides));
 }
 
 struct Rgb {
@@ -36,13 +33,6 @@ struct Rgb {
 Rgb PixelAt(const platform::image::DecodedImage& image, std::uint32_t x, std::uint32_t y) {
     const std::uint8_t* p = &image.pixels[(std::size_t{y} * image.width + x) * 4];
     return {p[0], p[1], p[2]};
-}
-
-platform::image::DecodedImage ReadPng(const std::string& path) {
-    platform::image::DecodedImage image;
-    std::string error;
-    EXPECT_TRUE(platform::image::DecodeImageFile(path, image, error)) << error;
-    return image;
 }
 
 void ExpectColour(Rgb actual, std::uint32_t rgb, int tolerance, const std::string& where) {
@@ -59,7 +49,7 @@ TEST(PlayerRender, PictureIsStretchedOverTheWholeFrame) {
     const ProgramResult run = RunLumoraplay({"render", document, "-o", frame, "--size", "160x120"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, frame + "\n");
-    const auto image = ReadPng(frame);
+    const auto image = ReadPicture(frame);
     ASSERT_EQ(image.width, 160u);
     ASSERT_EQ(image.height, 120u);
     const std::array<std::pair<std::uint32_t, std::uint32_t>, 4> quarters = {{{0, 0}, {80, 0}, {0, 60}, {80, 60}}};
@@ -91,7 +81,7 @@ TEST(PlayerRender, TwoSlidesFadeThroughBlackAtTheirTimes) {
     for (const auto& e : expected) {
         char name[16];
         std::snprintf(name, sizeof name, "f%03d.png", e.frame);
-        const auto image = ReadPng(directory / name);
+        const auto image = ReadPicture(directory / name);
         ASSERT_EQ(image.width, 64u);
         const Rgb white = PixelAt(image, 48, 36);  // inside the white quarter
         EXPECT_NEAR(white.r, 255.0 * e.visible, 3.0) << "frame " << e.frame;
@@ -153,9 +143,7 @@ int Peak(const std::vector<std::uint8_t>& raw) {
 // SDL's disk audio driver), until SIGTERM ends it cleanly.
 TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
     TemporaryDirectory directory;
-    const std::string document = directory / "scene.scene";
-    std::string error;
-    ASSERT_TRUE(platform::WriteWholeFile(document, PictureWithMusicBytes({MusicItem(SineWav(0.3))}), error)) << error;
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureWithMusicBytes({MusicItem(SineWav(0.3))}));
     const std::string player = directory / "player";
     const ProgramResult pack = RunLumoraplay({"pack", document, "-o", player, "--size", "96x64"});
     ASSERT_EQ(pack.status, 0) << pack.err;
@@ -163,7 +151,7 @@ TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
     // Started with no document, the player's render takes the window size it carries.
     const ProgramResult render = RunProgram(player, {"render", document, "-o", directory / "carried.png"}, Headless());
     ASSERT_EQ(render.status, 0) << render.err;
-    EXPECT_EQ(ReadPng(directory / "carried.png").width, 96u);
+    EXPECT_EQ(ReadPicture(directory / "carried.png").width, 96u);
 
     const std::string captured = directory / "audio.raw";
     RunningProgram playing(player, {},
@@ -179,9 +167,7 @@ TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
     ASSERT_FALSE(ended.timedOut) << "the player did not end after SIGTERM";
     EXPECT_EQ(ended.status, 0) << ended.err;
 
-    std::vector<std::uint8_t> audio;
-    ASSERT_TRUE(platform::ReadWholeFile(captured, audio, error)) << error;
-    EXPECT_GT(Peak(audio), 32767 / 4);  // the tone at full volume, not the silent start
+    EXPECT_GT(Peak(ReadTestFile(captured)), 32767 / 4);  // the tone at full volume, not the silent start
 }
 
 }  // namespace

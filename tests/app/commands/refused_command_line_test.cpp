@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/files/file_io.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
+#include "support/test_files.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -23,10 +23,7 @@ struct Refusal {
 
 class RefusedCommandLine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(platform::WriteWholeFile(document_, PictureDocumentBytes({{}}), error)) << error;
-    }
+    void SetUp() override { WriteTestFile(document_, PictureDocumentBytes({{}})); }
 
     void ExpectRefused(const std::vector<Refusal>& refusals) const {
         for (const Refusal& refusal : refusals) {

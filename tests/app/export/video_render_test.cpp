@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/files/file_io.h"
 #include "sample_scene.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/render_command_run.h"
 #include "support/scene_fixtures.h"
+#include "support/test_files.h"
 #include "support/temporary_directory.h"
 #include "support/video_file.h"
 
@@ -31,13 +31,6 @@ struct ContainerCase {
 };
 
 constexpr ContainerCase kContainers[] = {{".webm", "vp9", "opus"}, {".mp4", "h264", "aac"}};
-
-std::string Write(const TemporaryDirectory& directory, const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = directory / name;
-    std::string error;
-    EXPECT_TRUE(platform::WriteWholeFile(path, bytes, error)) << error;
-    return path;
-}
 
 ProgramResult Render(const std::string& document, const std::string& output, std::vector<std::string> options) {
     std::vector<std::string> arguments = {"render", document, "-o", output};
@@ -58,7 +51,7 @@ bool IsProgressLine(const std::string& line) { return line.starts_with("lumorapl
 
 TEST(VideoRender, FilesHoldTheSizeFramesDurationAndMusicAskedFor) {
     TemporaryDirectory directory;
-    const std::string document = Write(directory, "scene.scene", PictureWithMusicBytes({MusicItem(SineWav(0.4))}));
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureWithMusicBytes({MusicItem(SineWav(0.4))}));
     const struct {
         const char* fps;
         const char* duration;
@@ -99,7 +92,7 @@ TEST(VideoRender, FilesHoldTheSizeFramesDurationAndMusicAskedFor) {
 // without decoding more than 2 seconds of pictures.
 TEST(VideoRender, KeyFramesComeAtLeastEveryTwoSeconds) {
     TemporaryDirectory directory;
-    const std::string document = Write(directory, "scene.scene", PictureDocumentBytes({{}}));
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureDocumentBytes({{}}));
     const struct {
         const char* fps;
         const char* duration;
@@ -141,7 +134,7 @@ TEST(VideoRender, FramesAreRendersPngFramesAtTheirTimes) {
     for (const auto& scene : scenes) {
         const auto pngs = RenderDocument(scene.document, {.width = 160, .height = 120, .frames = scene.frames, .fps = 10});
         ASSERT_EQ(pngs.size(), static_cast<std::size_t>(scene.frames));
-        const std::string document = Write(directory, std::string(scene.name) + ".scene", scene.document);
+        const std::string document = WriteTestFile(directory / (std::string(scene.name) + ".scene"), scene.document);
         for (const ContainerCase& container : kContainers) {
             SCOPED_TRACE(std::string(scene.name) + container.extension);
             const std::string output = directory / (std::string(scene.name) + container.extension);
@@ -174,7 +167,7 @@ TEST(VideoRender, WithoutMusicThatPlaysThereIsNoAudioTrack) {
     for (const auto& c : cases) {
         for (const ContainerCase& container : kContainers) {
             SCOPED_TRACE(std::string(c.name) + container.extension);
-            const std::string document = Write(directory, std::string(c.name) + ".scene", c.document);
+            const std::string document = WriteTestFile(directory / (std::string(c.name) + ".scene"), c.document);
             const std::string output = directory / (std::string(c.name) + container.extension);
             const ProgramResult run = Render(document, output, {"--size", "64x48", "--duration", "0.5", "--fps", "10"});
             ASSERT_EQ(run.status, 0) << run.err;
@@ -194,7 +187,7 @@ TEST(VideoRender, WithoutMusicThatPlaysThereIsNoAudioTrack) {
 // refused_command_line_test.cpp) end with status 1 and leave nothing.
 TEST(VideoRender, FailedRequestsWriteNothing) {
     TemporaryDirectory directory;
-    const std::string document = Write(directory, "scene.scene", PictureDocumentBytes({{}}));
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureDocumentBytes({{}}));
     const struct {
         const char* output;
         const char* size;
@@ -218,7 +211,7 @@ TEST(VideoRender, SignalsEndARenderLeavingNoFile) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         TemporaryDirectory directory;
-        const std::string document = Write(directory, "scene.scene", PictureWithMusicBytes({MusicItem(SineWav(0.3))}));
+        const std::string document = WriteTestFile(directory / "scene.scene", PictureWithMusicBytes({MusicItem(SineWav(0.3))}));
         RunningProgram render(LUMORAPLAY_BINARY,
                               {"render", document, "-o", directory / "long.webm", "--duration", "9000", "--fps", "10",
                                "--size", "64x48"},
@@ -246,7 +239,7 @@ TEST(VideoRender, SignalsEndARenderLeavingNoFile) {
 // no progress.
 TEST(VideoRender, ProgressIsPlainLinesAndQuietSilencesIt) {
     TemporaryDirectory directory;
-    const std::string document = Write(directory, "scene.scene", PictureDocumentBytes({{}}));
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureDocumentBytes({{}}));
     const ProgramResult sequence = Render(document, directory / "f-%02d.png", {"--frames", "20", "--size", "32x24"});
     ASSERT_EQ(sequence.status, 0) << sequence.err;
     std::vector<std::string> expected;
