@@ -115,4 +115,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 Environment Headless() { return {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}; }
 
+ProgramResult RunLumoraplay(const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
+    return RunProgram(LUMORAPLAY_BINARY, arguments, Headless(), limit);
+}
+
 }  // namespace test_support

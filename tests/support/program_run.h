@@ -54,4 +54,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 // The headless, silent environment the player's end-to-end tests run in.
 Environment Headless();
 
+// Runs the lumoraplay under test in the headless, silent environment.
+ProgramResult RunLumoraplay(const std::vector<std::string>& arguments,
+                            std::chrono::milliseconds limit = std::chrono::seconds(60));
+
 }  // namespace test_support

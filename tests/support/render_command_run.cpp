@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/files/file_io.h"
 #include "platform/image/image_decoder.h"
+#include "support/program_run.h"
 #include "support/temporary_directory.h"
 
 std::vector<platform::image::DecodedImage> RenderDocument(const std::vector<std::uint8_t>& document,
@@ -19,13 +17,11 @@ std::vector<platform::image::DecodedImage> RenderDocument(const std::vector<std:
     EXPECT_TRUE(platform::WriteWholeFile(documentPath, document, error)) << error;
     // One frame is written under the name as given; more fill the pattern's number.
     const std::string output = directory / (request.frames > 1 ? "frame-%04d.png" : "frame-0000.png");
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(LUMORAPLAY_BINARY) +
-                                " render " + documentPath + " -o " + output + " --size " +
-                                std::to_string(request.width) + "x" + std::to_string(request.height) + " --at " +
-                                std::to_string(request.at) + " --frames " + std::to_string(request.frames) +
-                                " --fps " + std::to_string(request.fps) + " >/dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const test_support::ProgramResult run = test_support::RunLumoraplay(
+        {"render", documentPath, "-o", output, "--size",
+         std::to_string(request.width) + "x" + std::to_string(request.height), "--at", std::to_string(request.at),
+         "--frames", std::to_string(request.frames), "--fps", std::to_string(request.fps)});
+    EXPECT_EQ(run.status, 0) << run.err;
     std::vector<platform::image::DecodedImage> frames;
     for (int i = 0; i < request.frames; ++i) {
         char name[32];

@@ -54,3 +54,23 @@ std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSetup>& sl
     SceneDocument document = MakePictureDocument(slides);
     return SaveSceneDocument(document);
 }
+
+std::shared_ptr<AudioItem> MusicItem(const std::vector<std::uint8_t>& bytes, std::u16string path) {
+    auto item = std::make_shared<AudioItem>();
+    item->file.path = std::move(path);
+    item->file.content = MakeByteBlock(bytes);
+    return item;
+}
+
+SceneDocument MakePictureDocumentWithMusic(const std::vector<std::shared_ptr<AudioItem>>& music,
+                                           const SlideSetup& slide) {
+    SceneDocument document = MakePictureDocument({slide});
+    document.slideShow->audioItems = music;
+    return document;
+}
+
+std::vector<std::uint8_t> PictureWithMusicBytes(const std::vector<std::shared_ptr<AudioItem>>& music,
+                                                const SlideSetup& slide) {
+    SceneDocument document = MakePictureDocumentWithMusic(music, slide);
+    return SaveSceneDocument(document);
+}

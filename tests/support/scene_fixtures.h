@@ -1,9 +1,11 @@
 #pragma once
-// Documents of picture slides for layer, slide-show and command-line tests, made with the writer.
+// Documents of picture slides for layer, slide-show and command-line tests, made with the writer,
+// with music items where a test plays music.
 // Pictures are PNGs of four coloured quadrants: red top-left, green top-right, blue bottom-left,
 // white bottom-right.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,3 +28,13 @@ std::vector<std::uint8_t> QuadrantPixels(std::uint32_t width, std::uint32_t heig
 
 SceneDocument MakePictureDocument(const std::vector<SlideSetup>& slides);
 std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSetup>& slides);
+
+// A music item holding `bytes` under the stored path `path`.
+std::shared_ptr<AudioItem> MusicItem(const std::vector<std::uint8_t>& bytes,
+                                     std::u16string path = u"C:\\Music\\tone.wav");
+
+// One picture slide of `slide` with `music` in order (none: no audio item).
+SceneDocument MakePictureDocumentWithMusic(const std::vector<std::shared_ptr<AudioItem>>& music,
+                                           const SlideSetup& slide = {});
+std::vector<std::uint8_t> PictureWithMusicBytes(const std::vector<std::shared_ptr<AudioItem>>& music,
+                                                const SlideSetup& slide = {});

@@ -115,7 +115,11 @@ VideoFileFacts ReadVideoFile(const std::string& path, const std::set<std::size_t
             av_frame_unref(frame.get());
         }
     };
+    const AVRational videoTimeBase = opened->streams[videoIndex]->time_base;
     while (av_read_frame(opened, packet.get()) >= 0) {
+        if (packet->stream_index == videoIndex && (packet->flags & AV_PKT_FLAG_KEY) != 0) {
+            facts.keyFrameSeconds.push_back(static_cast<double>(packet->pts) * av_q2d(videoTimeBase));
+        }
         AVCodecContext* codec = packet->stream_index == videoIndex ? video.get()
                                 : packet->stream_index == audioIndex ? audio.get()
                                                                      : nullptr;

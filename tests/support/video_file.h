@@ -1,6 +1,6 @@
 #pragma once
 // Reads a video file back with libavformat and libavcodec, as any player would: its streams, how
-// many frames it holds and how long it lasts, chosen frames as RGBA (converted with the colour
+// many frames it holds, how long it lasts and where its key frames are, chosen frames as RGBA (converted with the colour
 // matrix and range the stream is tagged with), and how loud its audio is.
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/image/decoded_image.h"
 
@@ -23,6 +24,7 @@ struct VideoFileFacts {
     double seconds = 0.0;     // the container's duration
     float audioPeak = 0.0f;   // the largest decoded sample, 0 to 1
     double audioSeconds = 0.0;  // decoded samples / rate
+    std::vector<double> keyFrameSeconds;  // the presentation times of the packets flagged key, in file order
     std::map<std::size_t, platform::image::DecodedImage> pictures;  // the frames asked for, by number
 };
 

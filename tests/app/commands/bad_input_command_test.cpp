@@ -50,6 +50,7 @@ protected:
             {"a missing file", inputs_ / "missing.scene", "No such file or directory"},
             {"a directory", inputs_ / "folder.scene", "is a directory"},
             {"a FIFO", inputs_ / "fifo", "is a pipe"},
+            {"a device", "/dev/null", "is a device, not a file"},
             {"an empty file", inputs_ / "empty.scene", "Cannot open file: Wrong file format."},
             {"random bytes", inputs_ / "noise.scene", "Cannot open file: Wrong file format."},
             {"a truncated document", inputs_ / "truncated.scene", "truncated at byte"},

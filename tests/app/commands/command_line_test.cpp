@@ -2,59 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "support/program_run.h"
 
 namespace {
 
-struct Run {
-    int status;
-    std::string out;
-};
-
-// Runs lumoraplay with `arguments` (shell words), capturing standard output.
-Run Lumoraplay(const std::string& arguments) {
-    const std::string command = std::string(LUMORAPLAY_BINARY) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string out;
-    std::array<char, 4096> chunk;
-    while (const std::size_t got = fread(chunk.data(), 1, chunk.size(), pipe)) out.append(chunk.data(), got);
-    const int raw = pclose(pipe);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
-}
+using test_support::ProgramResult;
+using test_support::RunLumoraplay;
 
 TEST(CommandLine, InspectPrintsTheDemoDocument) {
-    const auto text = Lumoraplay(std::string("inspect ") + LUMORAPLAY_DEMO_DOCUMENT);
-    EXPECT_EQ(text.status, 0);
+    const ProgramResult text = RunLumoraplay({"inspect", LUMORAPLAY_DEMO_DOCUMENT});
+    EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("DS_DocResManager v3"), std::string::npos) << text.out;
 
-    const auto json = Lumoraplay(std::string("inspect --json ") + LUMORAPLAY_DEMO_DOCUMENT);
-    EXPECT_EQ(json.status, 0);
+    const ProgramResult json = RunLumoraplay({"inspect", "--json", LUMORAPLAY_DEMO_DOCUMENT});
+    EXPECT_EQ(json.status, 0) << json.err;
     const auto tree = nlohmann::json::parse(json.out);
     EXPECT_EQ(tree.at("format"), "lumoraplay-inspect");
     EXPECT_EQ(tree.at("nodes").at(1).at("class"), "DS_SlideShow_Light");
 }
 
-TEST(CommandLine, ExitStatusTellsUsageErrorsFromBadDocuments) {
-    const struct {
-        const char* arguments;
-        int status;
-    } cases[] = {
-        {"--version", 0},
-        {"render --version", 0},
-        {"pack --help", 0},
-        {"--help", 0},
-        {"inspect /nonexistent/document.scene", 1},
-        {"inspect /dev/null", 1},
-        {"inspect", 2},
-        {"inspect --no-such-option x", 2},
-        {"--no-such-option", 2},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Lumoraplay(c.arguments).status, c.status) << c.arguments;
+// Help and version end with 0 wherever they are asked for; command lines that are refused are in
+// refused_command_line_test.cpp, documents that do not read in bad_input_command_test.cpp.
+TEST(CommandLine, HelpAndVersionEndWithStatusZero) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version"}, {"render", "--version"}, {"pack", "--help"}, {"--help"}}) {
+        const ProgramResult run = RunLumoraplay(arguments);
+        EXPECT_EQ(run.status, 0) << arguments[0] << ": " << run.err;
+        EXPECT_FALSE(run.out.empty()) << arguments[0];
+    }
 }
 
 }  // namespace

@@ -7,56 +7,40 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/files/file_io.h"
-#include "platform/image/image_decoder.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
+#include "support/test_files.h"
 #include "support/temporary_directory.h"
 
 namespace {
 
 using namespace test_support;
 
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(platform::ReadWholeFile(path, bytes, error)) << error;
-    return bytes;
-}
-
-std::vector<std::uint8_t> Pixels(const std::string& path) {
-    platform::image::DecodedImage image;
-    std::string error;
-    EXPECT_TRUE(platform::image::DecodeImageFile(path, image, error)) << error;
-    return image.pixels;
-}
-
 TEST(PackedPlayerAlone, PackRefusesToReplaceItsDocumentOrAFileThatIsNoPlayer) {
     TemporaryDirectory directory;
     const std::string document = directory / "scene.scene";
-    std::string error;
-    ASSERT_TRUE(platform::WriteWholeFile(document, PictureDocumentBytes({{}}), error));
-    const auto documentBytes = Bytes(document);
+    WriteTestFile(document, PictureDocumentBytes({{}}));
+    const auto documentBytes = ReadTestFile(document);
     const std::string notes = directory / "notes.txt";
     const std::vector<std::uint8_t> text = {'k', 'e', 'e', 'p'};
-    ASSERT_TRUE(platform::WriteWholeFile(notes, text, error));
+    WriteTestFile(notes, text);
 
     const ProgramResult overDocument = RunProgram(LUMORAPLAY_BINARY, {"pack", document, "-o", document}, Headless());
     EXPECT_EQ(overDocument.status, 1);
     EXPECT_NE(overDocument.err.find("its own document"), std::string::npos) << overDocument.err;
-    EXPECT_EQ(Bytes(document), documentBytes);
+    EXPECT_EQ(ReadTestFile(document), documentBytes);
 
     const ProgramResult overNotes = RunProgram(LUMORAPLAY_BINARY, {"pack", document, "-o", notes}, Headless());
     EXPECT_EQ(overNotes.status, 1);
     EXPECT_NE(overNotes.err.find("--force"), std::string::npos) << overNotes.err;
-    EXPECT_EQ(Bytes(notes), text);
+    EXPECT_EQ(ReadTestFile(notes), text);
 
     // A player may be packed again in place; --force replaces anything else.
     const std::string player = directory / "player";
     ASSERT_EQ(RunProgram(LUMORAPLAY_BINARY, {"pack", document, "-o", player}, Headless()).status, 0);
     EXPECT_EQ(RunProgram(LUMORAPLAY_BINARY, {"pack", document, "-o", player}, Headless()).status, 0);
     EXPECT_EQ(RunProgram(LUMORAPLAY_BINARY, {"pack", document, "-o", notes, "--force"}, Headless()).status, 0);
-    EXPECT_NE(Bytes(notes), text);
+    EXPECT_NE(ReadTestFile(notes), text);
     for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
         EXPECT_EQ(entry.path().filename().string().find("XXXXXX"), std::string::npos);
     }
@@ -83,10 +67,10 @@ TEST(PackedPlayerAlone, CopyInAnEmptyDirectoryDrawsWhatThePlayerBesideTheLibrary
     const ProgramResult fromCopy = RunProgram(copy, carried, Headless());
     ASSERT_EQ(fromCopy.status, 0) << fromCopy.err;
     EXPECT_EQ(fromCopy.err, "") << "nothing may be missing";
-    EXPECT_EQ(Pixels(alone / "carried.png"), Pixels(directory / "reference.png"));
+    EXPECT_EQ(ReadPicture(alone / "carried.png").pixels, ReadPicture(directory / "reference.png").pixels);
 
     // The carried program holds no debug information.
-    const auto playerBytes = Bytes(copy);
+    const auto playerBytes = ReadTestFile(copy);
     const std::string debugSection = ".debug_info";
     EXPECT_EQ(std::search(playerBytes.begin(), playerBytes.end(), debugSection.begin(), debugSection.end()),
               playerBytes.end());

@@ -5,49 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include "platform/files/file_io.h"
-#include "platform/image/image_decoder.h"
 #include "support/disk_audio.h"
+#include "support/program_run.h"
 #include "support/scene_fixtures.h"
+#include "support/test_files.h"
 #include "support/temporary_directory.h"
 
 namespace {
 
-using test_support::TemporaryDirectory;
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;  // standard output and standard error
-};
-
-ProgramRun RunProgram(const std::string& program, const std::string& arguments) {
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + program + " " + arguments + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> chunk;
-    while (const std::size_t got = fread(chunk.data(), 1, chunk.size(), pipe)) run.output.append(chunk.data(), got);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-ProgramRun Lumoraplay(const std::string& arguments) { return RunProgram(LUMORAPLAY_BINARY, arguments); }
+using namespace test_support;
 
 std::string WriteDocument(const TemporaryDirectory& directory, const std::vector<SlideSetup>& slides) {
-    const std::string path = directory / "scene.scene";
-    std::string error;
-    EXPECT_TRUE(platform::WriteWholeFile(path, PictureDocumentBytes(slides), error)) << error;
-    return path;
+    return WriteTestFile(directory / "scene.scene", PictureDocumentBytes(slides));
 }
 
 struct Rgb {
@@ -57,13 +33,6 @@ struct Rgb {
 Rgb PixelAt(const platform::image::DecodedImage& image, std::uint32_t x, std::uint32_t y) {
     const std::uint8_t* p = &image.pixels[(std::size_t{y} * image.width + x) * 4];
     return {p[0], p[1], p[2]};
-}
-
-platform::image::DecodedImage ReadPng(const std::string& path) {
-    platform::image::DecodedImage image;
-    std::string error;
-    EXPECT_TRUE(platform::image::DecodeImageFile(path, image, error)) << error;
-    return image;
 }
 
 void ExpectColour(Rgb actual, std::uint32_t rgb, int tolerance, const std::string& where) {
@@ -77,10 +46,10 @@ TEST(PlayerRender, PictureIsStretchedOverTheWholeFrame) {
     TemporaryDirectory directory;
     const std::string document = WriteDocument(directory, {{.pictureWidth = 200, .pictureHeight = 100}});
     const std::string frame = directory / "frame.png";
-    const ProgramRun run = Lumoraplay("render " + document + " -o " + frame + " --size 160x120");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find(frame), std::string::npos);
-    const auto image = ReadPng(frame);
+    const ProgramResult run = RunLumoraplay({"render", document, "-o", frame, "--size", "160x120"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, frame + "\n");
+    const auto image = ReadPicture(frame);
     ASSERT_EQ(image.width, 160u);
     ASSERT_EQ(image.height, 120u);
     const std::array<std::pair<std::uint32_t, std::uint32_t>, 4> quarters = {{{0, 0}, {80, 0}, {0, 60}, {80, 60}}};
@@ -102,9 +71,9 @@ TEST(PlayerRender, TwoSlidesFadeThroughBlackAtTheirTimes) {
     TemporaryDirectory directory;
     const SlideSetup slide{.pictureWidth = 32, .pictureHeight = 32, .fadeIn = 1, .fadeOut = 1, .showTime = 1};
     const std::string document = WriteDocument(directory, {slide, slide});
-    const ProgramRun run = Lumoraplay("render " + document + " -o " + (directory / "f%03d.png") +
-                               " --size 64x48 --fps 10 --frames 32");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const ProgramResult run = RunLumoraplay(
+        {"render", document, "-o", directory / "f%03d.png", "--size", "64x48", "--fps", "10", "--frames", "32"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const struct {
         int frame;
         double visible;  // 1 - fade level
@@ -112,7 +81,7 @@ TEST(PlayerRender, TwoSlidesFadeThroughBlackAtTheirTimes) {
     for (const auto& e : expected) {
         char name[16];
         std::snprintf(name, sizeof name, "f%03d.png", e.frame);
-        const auto image = ReadPng(directory / name);
+        const auto image = ReadPicture(directory / name);
         ASSERT_EQ(image.width, 64u);
         const Rgb white = PixelAt(image, 48, 36);  // inside the white quarter
         EXPECT_NEAR(white.r, 255.0 * e.visible, 3.0) << "frame " << e.frame;
@@ -140,33 +109,23 @@ TEST(PlayerStartup, DocumentsThatCannotPlayEndWithTheMessageAndStatusOne) {
 
     const struct {
         std::string program;
-        std::string arguments;
+        std::vector<std::string> arguments;
         const char* reason;
         bool wrongFormat;  // a document that does not read, rather than none to read
     } cases[] = {
-        {LUMORAPLAY_BARE_BINARY, "", "carries no scene document", false},
-        {LUMORAPLAY_BINARY, "/nonexistent/scene.scene", "cannot open /nonexistent/scene.scene", false},
-        {LUMORAPLAY_BINARY, truncated, "truncated at byte", true},
-        {LUMORAPLAY_BINARY, "play " + unknownLayer, "XS_2D_Light", true},
-        {LUMORAPLAY_BINARY, noSlides, "no slide", true},
-        {LUMORAPLAY_BINARY, "render " + truncated + " -o " + (directory / "x.png"), "truncated at byte", true},
+        {LUMORAPLAY_BARE_BINARY, {}, "carries no scene document", false},
+        {LUMORAPLAY_BINARY, {"/nonexistent/scene.scene"}, "cannot open /nonexistent/scene.scene", false},
+        {LUMORAPLAY_BINARY, {truncated}, "truncated at byte", true},
+        {LUMORAPLAY_BINARY, {"play", unknownLayer}, "XS_2D_Light", true},
+        {LUMORAPLAY_BINARY, {noSlides}, "no slide", true},
+        {LUMORAPLAY_BINARY, {"render", truncated, "-o", directory / "x.png"}, "truncated at byte", true},
     };
     for (const auto& c : cases) {
-        const ProgramRun run = RunProgram(c.program, c.arguments);
-        EXPECT_EQ(run.status, 1) << c.arguments << ": " << run.output;
-        EXPECT_EQ(run.output.find("Cannot open file: Wrong file format.") != std::string::npos, c.wrongFormat)
-            << run.output;
-        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
-    }
-}
-
-TEST(PlayerStartup, CommandLineMistakesAreUsageErrors) {
-    for (const char* arguments : {"render x.scene", "render x.scene -o f.png --frames 3", "x.scene --window 0x10",
-                                  "play x.scene --window 10x10+5", "render x.scene -o f.png --fps 0",
-                                  "pack x.scene", "render x.scene -o f.png --size 10x10+1+1"}) {
-        const ProgramRun run = Lumoraplay(arguments);
-        EXPECT_EQ(run.status, 2) << arguments << ": " << run.output;
-        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        SCOPED_TRACE(c.reason);
+        const ProgramResult run = RunProgram(c.program, c.arguments, Headless());
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err.find("Cannot open file: Wrong file format.") != std::string::npos, c.wrongFormat) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     }
 }
 
@@ -184,54 +143,31 @@ int Peak(const std::vector<std::uint8_t>& raw) {
 // SDL's disk audio driver), until SIGTERM ends it cleanly.
 TEST(PackedPlayer, PlaysItsDocumentAndMusicUntilTold) {
     TemporaryDirectory directory;
-    SceneDocument scene = MakePictureDocument({{}});
-    auto music = std::make_shared<AudioItem>();
-    music->file.path = u"C:\\Music\\tone.wav";
-    music->file.content = MakeByteBlock(test_support::SineWav(0.3));
-    scene.slideShow->audioItems.push_back(music);
-    const std::string document = directory / "scene.scene";
-    std::string error;
-    ASSERT_TRUE(platform::WriteWholeFile(document, SaveSceneDocument(scene), error)) << error;
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureWithMusicBytes({MusicItem(SineWav(0.3))}));
     const std::string player = directory / "player";
-    const ProgramRun pack = Lumoraplay("pack " + document + " -o " + player + " --size 96x64");
-    ASSERT_EQ(pack.status, 0) << pack.output;
+    const ProgramResult pack = RunLumoraplay({"pack", document, "-o", player, "--size", "96x64"});
+    ASSERT_EQ(pack.status, 0) << pack.err;
 
     // Started with no document, the player's render takes the window size it carries.
-    const ProgramRun render = RunProgram(player, "render " + document + " -o " + (directory / "carried.png"));
-    ASSERT_EQ(render.status, 0) << render.output;
-    EXPECT_EQ(ReadPng(directory / "carried.png").width, 96u);
+    const ProgramResult render = RunProgram(player, {"render", document, "-o", directory / "carried.png"}, Headless());
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(ReadPicture(directory / "carried.png").width, 96u);
 
     const std::string captured = directory / "audio.raw";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", captured.c_str(), 1);
-        execl(player.c_str(), player.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    RunningProgram playing(player, {},
+                           {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", captured}});
     // The disk driver writes in real time, however busy the machine: wait for the tone to be heard.
     const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (test_support::RecentPeak(captured, 0.25) <= 32767 / 4 && std::chrono::steady_clock::now() < heard) {
+    while (RecentPeak(captured, 0.25) <= 32767 / 4 && std::chrono::steady_clock::now() < heard) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    int raw = 0;
-    ASSERT_EQ(waitpid(child, &raw, WNOHANG), 0) << "the player ended on its own";
-    kill(child, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    pid_t ended = 0;
-    while ((ended = waitpid(child, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (ended == 0) kill(child, SIGKILL);
-    ASSERT_EQ(ended, child) << "the player did not end after SIGTERM";
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    ASSERT_TRUE(playing.Running()) << "the player ended on its own";
+    playing.Signal(SIGTERM);
+    const ProgramResult ended = playing.Wait(std::chrono::seconds(10));
+    ASSERT_FALSE(ended.timedOut) << "the player did not end after SIGTERM";
+    EXPECT_EQ(ended.status, 0) << ended.err;
 
-    std::vector<std::uint8_t> audio;
-    ASSERT_TRUE(platform::ReadWholeFile(captured, audio, error)) << error;
-    EXPECT_GT(Peak(audio), 32767 / 4);  // the tone at full volume, not the silent start
+    EXPECT_GT(Peak(ReadTestFile(captured)), 32767 / 4);  // the tone at full volume, not the silent start
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// `render` under control: numeric options must be finite and in range, SIGINT and SIGTERM end a
-// long render between frames leaving only whole files, and frames before --at are moved but not
-// drawn without changing the frame at --at.
+// `render` under control: SIGINT and SIGTERM end a long render between frames leaving only whole
+// files, and frames before --at are moved but not drawn without changing the frame at --at.
 
 #include <gtest/gtest.h>
 
@@ -9,57 +8,21 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/files/file_io.h"
-#include "platform/image/image_decoder.h"
 #include "sample_scene.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
+#include "support/test_files.h"
 #include "support/temporary_directory.h"
 
 namespace {
 
 using namespace test_support;
 
-std::string Write(const TemporaryDirectory& directory, const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = directory / name;
-    std::string error;
-    EXPECT_TRUE(platform::WriteWholeFile(path, bytes, error)) << error;
-    return path;
-}
-
-std::vector<std::uint8_t> Pixels(const std::string& path) {
-    platform::image::DecodedImage image;
-    std::string error;
-    EXPECT_TRUE(platform::image::DecodeImageFile(path, image, error)) << error;
-    return image.pixels;
-}
-
-TEST(PlayerRenderControl, NumbersMustBeFiniteAndInRange) {
-    for (const char* option : {"--at", "--fps"}) {
-        for (const char* value : {"nan", "NaN", "inf", "-inf", "1e400", "-1", "86401x", ""}) {
-            if (std::string(option) == "--fps" && std::string(value) == "86401x") continue;
-            const ProgramResult run =
-                RunProgram(LUMORAPLAY_BINARY, {"render", "x.scene", "-o", "x.png", option, value}, Headless(),
-                           std::chrono::seconds(20));
-            EXPECT_EQ(run.status, 2) << option << ' ' << value << ": " << run.err;
-            EXPECT_EQ(run.ErrorLines().size(), 1u) << run.err;
-        }
-    }
-    const ProgramResult late = RunProgram(LUMORAPLAY_BINARY, {"render", "x.scene", "-o", "x.png", "--at", "86400.5"},
-                                          Headless(), std::chrono::seconds(20));
-    EXPECT_EQ(late.status, 2) << late.err;
-    const ProgramResult fps = RunProgram(LUMORAPLAY_BINARY, {"play", "x.scene", "--fps", "nan"}, Headless(),
-                                         std::chrono::seconds(20));
-    EXPECT_EQ(fps.status, 2) << fps.err;
-}
-
-// A long sequence is stopped after its first frames: the status tells the signal, every file
-// written is a whole picture, and no temporary file is left.
 TEST(PlayerRenderControl, SignalsEndALongRenderLeavingWholeFrames) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         TemporaryDirectory directory;
-        const std::string document = Write(directory, "scene.scene", PictureDocumentBytes({{}}));
+        const std::string document = WriteTestFile(directory / "scene.scene", PictureDocumentBytes({{}}));
         std::filesystem::create_directory(directory / "frames");
         RunningProgram render(LUMORAPLAY_BINARY,
                               {"render", document, "-o", directory / "frames/f-%05d.png", "--frames", "100000",
@@ -77,7 +40,7 @@ TEST(PlayerRenderControl, SignalsEndALongRenderLeavingWholeFrames) {
         for (const auto& entry : std::filesystem::directory_iterator(directory / "frames")) {
             const std::string name = entry.path().filename().string();
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-            EXPECT_EQ(Pixels(entry.path().string()).size(), 64u * 48u * 4u) << name;
+            EXPECT_EQ(ReadPicture(entry.path().string()).pixels.size(), 64u * 48u * 4u) << name;
             ++frames;
         }
         EXPECT_GE(frames, 3u);
@@ -95,7 +58,7 @@ TEST(PlayerRenderControl, FramesFromAtAreThoseOfARenderFromTheStart) {
     };
     for (const auto& [name, bytes] : documents) {
         SCOPED_TRACE(name);
-        const std::string document = Write(directory, name, bytes);
+        const std::string document = WriteTestFile(directory / name, bytes);
         const std::vector<std::string> size = {"--size", "160x120", "--fps", "10"};
         auto fromStart = std::vector<std::string>{"render", document, "-o", directory / "all-%02d.png", "--frames", "28"};
         auto fromAt = std::vector<std::string>{"render", document, "-o", directory / "at-%02d.png", "--at", "2.6",
@@ -104,8 +67,8 @@ TEST(PlayerRenderControl, FramesFromAtAreThoseOfARenderFromTheStart) {
         fromAt.insert(fromAt.end(), size.begin(), size.end());
         ASSERT_EQ(RunProgram(LUMORAPLAY_BINARY, fromStart, Headless()).status, 0);
         ASSERT_EQ(RunProgram(LUMORAPLAY_BINARY, fromAt, Headless()).status, 0);
-        EXPECT_EQ(Pixels(directory / "at-00.png"), Pixels(directory / "all-26.png"));
-        EXPECT_EQ(Pixels(directory / "at-01.png"), Pixels(directory / "all-27.png"));
+        EXPECT_EQ(ReadPicture(directory / "at-00.png").pixels, ReadPicture(directory / "all-26.png").pixels);
+        EXPECT_EQ(ReadPicture(directory / "at-01.png").pixels, ReadPicture(directory / "all-27.png").pixels);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/files/file_io.h"
 #include "os/video/video_encoder.h"
 #include "support/disk_audio.h"
+#include "support/scene_fixtures.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -19,13 +20,6 @@ namespace {
 using os::video::kMixChannels;
 using os::video::kMixRate;
 using test_support::SineWav;
-
-std::shared_ptr<AudioItem> Track(const std::vector<std::uint8_t>& bytes, std::u16string path = u"C:\\Music\\a.wav") {
-    auto item = std::make_shared<AudioItem>();
-    item->file.path = std::move(path);
-    item->file.content = MakeByteBlock(bytes);
-    return item;
-}
 
 const std::vector<std::uint8_t> kNotMusic = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'j', 'u', 'n', 'k'};
 
@@ -48,7 +42,7 @@ float PeakAround(const std::vector<float>& samples, double at) {
 TEST(MusicMixdown, PlaysTheItemsInOrderRoundAndRoundAtTheirLevel) {
     std::ostringstream said;
     // Mono tracks at 22050 Hz: 0.1 s quiet, then 0.2 s loud; heard on both sides at their own level.
-    MusicMixdown music({Track(SineWav(0.1, 440, 22050, 0.2)), Track(SineWav(0.2, 440, 22050, 0.6))}, said);
+    MusicMixdown music({MusicItem(SineWav(0.1, 440, 22050, 0.2)), MusicItem(SineWav(0.2, 440, 22050, 0.6))}, said);
     ASSERT_TRUE(music.Audible());
     const std::vector<float> samples = Mix(music, 0.9);
     const struct {
@@ -62,7 +56,7 @@ TEST(MusicMixdown, PlaysTheItemsInOrderRoundAndRoundAtTheirLevel) {
 
 TEST(MusicMixdown, ATrackThatCannotBeDecodedIsNamedAndTheMusicStopsThere) {
     std::ostringstream said;
-    MusicMixdown music({Track(SineWav(0.1)), Track(kNotMusic, u"C:\\Music\\\x1b[2Jbad.mp3"), Track(SineWav(0.1))}, said);
+    MusicMixdown music({MusicItem(SineWav(0.1)), MusicItem(kNotMusic, u"C:\\Music\\\x1b[2Jbad.mp3"), MusicItem(SineWav(0.1))}, said);
     const std::vector<float> samples = Mix(music, 0.5);
     EXPECT_NEAR(PeakAround(samples, 0.05), 0.5f, 0.03f);
     EXPECT_EQ(PeakAround(samples, 0.2), 0.0f);
@@ -73,11 +67,11 @@ TEST(MusicMixdown, ATrackThatCannotBeDecodedIsNamedAndTheMusicStopsThere) {
     EXPECT_NE(text.find("music item 1 \"C:\\Music\\?[2Jbad.mp3\" cannot be decoded"), std::string::npos) << text;
 
     std::ostringstream first;
-    EXPECT_FALSE(MusicMixdown({Track(kNotMusic), Track(SineWav(0.1))}, first).Audible());
+    EXPECT_FALSE(MusicMixdown({MusicItem(kNotMusic), MusicItem(SineWav(0.1))}, first).Audible());
     EXPECT_NE(first.str().find("music item 0"), std::string::npos);
     // Bytes the player would leave silent, as their stored name is no file name, stay silent too.
     std::ostringstream unnamed;
-    EXPECT_FALSE(MusicMixdown({Track(SineWav(0.1), u"C:\\Music\\..")}, unnamed).Audible());
+    EXPECT_FALSE(MusicMixdown({MusicItem(SineWav(0.1), u"C:\\Music\\..")}, unnamed).Audible());
     EXPECT_NE(unnamed.str().find("no usable file name"), std::string::npos) << unnamed.str();
     std::ostringstream none;
     EXPECT_FALSE(MusicMixdown({}, none).Audible());
@@ -88,7 +82,7 @@ TEST(MusicMixdown, ATrackThatCannotBeDecodedIsNamedAndTheMusicStopsThere) {
 // samples would take gigabytes, so it gives nothing.
 TEST(MusicMixdown, TracksWithoutSamplesOrWithAnImpossibleRateEndInSilence) {
     std::ostringstream said;
-    MusicMixdown music({Track(SineWav(0.0)), Track(SineWav(40000.0, 440, 1)), Track(SineWav(0.0))}, said);
+    MusicMixdown music({MusicItem(SineWav(0.0)), MusicItem(SineWav(40000.0, 440, 1)), MusicItem(SineWav(0.0))}, said);
     const std::vector<float> samples = Mix(music, 0.2);
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float sample) { return sample == 0.0f; }));
     EXPECT_FALSE(music.Audible());
@@ -102,7 +96,7 @@ TEST(MusicMixdown, AStoredPathNamingAFileOnDiskPlaysThatFile) {
     std::string error;
     ASSERT_TRUE(platform::WriteWholeFile(onDisk, SineWav(0.2, 440, 22050, 0.6), error)) << error;
     std::ostringstream said;
-    MusicMixdown music({Track(kNotMusic, FromUtf8(onDisk))}, said);
+    MusicMixdown music({MusicItem(kNotMusic, FromUtf8(onDisk))}, said);
     ASSERT_TRUE(music.Audible()) << said.str();
     EXPECT_NEAR(PeakAround(Mix(music, 0.2), 0.1), 0.6f, 0.03f);
 }

@@ -1,7 +1,8 @@
 // `render` into a video: WebM (VP9, Opus) and MP4 (H.264, AAC) files that libavformat reads back
 // with the size, frames and duration asked for, whose frames are render's PNG frames within the
-// codec's loss, and whose audio track carries the document's music; requests that are refused,
-// fail or are interrupted leave no file; progress on standard error.
+// codec's loss, whose key frames come at least every 2 seconds, and whose audio track carries the
+// document's music; requests that fail or are interrupted leave no file; progress on standard
+// error.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/files/file_io.h"
 #include "sample_scene.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/render_command_run.h"
 #include "support/scene_fixtures.h"
+#include "support/test_files.h"
 #include "support/temporary_directory.h"
 #include "support/video_file.h"
 
@@ -30,25 +31,6 @@ struct ContainerCase {
 };
 
 constexpr ContainerCase kContainers[] = {{".webm", "vp9", "opus"}, {".mp4", "h264", "aac"}};
-
-// A document of one picture slide with the music given (none: no audio item).
-std::vector<std::uint8_t> PictureWithMusic(const std::vector<std::vector<std::uint8_t>>& tracks) {
-    SceneDocument scene = MakePictureDocument({{}});
-    for (const auto& track : tracks) {
-        auto music = std::make_shared<AudioItem>();
-        music->file.path = u"C:\\Music\\tone.wav";
-        music->file.content = MakeByteBlock(track);
-        scene.slideShow->audioItems.push_back(music);
-    }
-    return SaveSceneDocument(scene);
-}
-
-std::string Write(const TemporaryDirectory& directory, const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = directory / name;
-    std::string error;
-    EXPECT_TRUE(platform::WriteWholeFile(path, bytes, error)) << error;
-    return path;
-}
 
 ProgramResult Render(const std::string& document, const std::string& output, std::vector<std::string> options) {
     std::vector<std::string> arguments = {"render", document, "-o", output};
@@ -69,7 +51,7 @@ bool IsProgressLine(const std::string& line) { return line.starts_with("lumorapl
 
 TEST(VideoRender, FilesHoldTheSizeFramesDurationAndMusicAskedFor) {
     TemporaryDirectory directory;
-    const std::string document = Write(directory, "scene.scene", PictureWithMusic({SineWav(0.4)}));
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureWithMusicBytes({MusicItem(SineWav(0.4))}));
     const struct {
         const char* fps;
         const char* duration;
@@ -106,6 +88,35 @@ TEST(VideoRender, FilesHoldTheSizeFramesDurationAndMusicAskedFor) {
     }
 }
 
+// A key frame at the start and then at least every 2 seconds, so a player can seek anywhere
+// without decoding more than 2 seconds of pictures.
+TEST(VideoRender, KeyFramesComeAtLeastEveryTwoSeconds) {
+    TemporaryDirectory directory;
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureDocumentBytes({{}}));
+    const struct {
+        const char* fps;
+        const char* duration;
+    } timings[] = {{"10", "9"}, {"29.97", "7"}};
+    for (const ContainerCase& container : kContainers) {
+        for (const auto& timing : timings) {
+            SCOPED_TRACE(std::string(container.extension) + " at " + timing.fps);
+            const std::string output = directory / (std::string("keys") + container.extension);
+            const ProgramResult run = Render(
+                document, output, {"--size", "32x24", "--duration", timing.duration, "--fps", timing.fps, "--quiet"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const VideoFileFacts video = ReadVideoFile(output);
+            ASSERT_FALSE(video.keyFrameSeconds.empty());
+            EXPECT_NEAR(video.keyFrameSeconds.front(), 0.0, 1e-6);
+            std::vector<double> keys = video.keyFrameSeconds;
+            std::sort(keys.begin(), keys.end());
+            keys.push_back(std::stod(timing.duration));  // the end of the video
+            for (std::size_t i = 1; i < keys.size(); ++i) {
+                EXPECT_LE(keys[i] - keys[i - 1], 2.0 + 1e-6) << "after the key frame at " << keys[i - 1] << " s";
+            }
+        }
+    }
+}
+
 // The same deterministic frames as the PNG sequence, within what 4:2:0 colour and the codecs lose
 // (the sample scene's fine detail keeps that near 35 dB at this size), at two times. Slides fading
 // out show that each frame comes at its time: it is much nearer its own PNG frame than the other.
@@ -123,7 +134,7 @@ TEST(VideoRender, FramesAreRendersPngFramesAtTheirTimes) {
     for (const auto& scene : scenes) {
         const auto pngs = RenderDocument(scene.document, {.width = 160, .height = 120, .frames = scene.frames, .fps = 10});
         ASSERT_EQ(pngs.size(), static_cast<std::size_t>(scene.frames));
-        const std::string document = Write(directory, std::string(scene.name) + ".scene", scene.document);
+        const std::string document = WriteTestFile(directory / (std::string(scene.name) + ".scene"), scene.document);
         for (const ContainerCase& container : kContainers) {
             SCOPED_TRACE(std::string(scene.name) + container.extension);
             const std::string output = directory / (std::string(scene.name) + container.extension);
@@ -151,12 +162,12 @@ TEST(VideoRender, WithoutMusicThatPlaysThereIsNoAudioTrack) {
         const char* name;
         std::vector<std::uint8_t> document;
         const char* said;  // on standard error, or nothing
-    } cases[] = {{"silent", PictureWithMusic({}), nullptr},
-                 {"broken", PictureWithMusic({notMusic}), "music item 0 \"C:\\Music\\tone.wav\" cannot be decoded"}};
+    } cases[] = {{"silent", PictureWithMusicBytes({}), nullptr},
+                 {"broken", PictureWithMusicBytes({MusicItem(notMusic)}), "music item 0 \"C:\\Music\\tone.wav\" cannot be decoded"}};
     for (const auto& c : cases) {
         for (const ContainerCase& container : kContainers) {
             SCOPED_TRACE(std::string(c.name) + container.extension);
-            const std::string document = Write(directory, std::string(c.name) + ".scene", c.document);
+            const std::string document = WriteTestFile(directory / (std::string(c.name) + ".scene"), c.document);
             const std::string output = directory / (std::string(c.name) + container.extension);
             const ProgramResult run = Render(document, output, {"--size", "64x48", "--duration", "0.5", "--fps", "10"});
             ASSERT_EQ(run.status, 0) << run.err;
@@ -172,34 +183,23 @@ TEST(VideoRender, WithoutMusicThatPlaysThereIsNoAudioTrack) {
     }
 }
 
-TEST(VideoRender, RefusedAndFailedRequestsWriteNothing) {
+// Requests the encoder or the file system turns down (the refused ones are in
+// refused_command_line_test.cpp) end with status 1 and leave nothing.
+TEST(VideoRender, FailedRequestsWriteNothing) {
     TemporaryDirectory directory;
-    const std::string document = Write(directory, "scene.scene", PictureDocumentBytes({{}}));
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureDocumentBytes({{}}));
     const struct {
         const char* output;
-        std::vector<std::string> options;
-        int status;
+        const char* size;
         const char* said;
-        const char* size = "64x48";
     } cases[] = {
-        {"out.avi", {"--duration", "1"}, 2, "end it in .png, .webm or .mp4"},
-        {"out", {}, 2, "end it in .png, .webm or .mp4"},
-        {"out.webm", {}, 2, "a video needs --duration SECONDS"},
-        {"out.mp4", {"--duration", "1", "--frames", "3"}, 2, "--at and --frames are for PNG files"},
-        {"out.webm", {"--duration", "1", "--at", "2"}, 2, "--at and --frames are for PNG files"},
-        {"out.png", {"--duration", "1"}, 2, "--duration is for a video"},
-        {"out.mp4", {"--duration", "0.01", "--fps", "10"}, 2, "makes no frame or more than 100000"},
-        {"out.webm", {"--duration", "86400", "--fps", "30"}, 2, "makes no frame or more than 100000"},
-        {"out.webm", {"--duration", "nan"}, 2, "expected a number"},
-        {"out.webm", {"--duration", "1"}, 1, "must be even", "161x120"},
-        {"no-such-folder/out.mp4", {"--duration", "1"}, 1, "cannot write"},
+        {"out.webm", "161x120", "must be even"},
+        {"no-such-folder/out.mp4", "64x48", "cannot write"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
-        auto options = c.options;
-        options.insert(options.end(), {"--size", c.size});
-        const ProgramResult run = Render(document, directory / c.output, options);
-        EXPECT_EQ(run.status, c.status) << run.err;
+        const ProgramResult run = Render(document, directory / c.output, {"--duration", "1", "--size", c.size});
+        EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(Names(directory), std::vector<std::string>{"scene.scene"});
     }
@@ -211,7 +211,7 @@ TEST(VideoRender, SignalsEndARenderLeavingNoFile) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         TemporaryDirectory directory;
-        const std::string document = Write(directory, "scene.scene", PictureWithMusic({SineWav(0.3)}));
+        const std::string document = WriteTestFile(directory / "scene.scene", PictureWithMusicBytes({MusicItem(SineWav(0.3))}));
         RunningProgram render(LUMORAPLAY_BINARY,
                               {"render", document, "-o", directory / "long.webm", "--duration", "9000", "--fps", "10",
                                "--size", "64x48"},
@@ -239,7 +239,7 @@ TEST(VideoRender, SignalsEndARenderLeavingNoFile) {
 // no progress.
 TEST(VideoRender, ProgressIsPlainLinesAndQuietSilencesIt) {
     TemporaryDirectory directory;
-    const std::string document = Write(directory, "scene.scene", PictureDocumentBytes({{}}));
+    const std::string document = WriteTestFile(directory / "scene.scene", PictureDocumentBytes({{}}));
     const ProgramResult sequence = Render(document, directory / "f-%02d.png", {"--frames", "20", "--size", "32x24"});
     ASSERT_EQ(sequence.status, 0) << sequence.err;
     std::vector<std::string> expected;

@@ -14,6 +14,7 @@
 #include "app/player/audio_playlist.h"
 #include "platform/files/file_io.h"
 #include "support/disk_audio.h"
+#include "support/scene_fixtures.h"
 #include "support/scoped_environment.h"
 #include "support/temporary_directory.h"
 
@@ -22,14 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using os::audio::kVolumeFull;
 using test_support::ScopedEnvironment;
-
-std::shared_ptr<AudioItem> MakeAudioItem(std::u16string path, const std::vector<std::uint8_t>& bytes) {
-    auto item = std::make_shared<AudioItem>();
-    item->name = u"Music";
-    item->file.path = std::move(path);
-    item->file.content = MakeByteBlock(bytes);
-    return item;
-}
 
 std::vector<fs::path> Entries(const fs::path& directory) {
     std::vector<fs::path> entries;
@@ -81,8 +74,8 @@ protected:
 
 TEST_F(AudioPlaylistFilesTest, WindowsPathIsWrittenUnderItsFileNameIntoThePrivateDirectory) {
     auto playlist = SilentPlaylist();
-    auto first = MakeAudioItem(u"C:\\Music\\loop.wav", bytes);
-    auto second = MakeAudioItem(u"D:\\Other\\loop.wav", {1, 2, 3});
+    auto first = MusicItem(bytes, u"C:\\Music\\loop.wav");
+    auto second = MusicItem({1, 2, 3}, u"D:\\Other\\loop.wav");
     playlist->MaterialiseAudio(*first);
     playlist->MaterialiseAudio(*second);
 
@@ -115,7 +108,7 @@ TEST_F(AudioPlaylistFilesTest, HostileNamesAreNeutralised) {
         SCOPED_TRACE(ToUtf8(c.stored));
         diagnostics.str("");
         auto playlist = SilentPlaylist();
-        auto item = MakeAudioItem(c.stored, bytes);
+        auto item = MusicItem(bytes, c.stored);
         playlist->MaterialiseAudio(*item);
         EXPECT_FALSE(item->file.HasBytes());
         if (c.name) {
@@ -138,8 +131,8 @@ TEST_F(AudioPlaylistFilesTest, StoredPathOnDiskPlaysFromThereAndEmptyItemsAreLef
     std::string error;
     const std::string existing = music / "loop.wav";
     ASSERT_TRUE(platform::WriteWholeFile(existing, bytes, error)) << error;
-    auto onDisk = MakeAudioItem(FromUtf8(existing), {9, 9, 9});
-    auto empty = MakeAudioItem(u"C:\\Music\\gone.wav", {});
+    auto onDisk = MusicItem({9, 9, 9}, FromUtf8(existing));
+    auto empty = MusicItem({}, u"C:\\Music\\gone.wav");
 
     auto playlist = SilentPlaylist();
     playlist->MaterialiseAudio(*onDisk);
@@ -153,7 +146,7 @@ TEST_F(AudioPlaylistFilesTest, StoredPathOnDiskPlaysFromThereAndEmptyItemsAreLef
 TEST_F(AudioPlaylistFilesTest, SilentPlaylistSkipsEveryRequest) {
     auto playlist = SilentPlaylist();
     EXPECT_FALSE(playlist->HasPlayer());
-    auto item = MakeAudioItem(u"C:\\Music\\loop.wav", bytes);
+    auto item = MusicItem(bytes, u"C:\\Music\\loop.wav");
     playlist->StartMusic({item});
     playlist->SetVolume(kVolumeFull);
     EXPECT_TRUE(item->file.HasBytes()) << "nothing is written for a player that plays nothing";
@@ -194,7 +187,7 @@ using Played = std::vector<std::size_t>;
 
 TEST_F(AudioPlaylistPlaybackTest, SingleEmbeddedTrackRepeats) {
     auto playlist = Playlist();
-    auto item = MakeAudioItem(u"C:\\Music\\loop.wav", test_support::SineWav(0.2));
+    auto item = MusicItem(test_support::SineWav(0.2), u"C:\\Music\\loop.wav");
     playlist->StartMusic({item});
     EXPECT_EQ(playlist->NowPlaying(), 0u);
     EXPECT_EQ(playlist->MixerVolume(), 0) << "start-up turns the music down";
@@ -210,8 +203,8 @@ TEST_F(AudioPlaylistPlaybackTest, SingleEmbeddedTrackRepeats) {
 
 TEST_F(AudioPlaylistPlaybackTest, TwoTracksAlternate) {
     auto playlist = Playlist();
-    playlist->StartMusic({MakeAudioItem(u"C:\\Music\\a.wav", test_support::SineWav(0.15, 440.0)),
-                          MakeAudioItem(u"C:\\Music\\b.wav", test_support::SineWav(0.15, 660.0))});
+    playlist->StartMusic({MusicItem(test_support::SineWav(0.15, 440.0), u"C:\\Music\\a.wav"),
+                          MusicItem(test_support::SineWav(0.15, 660.0), u"C:\\Music\\b.wav")});
     playlist->SetVolume(kVolumeFull);
     EXPECT_EQ(playlist->NowPlaying(), 0u);
     EXPECT_EQ(Advance(*playlist, 3), (Played{1, 0, 1})) << "the end of item 1 plays item 0 again";
@@ -238,7 +231,7 @@ TEST_F(AudioPlaylistPlaybackTest, UserVolumeScalesTheDocumentsLevels) {
 
 TEST_F(AudioPlaylistPlaybackTest, TrackThatIsNotAudioStaysSilentAndThePlayerRuns) {
     auto playlist = Playlist();
-    const auto noise = MakeAudioItem(u"C:\\Music\\noise.wav", {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+    const auto noise = MusicItem({'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'}, u"C:\\Music\\noise.wav");
     playlist->StartMusic({noise});
     playlist->SetVolume(kVolumeFull);
     EXPECT_FALSE(playlist->NowPlaying());
@@ -248,7 +241,7 @@ TEST_F(AudioPlaylistPlaybackTest, TrackThatIsNotAudioStaysSilentAndThePlayerRuns
     EXPECT_EQ(TakeAudioAppEvents(), 0) << "a silent track never ends";
     EXPECT_FALSE(playlist->OnAudioMessage());
 
-    const auto tone = MakeAudioItem(u"C:\\Music\\tone.wav", test_support::SineWav(0.1));
+    const auto tone = MusicItem(test_support::SineWav(0.1), u"C:\\Music\\tone.wav");
     playlist->MaterialiseAudio(*tone);
     EXPECT_TRUE(playlist->PlayAudio(tone.get()));
     EXPECT_FALSE(playlist->PlayAudio(nullptr));

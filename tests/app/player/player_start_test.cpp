@@ -10,8 +10,6 @@
 #include <string>
 
 #include "app/player/player.h"
-#include "document/byte_block.h"
-#include "scene/scene_document.h"
 #include "support/disk_audio.h"
 #include "support/scene_fixtures.h"
 #include "support/scoped_environment.h"
@@ -22,14 +20,7 @@ using namespace test_support;
 
 // A picture slide with two short tracks of music.
 std::vector<std::uint8_t> SceneWithTwoTracks() {
-    SceneDocument scene = MakePictureDocument({{}});
-    for (const char16_t* name : {u"a.wav", u"b.wav"}) {
-        auto track = std::make_shared<AudioItem>();
-        track->file.path = name;
-        track->file.content = MakeByteBlock(SineWav(0.15));
-        scene.slideShow->audioItems.push_back(track);
-    }
-    return SaveSceneDocument(scene);
+    return PictureWithMusicBytes({MusicItem(SineWav(0.15), u"a.wav"), MusicItem(SineWav(0.15), u"b.wav")});
 }
 
 class PlayerStart : public DiskAudioTest {

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "document/archive_writer.h"
 #include "document/json_field_sink.h"
 #include "document/resource_buffer.h"
 #include "document/archive_reader.h"
@@ -13,6 +12,7 @@
 #include "effects/light_effect.h"
 #include "effects/waves_effect.h"
 #include "engine/generators/generator_fixture.h"
+#include "engine/generators/record_writer.h"
 
 namespace {
 
@@ -29,41 +29,35 @@ struct EffectLevelValues {
     const char16_t* name;
 };
 
-void WriteEffectLevel(ArchiveWriter& out, const EffectLevelValues& values) {
-    out.WriteString(u"DS_FX_Constructor");
-    out.WriteInt(1);
-    out.WriteUInt(values.speed);
-    out.WriteInt(values.useBackground);
-    out.WriteString(values.maskText);
-    out.WriteString(u"");
-    out.WriteChar(values.auxFlag);
-    out.WriteString(u"common_res.dll");
-    out.WriteInt64(values.effectNumber);
-    out.WriteString(u"DS_ABObj_Constructor");
-    out.WriteInt(1);
-    out.WriteString(values.name);
+void WriteEffectLevel(RecordWriter& out, const EffectLevelValues& values) {
+    out.Head(u"DS_FX_Constructor", 1);
+    out.U32(values.speed);
+    out.I32(values.useBackground);
+    out.Text(values.maskText);
+    out.Text(u"");
+    out.Char(values.auxFlag);
+    out.Link(u"common_res.dll", values.effectNumber);
+    out.GeneratorLevel(values.name);
 }
 
-std::vector<std::uint8_t> Record(const char16_t* className, const std::function<void(ArchiveWriter&)>& ownFields,
+std::vector<std::uint8_t> Record(const char16_t* className, const std::function<void(RecordWriter&)>& ownFields,
                                  const EffectLevelValues& level) {
-    std::vector<std::uint8_t> bytes;
-    ArchiveWriter out(bytes);
-    out.WriteString(className);
-    out.WriteInt(1);
+    RecordWriter out;
+    out.Head(className, 1);
     ownFields(out);
     WriteEffectLevel(out, level);
-    return bytes;
+    return out.bytes;
 }
 
 // The sample's waves effect: 50, 50, angle 0, mode 0, speed 25, "Main", its mask, "Wave brush".
 std::vector<std::uint8_t> SampleWavesRecord(std::uint32_t angle = 0) {
     return Record(
         u"DS_WavesFX",
-        [&](ArchiveWriter& out) {
-            out.WriteUInt(50);
-            out.WriteUInt(50);
-            out.WriteUInt(angle);
-            out.WriteInt(0);
+        [&](RecordWriter& out) {
+            out.U32(50);
+            out.U32(50);
+            out.U32(angle);
+            out.I32(0);
         },
         {25, 0, kMaskText.c_str(), 1, 77, u"Wave brush"});
 }
@@ -92,17 +86,17 @@ TEST_F(EffectRecords, SampleWavesBrushReadsItsLevelsAndWritesThemBack) {
 TEST_F(EffectRecords, LightAndBackgroundCopyReadTheirOwnFieldsAndWriteThemBack) {
     const auto light = Record(
         u"DS_LightFX",
-        [](ArchiveWriter& out) {
-            out.WriteUInt(70);
-            out.WriteInt(2);
+        [](RecordWriter& out) {
+            out.U32(70);
+            out.I32(2);
         },
         {40, 1, kMaskText.c_str(), 2, 76, u"Window glow"});
     const auto copy = Record(
         u"DS_BackgroundCopy",
-        [](ArchiveWriter& out) {
-            for (const std::uint32_t value : {0u, 1600u, 0u, 1200u, 400u, 300u}) out.WriteULong(value);
-            out.WriteInt(1);
-            out.WriteInt(0);
+        [](RecordWriter& out) {
+            for (const std::uint32_t value : {0u, 1600u, 0u, 1200u, 400u, 300u}) out.ULong(value);
+            out.I32(1);
+            out.I32(0);
         },
         {0, -1, u"not a GUID", 0, 75, u"Mirror"});
 

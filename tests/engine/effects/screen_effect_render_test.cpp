@@ -12,9 +12,9 @@
 
 #include "effects/background_copy_effect.h"
 #include "effects/waves_effect.h"
-#include "app/player/player.h"
 #include "engine/platform/effect/effect_pixel_fixture.h"
 #include "support/effect_scenes.h"
+#include "support/headless_player.h"
 
 namespace {
 
@@ -22,30 +22,11 @@ using namespace effect_scene;
 
 constexpr std::uint32_t kSize = 64;
 
-struct Frame {
-    std::vector<std::uint8_t> rgba;
-    int Channel(int x, int y, int c) const { return rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + c]; }
-};
+using Frame = test_support::PlayedFrame;
 
-// Plays the document headless at 10 frames per second and returns frame `frames` - 1.
+// Frame `frames` of the document played at 10 frames per second.
 Frame PlayFrames(const std::vector<std::uint8_t>& document, int frames) {
-    PlayerSettings settings = PlayerInNewWindow({.width = kSize, .height = kSize, .headless = true});
-    settings.fixedFramesPerSecond = 10.0;
-    Player player(settings);
-    std::string error;
-    Frame frame;
-    if (!player.StartGraphics(error)) {
-        ADD_FAILURE() << error;
-        return frame;
-    }
-    player.LoadScene(document);
-    for (int i = 0; i < frames; ++i) EXPECT_TRUE(player.RenderFrame());
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    EXPECT_TRUE(player.ReadFrame(frame.rgba, width, height));
-    EXPECT_EQ(width, kSize);
-    EXPECT_EQ(height, kSize);
-    return frame;
+    return test_support::PlayHeadless(document, {.width = kSize, .height = kSize, .frames = frames});
 }
 
 // Green 4 y + 2: a sample at texture coordinate v has green 256 v; red and blue mark the column.

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "document/archive_writer.h"
 #include "engine/generators/generator_fixture.h"
+#include "engine/generators/record_writer.h"
 #include "generators/objects3d/butterfly_generator.h"
 #include "generators/objects3d/clock_generator.h"
 #include "generators/objects3d/falling_mesh_generator.h"
@@ -15,43 +15,19 @@ namespace {
 
 using namespace generator_test;
 
-// Writes record pieces field by field, independently of the generators' own walks.
-class RecordWriter {
-public:
-    void Head(const char16_t* name, std::int32_t version) {
-        archive_.WriteString(name);
-        archive_.WriteInt(version);
-    }
-    void U32(std::uint32_t value) { archive_.WriteUInt(value); }
-    void Text(const char16_t* text) { archive_.WriteString(text); }
-    void Link(const char16_t* name, std::int64_t stamp) {
-        archive_.WriteString(name);
-        archive_.WriteInt64(stamp);
-    }
-    void Resource(const ResourceFile& file) { archive_.WriteResourceFile(file); }
+// The view level of the 3D object samples: the left half of a 1600 x 1200 picture, speed 70.
+constexpr ViewArea kLeftHalf{{0, 800, 0, 1200, 0, 0}, {0.0f, 0.5f, 0.0f, 1.0f}, true, 70};
 
-    // The 3D object level with count 3 and size 120, then a view level of the left half of the
-    // picture at speed 70 named `name`.
-    void Object3dLevel(const char16_t* imageName, std::int64_t imageStamp, std::int64_t meshStamp, const char16_t* name) {
-        Head(u"DS_3D_Obj_Ctrl", 1);
-        U32(3);
-        U32(120);
-        Link(imageName, imageStamp);
-        Link(u"common_res.dll", meshStamp);
-        Head(u"DS_ViewObjCtrl", 2);
-        for (const std::uint32_t value : {0u, 800u, 0u, 1200u, 0u, 0u}) archive_.WriteULong(value);
-        for (const float value : {0.0f, 0.5f, 0.0f, 1.0f}) archive_.WriteFloat(value);
-        archive_.WriteBool(true);
-        U32(70);
-        Head(u"DS_ABObj_Constructor", 1);
-        Text(name);
-    }
-
-    std::vector<std::uint8_t> bytes;
-
-private:
-    ArchiveWriter archive_{bytes};
-};
+// The 3D object level with count 3 and size 120, then the view level named `name`.
+void Object3dLevel(RecordWriter& writer, const char16_t* imageName, std::int64_t imageStamp, std::int64_t meshStamp,
+                   const char16_t* name) {
+    writer.Head(u"DS_3D_Obj_Ctrl", 1);
+    writer.U32(3);
+    writer.U32(120);
+    writer.Link(imageName, imageStamp);
+    writer.Link(u"common_res.dll", meshStamp);
+    writer.ViewLevel(2, kLeftHalf, name);
+}
 
 template <class X>
 std::unique_ptr<X> ReadWhole(const std::vector<std::uint8_t>& bytes) {
@@ -76,7 +52,7 @@ TEST_F(Objects3dRecords, ButterflyReadsAndWritesBack) {
     writer.Link(u"common_res.dll", 68);
     writer.U32(40);
     writer.U32(60);
-    writer.Object3dLevel(u"wings.png", 77, 69, u"Butterflies");
+    Object3dLevel(writer, u"wings.png", 77, 69, u"Butterflies");
 
     auto butterflies = ReadWhole<ButterflyGenerator>(writer.bytes);
     ASSERT_NE(butterflies, nullptr);
@@ -112,7 +88,7 @@ TEST_F(Objects3dRecords, ClockReadsAndWritesBack) {
     writer.Head(u"DS_ClockConstructor", 1);
     for (const std::uint32_t value : {10u, 20u, 30u, 40u, 700u, 350u}) writer.U32(value);
     writer.Link(u"common_res.dll", 72);
-    writer.Object3dLevel(u"common_res.dll", 71, 70, u"Clock");
+    Object3dLevel(writer, u"common_res.dll", 71, 70, u"Clock");
 
     auto clock = ReadWhole<ClockGenerator>(writer.bytes);
     ASSERT_NE(clock, nullptr);
@@ -142,8 +118,7 @@ TEST_F(Objects3dRecords, FallingMeshArrayReadsAndWritesBack) {
     writer.Resource(mesh);
     writer.Resource(picture);
     for (const std::uint32_t value : {40u, 60u, 30u, 10u, 120u, 250u}) writer.U32(value);
-    writer.Head(u"DS_ABObj_Constructor", 1);
-    writer.Text(u"Falling leaves");
+    writer.GeneratorLevel(u"Falling leaves");
 
     auto leaves = ReadWhole<FallingMeshGenerator>(writer.bytes);
     ASSERT_NE(leaves, nullptr);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "document/archive_reader.h"
-#include "document/archive_writer.h"
 #include "document/json_field_sink.h"
 #include "document/resource_buffer.h"
 #include <functional>
@@ -19,6 +18,7 @@
 #include "generators/sprites/rain_generator.h"
 #include "generators/sprites/sparkle_generator.h"
 #include "engine/generators/generator_fixture.h"
+#include "engine/generators/record_writer.h"
 
 namespace {
 
@@ -26,42 +26,17 @@ using namespace generator_test;
 
 class GeneratorRecords : public GeneratorTest {};
 
-// Writes record pieces field by field, independently of the generators' own walks.
-class RecordWriter {
+// The view level of the sprite samples: the upper half of a 1600 x 1200 picture, speed 50.
+constexpr ViewArea kUpperHalf{{0, 1600, 0, 600, 0, 0}, {0.0f, 1.0f, 0.0f, 0.5f}, true, 50};
+
+// Adds the sprite level to the shared writer.
+class SpriteRecordWriter : public RecordWriter {
 public:
-    void Head(const char16_t* name, std::int32_t version) {
-        archive_.WriteString(name);
-        archive_.WriteInt(version);
-    }
-    void U32(std::uint32_t value) { archive_.WriteUInt(value); }
-    void I32(std::int32_t value) { archive_.WriteInt(value); }
-    void F32(float value) { archive_.WriteFloat(value); }
-    void Bool(bool value) { archive_.WriteBool(value); }
-    void Text(const char16_t* text) { archive_.WriteString(text); }
-    void Link(const char16_t* name, std::int64_t stamp) {
-        archive_.WriteString(name);
-        archive_.WriteInt64(stamp);
-    }
-    void Resource(const ResourceFile& file) { archive_.WriteResourceFile(file); }
-    void ULong(std::uint32_t value) { archive_.WriteULong(value); }
-
-    // The view level: rectangle 0, 1600, 0, 600, normalised 0, 1, 0, 0.5, keepFlag 1, speed 50
-    // (version 2 and later), then the generator level with `name`.
-    void ViewLevel(std::int32_t version, const char16_t* name) {
-        Head(viewLevelName, version);
-        for (const std::uint32_t value : {0u, 1600u, 0u, 600u, 0u, 0u}) archive_.WriteULong(value);
-        for (const float value : {0.0f, 1.0f, 0.0f, 0.5f}) F32(value);
-        Bool(true);
-        if (version >= 2) U32(50);
-        Head(generatorLevelName, 1);
-        Text(name);
-    }
-
     // The lightning sample's sprite level, with version-dependent fields set apart from their
     // defaults: speed 80 (before version 3), sequence 1, mirrorV 1, stepOnFrame 1.
     void SpriteLevel(std::int32_t version, std::int32_t viewVersion = 2) {
         Head(spriteLevelName, version);
-        ViewLevel(viewVersion, u"Lighting bolt 3");
+        ViewLevel(viewVersion, kUpperHalf, u"Lighting bolt 3");
         U32(1);                  // count
         if (version < 3) U32(80);  // speed
         U32(500);                // size
@@ -103,20 +78,13 @@ public:
         return file;
     }
 
-    // The names that open the base levels.
     const char16_t* spriteLevelName = u"DS_BaseSpriteProp";
-    const char16_t* viewLevelName = u"DS_ViewObjCtrl";
-    const char16_t* generatorLevelName = u"DS_ABObj_Constructor";
     std::uint32_t sequenceValue = 1;
     std::uint32_t stepOnFrameValue = 1;
-    std::vector<std::uint8_t> bytes;
-
-private:
-    ArchiveWriter archive_{bytes};
 };
 
 std::vector<std::uint8_t> LightningSample() {
-    RecordWriter writer;
+    SpriteRecordWriter writer;
     writer.sequenceValue = 0;
     writer.stepOnFrameValue = 0;
     writer.Head(u"DS_LightingConstructor", 1);
@@ -157,7 +125,7 @@ TEST_F(GeneratorRecords, LightningSampleReadsToTheByte) {
 TEST_F(GeneratorRecords, EachSpriteLevelVersionReadsItsFieldsAndWritesTheSameBytes) {
     for (std::int32_t version = 1; version <= 6; ++version) {
         SCOPED_TRACE(version);
-        RecordWriter writer;
+        SpriteRecordWriter writer;
         writer.Head(u"DS_LightingConstructor", 1);
         writer.SpriteLevel(version, version < 3 ? 1 : 2);
         const auto bolt = ReadAs<LightningGenerator>(writer.bytes);
@@ -187,7 +155,7 @@ TEST_F(GeneratorRecords, FlowVersionsAndRainWriteTheSameBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flowVersion);
-        RecordWriter writer;
+        SpriteRecordWriter writer;
         if (c.head) writer.Head(c.head, 1);
         writer.Head(u"DS_FlowConstructor", c.flowVersion);
         writer.U32(90);     // angle
@@ -234,7 +202,7 @@ TEST_F(GeneratorRecords, NewGeneratorsWriteCurrentVersionsThatReadBackAlike) {
 }
 
 // Own fields of the fish, which birds and ghosts hold as a whole level.
-void FishLevel(RecordWriter& writer) {
+void FishLevel(SpriteRecordWriter& writer) {
     writer.Head(u"DS_FishConstructor", 1);
     writer.F32(100.0f);  // maxSpeedX
     writer.F32(60.0f);   // maxSpeedY
@@ -243,7 +211,7 @@ void FishLevel(RecordWriter& writer) {
 
 // A static object of `version` turned by 90 degrees, centred at (300, 200); records before
 // version 2 hold the old mirror values (0, 1) after the rotation.
-void StaticObjectLevel(RecordWriter& writer, std::int32_t version, std::int32_t spriteVersion) {
+void StaticObjectLevel(SpriteRecordWriter& writer, std::int32_t version, std::int32_t spriteVersion) {
     writer.Head(u"DS_StatObjConstructor", version);
     for (const std::uint32_t value : {250u, 350u, 175u, 225u, 300u, 200u}) writer.ULong(value);
     writer.U32(90);  // rotation
@@ -257,7 +225,7 @@ void StaticObjectLevel(RecordWriter& writer, std::int32_t version, std::int32_t 
 TEST_F(GeneratorRecords, FishToFlowersReadTheirLevelsAndWriteTheSameBytes) {
     struct Case {
         const char* what;
-        std::function<void(RecordWriter&)> write;
+        std::function<void(SpriteRecordWriter&)> write;
         std::function<void(Generator&)> check;
     };
     const auto mirrors = [](Generator& item, std::int32_t v, std::int32_t h) {
@@ -270,25 +238,25 @@ TEST_F(GeneratorRecords, FishToFlowersReadTheirLevelsAndWriteTheSameBytes) {
     const Case cases[] = {
         {"fish", FishLevel, [](Generator& g) { EXPECT_EQ(dynamic_cast<FishGenerator&>(g).maxSpeedX, 100.0f); }},
         {"bird",
-         [](RecordWriter& w) {
+         [](SpriteRecordWriter& w) {
              w.Head(u"DS_BirdConstructor", 1);
              FishLevel(w);
          },
          [](Generator& g) { EXPECT_EQ(dynamic_cast<BirdGenerator&>(g).maxSpeedY, 60.0f); }},
         {"ghost",
-         [](RecordWriter& w) {
+         [](SpriteRecordWriter& w) {
              w.Head(u"DS_GhostConstructor", 1);
              FishLevel(w);
          },
          [](Generator& g) { EXPECT_EQ(dynamic_cast<GhostGenerator&>(g).maxSpeedX, 100.0f); }},
         {"sparkle",
-         [](RecordWriter& w) {
+         [](SpriteRecordWriter& w) {
              w.Head(u"DS_SparkleConstructor", 1);
              w.SpriteLevel(6);
          },
          [](Generator& g) { EXPECT_EQ(dynamic_cast<SparkleGenerator&>(g).size.Value(), 500u); }},
         {"fog",
-         [](RecordWriter& w) {
+         [](SpriteRecordWriter& w) {
              w.Head(u"DS_FogConstructor", 1);
              w.F32(12.0f);
              w.F32(8.0f);
@@ -296,27 +264,27 @@ TEST_F(GeneratorRecords, FishToFlowersReadTheirLevelsAndWriteTheSameBytes) {
          },
          [](Generator& g) { EXPECT_EQ(dynamic_cast<FogGenerator&>(g).maxSpeedY, 8.0f); }},
         {"god ray",
-         [](RecordWriter& w) {
+         [](SpriteRecordWriter& w) {
              w.Head(u"DS_GodRayConstructor", 1);
              w.U32(100);
              w.SpriteLevel(6);
          },
          [](Generator& g) { EXPECT_EQ(dynamic_cast<GodRayGenerator&>(g).tilt.Value(), 100u); }},
         {"grass",
-         [](RecordWriter& w) {
+         [](SpriteRecordWriter& w) {
              w.Head(u"DS_GrassConstructor", 1);
              w.F32(5.0f);
              w.SpriteLevel(6);
          },
          [](Generator& g) { EXPECT_EQ(dynamic_cast<GrassGenerator&>(g).sway, 5.0f); }},
-        {"static object", [](RecordWriter& w) { StaticObjectLevel(w, 2, 6); },
+        {"static object", [](SpriteRecordWriter& w) { StaticObjectLevel(w, 2, 6); },
          [&](Generator& g) { mirrors(g, 1, 0); }},  // the sprite level's mirrors
-        {"old static object", [](RecordWriter& w) { StaticObjectLevel(w, 1, 4); },
+        {"old static object", [](SpriteRecordWriter& w) { StaticObjectLevel(w, 1, 4); },
          [&](Generator& g) { mirrors(g, 0, 1); }},  // its own mirrors
-        {"old static object over a newer sprite level", [](RecordWriter& w) { StaticObjectLevel(w, 1, 6); },
+        {"old static object over a newer sprite level", [](SpriteRecordWriter& w) { StaticObjectLevel(w, 1, 6); },
          [&](Generator& g) { mirrors(g, 1, 0); }},  // the sprite level's win; its own are kept as read
         {"flower",
-         [](RecordWriter& w) {
+         [](SpriteRecordWriter& w) {
              w.Head(u"DS_FlowerConstructor", 1);
              w.F32(2.5f);
              StaticObjectLevel(w, 1, 4);
@@ -328,7 +296,7 @@ TEST_F(GeneratorRecords, FishToFlowersReadTheirLevelsAndWriteTheSameBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordWriter writer;
+        SpriteRecordWriter writer;
         c.write(writer);
         std::size_t consumed = 0;
         const auto item = ReadGenerator(writer.bytes, &consumed);
@@ -360,7 +328,7 @@ TEST_F(GeneratorRecords, FishToFlowersWriteRecordsThatReadBackAlike) {
 }
 
 TEST_F(GeneratorRecords, InspectionShowsTheFlowersStaticObjectLevel) {
-    RecordWriter writer;
+    SpriteRecordWriter writer;
     writer.Head(u"DS_FlowerConstructor", 1);
     writer.F32(2.5f);
     StaticObjectLevel(writer, 1, 4);
@@ -396,7 +364,7 @@ TEST_F(GeneratorRecords, DamagedRecordsFailWithTheirKind) {
     // out of bytes: a reading failure, not an unknown class.
     RecordWriter swapped;
     swapped.Head(u"DS_LightingConstructor", 1);
-    swapped.ViewLevel(2, u"out of order");
+    swapped.ViewLevel(2, kUpperHalf, u"out of order");
     try {
         ReadGenerator(swapped.bytes);
         ADD_FAILURE() << "a record without its sprite level was read";
@@ -408,7 +376,7 @@ TEST_F(GeneratorRecords, DamagedRecordsFailWithTheirKind) {
 TEST_F(GeneratorRecords, BaseLevelNamesAreReadKeptAndIgnored) {
     // Where a level stands decides its class: other spellings, a registered name and an empty
     // name all read, inspection shows them as stored, and writing gives the same bytes.
-    RecordWriter writer;
+    SpriteRecordWriter writer;
     writer.spriteLevelName = u"DS_BaseSpriteProperties";
     writer.viewLevelName = u"DS_FlowConstructor";
     writer.generatorLevelName = u"";
@@ -430,7 +398,7 @@ TEST_F(GeneratorRecords, BaseLevelNamesAreReadKeptAndIgnored) {
     EXPECT_EQ(sprite.at("fields").at(0).at("class"), "DS_FlowConstructor");
 
     // The empty name is written as the level's own: a document with one reads back alike.
-    RecordWriter canonical;
+    SpriteRecordWriter canonical;
     canonical.spriteLevelName = writer.spriteLevelName;
     canonical.viewLevelName = writer.viewLevelName;
     canonical.Head(u"DS_LightingConstructor", 1);

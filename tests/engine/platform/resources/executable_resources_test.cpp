@@ -2,10 +2,8 @@
 // read back, replaced rather than stacked, and refused when damaged.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "platform/files/file_io.h"
 #include "platform/resources/executable_resources.h"
 #include "platform/files/byte_order.h"
+#include "support/program_run.h"
 #include "support/temporary_directory.h"
 
 namespace fs = std::filesystem;
@@ -36,10 +35,7 @@ ResourcePack PlayerResources(std::string_view document, std::string_view width, 
     return writer.Build();
 }
 
-int ExitStatusOf(const std::string& path) {
-    const int status = std::system(("'" + path + "'").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int ExitStatusOf(const std::string& path) { return test_support::RunProgram(path, {}).status; }
 
 std::vector<std::uint8_t> FileBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
