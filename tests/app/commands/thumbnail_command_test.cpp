@@ -165,29 +165,36 @@ TEST_F(Thumbnailer, KeepsToThePictureBudget) {
 }
 
 // The render stopped where it stands (as when stuck in a library call): the thumbnailer ends at
-// its time limit, or at once on SIGTERM, with the render gone and nothing written.
+// its time limit, or at once on SIGTERM, with the render gone and nothing written; a render that
+// crashes is a failure too.
 TEST_F(Thumbnailer, EndsAtTheTimeLimitHoweverTheRenderIsStuck) {
     struct Case {
         const char* what;
-        int signal;  // sent to the thumbnailer once its render is stopped; 0 for none
+        int toRender;       // the signal sent to the render once it runs
+        int toThumbnailer;  // the signal sent to the thumbnailer then; 0 for none
         int status;
-        const char* says;
+        std::string says;
     };
     const std::string document = Document("garden.scene", PictureDocumentBytes({{}, {}, {}}));
-    for (const Case test : {Case{"left to its limit", 0, 1, ": no thumbnail within 1 s; the render was stopped\n"},
-                            Case{"sent SIGTERM", SIGTERM, 128 + SIGTERM, ""}}) {
+    const std::string by = "lumoraplay: " + document + ": ";
+    const std::vector<Case> cases = {
+        {"left to its limit", SIGSTOP, 0, 1, by + "no thumbnail within 1 s; the render was stopped\n"},
+        {"sent SIGTERM", SIGSTOP, SIGTERM, 128 + SIGTERM, ""},
+        {"crashed", SIGSEGV, 0, 1, by + "the render ended on signal 11 (Segmentation fault)\n"},
+    };
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         RunningProgram thumbnailer(LUMORAPLAY_BINARY,
                                    {"thumbnail", document, outputs_ / "garden.png", "4096", "--time-limit", "1"},
                                    Headless());
         const pid_t render = ChildOf(thumbnailer.Pid(), 5s);
         ASSERT_NE(render, 0);
-        ASSERT_EQ(::kill(render, SIGSTOP), 0);
-        if (test.signal != 0) thumbnailer.Signal(test.signal);
+        ASSERT_EQ(::kill(render, test.toRender), 0);
+        if (test.toThumbnailer != 0) thumbnailer.Signal(test.toThumbnailer);
         const ProgramResult ended = thumbnailer.Wait(30s);
         EXPECT_FALSE(ended.timedOut);
         EXPECT_EQ(ended.status, test.status) << ended.err;
-        EXPECT_EQ(ended.err, *test.says == '\0' ? "" : "lumoraplay: " + document + test.says);
+        EXPECT_EQ(ended.err, test.says);
         EXPECT_TRUE(Entries(outputs_.Path()).empty());
         EXPECT_TRUE(::kill(render, 0) != 0 && errno == ESRCH) << "the render was left behind";
     }
