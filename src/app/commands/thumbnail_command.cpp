@@ -1,6 +1,7 @@
 #include "app/commands/thumbnail_command.h"
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,16 +40,18 @@ int Fail(std::ostream& err, const std::string& error) {
     return 1;
 }
 
-// The libraries under the render write nothing and reach nobody: Mesa keeps no shader cache, and
-// SDL joins no session bus.
-void KeepLibrariesToThemselves() {
+// Nothing but the thumbnail is written and nobody is reached: a crash leaves no core file, Mesa
+// keeps no shader cache, and SDL joins no session bus.
+void WriteNothingElse() {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 // In the child: reads the document and renders it into `picture` within the picture budget.
 int RenderThumbnail(const ThumbnailOptions& options, const std::string& picture, std::ostream& err) {
-    KeepLibrariesToThemselves();
+    WriteNothingElse();
     platform::image::SetDecodedPictureBudget(options.pictureBudget * kMebibyte);
     RenderOptions render;
     render.document = options.document;

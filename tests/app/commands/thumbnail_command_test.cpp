@@ -123,6 +123,7 @@ TEST_F(Thumbnailer, WritesTheOutputAndNothingElse) {
                                            {"HOME", home.Path()},
                                            {"XDG_CACHE_HOME", home / "cache"},
                                            {"TMPDIR", home.Path()},
+                                           {"XDG_RUNTIME_DIR", home.Path()},
                                            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home / "bus"}});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(made.out.empty());
@@ -166,7 +167,7 @@ TEST_F(Thumbnailer, KeepsToThePictureBudget) {
 
 // The render stopped where it stands (as when stuck in a library call): the thumbnailer ends at
 // its time limit, or at once on SIGTERM, with the render gone and nothing written; a render that
-// crashes is a failure too.
+// dies (a crash, the memory killer) is a failure too.
 TEST_F(Thumbnailer, EndsAtTheTimeLimitHoweverTheRenderIsStuck) {
     struct Case {
         const char* what;
@@ -180,7 +181,7 @@ TEST_F(Thumbnailer, EndsAtTheTimeLimitHoweverTheRenderIsStuck) {
     const std::vector<Case> cases = {
         {"left to its limit", SIGSTOP, 0, 1, by + "no thumbnail within 1 s; the render was stopped\n"},
         {"sent SIGTERM", SIGSTOP, SIGTERM, 128 + SIGTERM, ""},
-        {"crashed", SIGSEGV, 0, 1, by + "the render ended on signal 11 (Segmentation fault)\n"},
+        {"killed", SIGKILL, 0, 1, by + "the render ended on signal 9 (Killed)\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
