@@ -331,6 +331,12 @@ int Run(int argc, char** argv) {
     thumbnailCommand->add_option("OUTPUT", thumbnail.output, "The PNG to write")->required();
     thumbnailCommand->add_option("SIZE", thumbnail.size, "Width in pixels, 1 to 4096 (default 256); the height is three quarters of it")
         ->check(CLI::Range(1, 4096));
+    thumbnailCommand->add_option("--time-limit", thumbnail.timeLimit, "Seconds before it gives up, 1 to 3600 (default 10)")
+        ->check(CLI::Range(1, 3600));
+    thumbnailCommand
+        ->add_option("--picture-budget", thumbnail.pictureBudget,
+                     "MiB of pictures it may decode, 1 to 16384 (default 256)")
+        ->check(CLI::Range(1, 16384));
 
     for (CLI::App* command :
          {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,

@@ -1,5 +1,6 @@
 #include "document/resource_loading.h"
 
+#include "platform/image/decoded_picture_budget.h"
 #include "platform/image/texture_loader.h"
 #include "platform/resources/executable_resources.h"
 #include "platform/resources/resource_library.h"
@@ -9,6 +10,12 @@ namespace {
 // Library pictures that load from nothing still report this size.
 constexpr std::uint32_t kMissingLibraryPictureWidth = 800;
 constexpr std::uint32_t kMissingLibraryPictureHeight = 600;
+
+// The picture just loaded, counted against the decoded-picture budget.
+std::optional<platform::image::LoadedTexture> Counted(std::optional<platform::image::LoadedTexture> loaded) {
+    if (loaded) platform::image::ChargeDecodedPicture(loaded->width, loaded->height);
+    return loaded;
+}
 
 TextureInfo InfoOf(const std::optional<platform::image::LoadedTexture>& loaded, std::string error) {
     if (!loaded) {
@@ -23,14 +30,14 @@ TextureInfo InfoOf(const std::optional<platform::image::LoadedTexture>& loaded, 
 TextureInfo PictureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
     if (!device || bytes.empty()) return {};
     std::string error;
-    auto loaded = platform::image::CreateTextureFromMemory(*device, bytes, error);
+    auto loaded = Counted(platform::image::CreateTextureFromMemory(*device, bytes, error));
     return InfoOf(loaded, std::move(error));
 }
 
 TextureInfo PictureFromFile(platform::gfx::GfxDevice* device, const WideString& path) {
     if (!device) return {};
     std::string error;
-    auto loaded = platform::image::CreateTextureFromFile(*device, ToUtf8(path), error);
+    auto loaded = Counted(platform::image::CreateTextureFromFile(*device, ToUtf8(path), error));
     return InfoOf(loaded, std::move(error));
 }
 
@@ -139,6 +146,7 @@ platform::gfx::TexturePtr ProgramTexture(std::int32_t number, TextureCache& cach
     const auto bytes = resources.pack->Find(platform::kTypeDds, static_cast<std::uint32_t>(number));
     if (!bytes) return cached;
     std::string error;
-    if (auto loaded = platform::image::CreatePaddedTextureFromMemory(*device, *bytes, error)) cached = loaded->texture;
+    auto loaded = Counted(platform::image::CreatePaddedTextureFromMemory(*device, *bytes, error));
+    if (loaded) cached = loaded->texture;
     return cached;
 }

@@ -1,5 +1,7 @@
 #include "platform/image/image_limits.h"
 
+#include "platform/image/decoded_picture_budget.h"
+
 namespace platform::image {
 
 bool CheckDecodedSize(std::uint64_t width, std::uint64_t height, std::string& error) {
@@ -13,7 +15,7 @@ bool CheckDecodedSize(std::uint64_t width, std::uint64_t height, std::string& er
                 std::to_string(kMaxDecodedPixels) + " pixels are decoded";
         return false;
     }
-    return true;
+    return FitsDecodedPictureBudget(width, height, error);
 }
 
 }  // namespace platform::image
