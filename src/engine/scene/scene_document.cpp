@@ -3,6 +3,7 @@
 #include "document/document_error.h"
 #include "document/archive_reader.h"
 #include "document/archive_writer.h"
+#include "document/resource_resolver.h"
 
 namespace {
 
@@ -20,6 +21,31 @@ SceneDocument ReadDocument(ResourceBuffer& buffer, FieldSink* sink) {
     document.resources->WalkRecord(walk);
     document.trailingBytes = buffer.Remaining();
     return document;
+}
+
+// Fills what the generators' descriptions left out to be taken from their slide's picture, its size
+// read from the picture file's header as the player would load the picture.
+void FillPictureDefaults(SceneDocument& document, DescriptionSource& source) {
+    TextureCache libraries;  // no device: only the libraries' bytes are read
+    const auto& slides = document.slideShow->slides;
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        if (!slides[i] || !slides[i]->layer) continue;
+        const Slide& slide = *slides[i];
+        std::optional<platform::image::PictureSize> size;
+        std::string error;
+        for (std::size_t j = 0; j < slide.generators.size(); ++j) {
+            Generator* generator = slide.generators[j].get();
+            if (generator == nullptr || !generator->AwaitsPicture()) continue;
+            if (!size && error.empty()) size = LinkedPictureSize(*document.resources, slide.layer->imageLink.Key(), libraries, error);
+            if (size) {
+                generator->TakePictureDefaults(size->width, size->height);
+                continue;
+            }
+            source.Problem("slides[" + std::to_string(i) + "].generators[" + std::to_string(j) + "]",
+                           "the centre it leaves out is the middle of the slide's picture, whose size cannot be read (" +
+                               error + "): give extra1 and extra2");
+        }
+    }
 }
 
 }  // namespace
@@ -50,6 +76,7 @@ SceneDocument ReadSceneDescription(DescriptionSource& source) {
     document.resources->WalkRecord(walk);
     source.Finish();
     for (const auto& linked : source.LinkedFiles()) document.resources->AddPicture(linked.key, {linked.file});
+    FillPictureDefaults(document, source);
     return document;
 }
 
