@@ -23,28 +23,31 @@ SceneDocument ReadDocument(ResourceBuffer& buffer, FieldSink* sink) {
     return document;
 }
 
-// Fills what the generators' descriptions left out to be taken from their slide's picture, its size
-// read from the picture file's header as the player would load the picture.
+// Fills what the generators of slide `index` left out of their description to be taken from the
+// slide's picture, its size read from the picture file's header as the player would load it.
+void FillPictureDefaults(const Slide& slide, std::size_t index, const ResourceRecord& resources, TextureCache& libraries,
+                         DescriptionSource& source) {
+    std::optional<platform::image::PictureSize> size;
+    std::string error;  // why the size cannot be read, once it was tried
+    for (std::size_t i = 0; i < slide.generators.size(); ++i) {
+        Generator* generator = slide.generators[i].get();
+        if (generator == nullptr || !generator->AwaitsPicture()) continue;
+        if (!size && error.empty()) size = LinkedPictureSize(resources, slide.layer->imageLink.Key(), libraries, error);
+        if (size) {
+            generator->TakePictureDefaults(size->width, size->height);
+            continue;
+        }
+        source.Problem("slides[" + std::to_string(index) + "].generators[" + std::to_string(i) + "]",
+                       "the centre it leaves out is the middle of the slide's picture, whose size cannot be read (" +
+                           error + "): give extra1 and extra2");
+    }
+}
+
 void FillPictureDefaults(SceneDocument& document, DescriptionSource& source) {
     TextureCache libraries;  // no device: only the libraries' bytes are read
     const auto& slides = document.slideShow->slides;
     for (std::size_t i = 0; i < slides.size(); ++i) {
-        if (!slides[i] || !slides[i]->layer) continue;
-        const Slide& slide = *slides[i];
-        std::optional<platform::image::PictureSize> size;
-        std::string error;
-        for (std::size_t j = 0; j < slide.generators.size(); ++j) {
-            Generator* generator = slide.generators[j].get();
-            if (generator == nullptr || !generator->AwaitsPicture()) continue;
-            if (!size && error.empty()) size = LinkedPictureSize(*document.resources, slide.layer->imageLink.Key(), libraries, error);
-            if (size) {
-                generator->TakePictureDefaults(size->width, size->height);
-                continue;
-            }
-            source.Problem("slides[" + std::to_string(i) + "].generators[" + std::to_string(j) + "]",
-                           "the centre it leaves out is the middle of the slide's picture, whose size cannot be read (" +
-                               error + "): give extra1 and extra2");
-        }
+        if (slides[i] && slides[i]->layer) FillPictureDefaults(*slides[i], i, *document.resources, libraries, source);
     }
 }
 
