@@ -51,14 +51,16 @@ public:
     void NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp) override;
     std::string Where() const override;
 
-    // Whether the open record gives a value for `name`, which the walk has not asked for yet.
-    bool Gives(const char* name) const;
+    bool Gives(const char* name) const override;
     // Reports the fields of the top level that no walk asked for; call once the walk is done.
     void Finish();
     // Every problem found, one message each, in description order.
     const std::vector<std::string>& Problems() const { return problems_; }
     // The files given in place of links, each once.
     const std::vector<LinkedFile>& LinkedFiles() const { return linkedFiles_; }
+    // Adds a problem with the value at `path` ("slides[0].generators[2]"), for those who finish
+    // what the walk read.
+    void Problem(const std::string& path, const std::string& message);
 
 private:
     struct Frame {
@@ -90,7 +92,6 @@ private:
     void ReadLevelHead(WideString& className, std::int32_t& version, bool& versionGiven);
     bool OpenFile(const char* name, FileData& value);
     void LoadInto(const std::string& reference, const std::string& path, FileData& file);
-    void Problem(const std::string& path, const std::string& message);
 
     FileLoader loadFile_;
     std::vector<Frame> frames_;

@@ -74,6 +74,8 @@ public:
     virtual void NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp) = 0;
     // Where the walk is in the description, for messages ("slides[0].layer").
     virtual std::string Where() const = 0;
+    // Whether the open record gives a value for `name`, which the walk has not asked for yet.
+    virtual bool Gives(const char* name) const = 0;
 };
 
 class FieldWalk {

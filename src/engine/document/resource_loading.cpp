@@ -109,6 +109,29 @@ TextureInfo LoadPicture(const ResourceFile& file, TextureCache& cache) {
     return LibraryPicture(library, file.library, file.resourceId, cache);
 }
 
+// LoadPicture's rule, on sizes.
+std::optional<platform::image::PictureSize> LoadedPictureSize(const ResourceFile& file, TextureCache& cache,
+                                                              std::string& error) {
+    using platform::image::ReadPictureSize;
+    if (!file.path.empty()) {
+        if (file.HasBytes()) return ReadPictureSize(file.Bytes(), error);
+        error = "the picture is the file \"" + ToUtf8(file.path) + "\" on disk, read only when the document plays";
+        return std::nullopt;
+    }
+    const auto library = OpenLibrary(file.library, cache);
+    std::string ownError;
+    if (file.HasBytes()) {
+        if (auto own = ReadPictureSize(file.Bytes(), ownError)) return own;
+    }
+    if (!library) return platform::image::PictureSize{kMissingLibraryPictureWidth, kMissingLibraryPictureHeight};
+    const auto bytes = LibraryResource(cache, file.library, platform::kTypeDds, file.resourceId);
+    if (bytes.empty()) {
+        error = "\"" + ToUtf8(file.library) + "\" has no picture number " + std::to_string(file.resourceId);
+        return std::nullopt;
+    }
+    return ReadPictureSize(bytes, error);
+}
+
 std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureCache& cache) {
     if (OpenLibrary(file.library, cache)) {
         const auto bytes = LibraryResource(cache, file.library, platform::kTypeDds, file.resourceId);

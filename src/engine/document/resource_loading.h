@@ -8,6 +8,7 @@
 
 #include "document/file_data.h"
 #include "document/texture_cache.h"
+#include "platform/image/picture_size.h"
 
 // Opens the resource library named by a document (a plain file name such as "common_res.dll"),
 // keeping it for good; null when it cannot be opened.
@@ -22,6 +23,12 @@ std::span<const std::uint8_t> LibraryResource(TextureCache& cache, const WideStr
 // library picture (cached by library and number), falling back on the embedded bytes when the
 // library lacks it or cannot be opened.
 TextureInfo LoadPicture(const ResourceFile& file, TextureCache& cache);
+
+// The size LoadPicture gives the picture of `file`, read from headers alone, without a device; none,
+// with the reason in `error`, when the picture would not load. A file on disk that the document
+// does not carry is read only when the document plays: its size is not known before.
+std::optional<platform::image::PictureSize> LoadedPictureSize(const ResourceFile& file, TextureCache& cache,
+                                                              std::string& error);
 
 // A mesh (cached by where it comes from): the library's resource when the file names a library
 // that holds it, otherwise the file's own bytes (cached by their content, so that two different

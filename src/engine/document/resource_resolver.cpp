@@ -1,5 +1,7 @@
 #include "document/resource_resolver.h"
 
+#include <algorithm>
+
 #include "document/archive_reader.h"
 #include "document/document_error.h"
 #include "document/resource_loading.h"
@@ -25,6 +27,18 @@ ResourceFile LibraryFile(const ResourceKey& key) {
 }
 
 }  // namespace
+
+// The record's pictures, the last of a key's files deciding the size; a library key without any
+// is the library's picture.
+std::optional<platform::image::PictureSize> LinkedPictureSize(const ResourceRecord& record, const ResourceKey& key,
+                                                              TextureCache& cache, std::string& error) {
+    const auto& pictures = record.Pictures();
+    const bool stored = std::any_of(pictures.begin(), pictures.end(), [&key](const auto& entry) { return entry.key == key; });
+    if (const auto& files = record.StoredFiles(key); stored && !files.empty()) return LoadedPictureSize(files.back(), cache, error);
+    if (key.NamesLibrary()) return LoadedPictureSize(LibraryFile(key), cache, error);
+    error = "the document holds no picture " + Describe(key);
+    return std::nullopt;
+}
 
 ResourceResolver::ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device)
     : record_(&record) {

@@ -21,10 +21,16 @@
 #include "document/resource_record.h"
 #include "document/texture_cache.h"
 #include "document/texture_set.h"
+#include "platform/image/picture_size.h"
 
 namespace platform::effect {
 class Effect;
 }
+
+// The size Pictures(key) gives the picture of `key` in a document of `record`, read from headers
+// alone (see LoadedPictureSize); none, with the reason in `error`, when no picture would show.
+std::optional<platform::image::PictureSize> LinkedPictureSize(const ResourceRecord& record, const ResourceKey& key,
+                                                              TextureCache& cache, std::string& error);
 
 class ResourceResolver {
 public:

@@ -30,8 +30,8 @@ void PictureLayer::WalkPictureLink(FieldWalk& walk, std::int32_t version) {
 }
 
 void PictureLayer::WalkPictureLayerLevel(FieldWalk& walk) {
-    RecordLevel level(walk, kStoredName, pictureLevelVersion_);
-    WalkPictureLink(walk, pictureLevelVersion_);
+    RecordLevel level(walk, pictureLevel_);
+    WalkPictureLink(walk, pictureLevel_.version);
 }
 
 // --- Drawing services

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/record_level.h"
 #include "document/stored_class.h"
 #include "params/controller.h"
 #include "params/resource_link.h"
@@ -107,7 +108,8 @@ public:
 
 protected:
     // The picture layer's level at the end of a variant's record: "DS_2D_Light", its own version
-    // and, from version 2 on, the picture link. Reading checks the level's name.
+    // and, from version 2 on, the picture link. Its place decides the level, so its name is kept
+    // as read, whatever the spelling, and written back so.
     void WalkPictureLayerLevel(FieldWalk& walk);
     // The current rectangle on the target: stretched, fitted or filled, as Scaling() says.
     PictureRectangle ShownRectangle() const;
@@ -138,7 +140,7 @@ private:
     void WritePictureVertices();
     void PublishPlacement(FrameContext& context, TargetSize backBuffer);
 
-    std::int32_t pictureLevelVersion_ = kCurrentVersion;  // of the level in a variant's record
+    LevelHead pictureLevel_{kStoredName, kCurrentVersion};  // the level in a variant's record, as read
 };
 
 // Reads one layer record through the layer registry.

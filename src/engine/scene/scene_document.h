@@ -29,7 +29,8 @@ SceneDocument LoadSceneDocument(std::span<const std::uint8_t> bytes, FieldSink* 
 SceneDocument LoadSceneDocument(const ByteBlock& bytes, FieldSink* sink = nullptr);
 
 // Makes a document from its description (see description_source.h): what the description leaves
-// out keeps its default, and the files it gives in place of links join the pictures. Problems
+// out keeps its default (a default that comes from the slide's picture follows its size, read
+// from the picture's header), and the files it gives in place of links join the pictures. Problems
 // with values are collected in the source; a record that cannot be made (an unknown class)
 // raises DocumentError.
 SceneDocument ReadSceneDescription(DescriptionSource& source);

@@ -1,6 +1,6 @@
 // The document records of the three image layers: every field travels, a document read and
-// written again keeps its bytes, `inspect` names the fields in document order, and a record whose
-// picture level is out of place is refused.
+// written again keeps its bytes, `inspect` names the fields in document order, and the picture
+// level at the record's end is kept as read.
 
 #include <gtest/gtest.h>
 
@@ -138,15 +138,18 @@ TEST(ImageLayerRecords, EveryFieldTravelsAndWritesBackTheSameBytes) {
 }
 
 // Each variant's record ends with the picture level: one of version 1 has no picture link (the
-// layer keeps the library's picture 5) and is written back so; a level of another name is refused.
-TEST(ImageLayerRecords, PictureLevelOfVersionOneAndMisplacedLevels) {
+// layer keeps the library's picture 5); one spelled otherwise is read as the picture level all the
+// same. Both are written back as read.
+TEST(ImageLayerRecords, PictureLevelOfVersionOneOrAnotherSpellingReadsAndWritesBack) {
     for (const RecordCase& c : RecordCases()) {
         SCOPED_TRACE(c.className);
         std::vector<std::uint8_t> bytes;
         {
             ArchiveWriter archive(bytes);
             FieldWalk walk(archive, FieldWalk::Direction::Write);
-            c.make()->WalkRecord(walk);
+            auto layer = c.make();
+            layer->imageLink.stamp = 77;
+            layer->WalkRecord(walk);
         }
         // The picture level is the record's tail: "DS_2D_Light" (4 + 22 bytes), version, and the
         // link to "common_res.dll" (4 + 28 bytes) with its stamp (8).
@@ -155,29 +158,20 @@ TEST(ImageLayerRecords, PictureLevelOfVersionOneAndMisplacedLevels) {
         auto oldLevel = bytes;
         oldLevel[levelVersion] = 1;
         oldLevel.resize(levelVersion + 4);
-        {
-            ResourceBuffer buffer(oldLevel);
+        auto respelled = bytes;
+        respelled[levelVersion - 2 * 11 + 6] = 'X';  // "DS_2D_Light" -> "DS_XD_Light"
+        for (const auto& [record, stamp] : {std::pair{oldLevel, 5}, std::pair{respelled, 77}}) {
+            ResourceBuffer buffer(record);
             ArchiveReader archive(buffer);
             FieldWalk walk(archive, FieldWalk::Direction::Read);
             const auto layer = ReadLayerItem(walk);
-            EXPECT_EQ(layer->imageLink.stamp, 5);
+            EXPECT_EQ(layer->imageLink.stamp, stamp);
             EXPECT_EQ(buffer.Remaining(), 0u);
             std::vector<std::uint8_t> again;
             ArchiveWriter writer(again);
             FieldWalk write(writer, FieldWalk::Direction::Write);
             layer->WalkRecord(write);
-            EXPECT_EQ(again, oldLevel);
-        }
-        auto misplaced = bytes;
-        misplaced[levelVersion - 2 * 11 + 6] = 'X';  // "DS_2D_Light" -> "DS_XD_Light"
-        ResourceBuffer buffer(misplaced);
-        ArchiveReader archive(buffer);
-        FieldWalk walk(archive, FieldWalk::Direction::Read);
-        try {
-            ReadLayerItem(walk);
-            ADD_FAILURE() << "a misplaced level was read";
-        } catch (const DocumentError& error) {
-            EXPECT_EQ(error.Kind(), DocumentErrorKind::BadContent);
+            EXPECT_EQ(again, record);
         }
     }
 }

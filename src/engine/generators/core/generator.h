@@ -33,6 +33,12 @@ public:
         return std::unique_ptr<T>(static_cast<T*>(Clone().release()));
     }
 
+    // Whether reading a description left out values whose default comes from the slide's picture
+    // (picture_centre.h); the scene fills them once the whole description is read.
+    virtual bool AwaitsPicture() const { return false; }
+    // Fills those values for the slide's picture of width x height pixels.
+    virtual void TakePictureDefaults(std::uint32_t /*width*/, std::uint32_t /*height*/) {}
+
 protected:
     using StoredItem::StoredItem;
 

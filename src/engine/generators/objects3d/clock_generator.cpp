@@ -36,8 +36,7 @@ ClockGenerator::ClockGenerator() : GeneratorClass(kCurrentVersion), handImage(kH
 }
 
 ClockGenerator::ClockGenerator(const PicturePlacement& picture) : ClockGenerator() {
-    placement.extra1.StoredValue() = static_cast<std::int32_t>(picture.pictureWidth / 2);
-    placement.extra2.StoredValue() = static_cast<std::int32_t>(picture.pictureHeight / 2);
+    CentreOnPicture(placement, picture.pictureWidth, picture.pictureHeight);
 }
 
 ClockGenerator::ClockGenerator(const ClockGenerator& other)
@@ -55,6 +54,7 @@ void ClockGenerator::DialImageChanged() {
 }
 
 void ClockGenerator::WalkFields(FieldWalk& walk) {
+    if (walk.Reading()) leftOutCentre_.Note(walk);
     WalkRectangle(walk, placement);
     WalkLink(walk, "handImage", handImage);
     WalkObject3dLevel(walk);

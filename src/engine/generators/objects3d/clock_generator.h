@@ -11,6 +11,7 @@
 #include <array>
 
 #include "generators/core/generator_class.h"
+#include "generators/core/picture_centre.h"
 #include "generators/objects3d/clock_animators.h"
 #include "generators/objects3d/object3d_generator.h"
 #include "params/rectangle_param.h"
@@ -42,6 +43,10 @@ public:
     std::array<PlacementVertex, 4> OutlineCorners() const override;
     // Whether a point in window pixels falls in the placement box.
     bool HitTest(std::int32_t x, std::int32_t y) const override;
+    bool AwaitsPicture() const override { return leftOutCentre_.Any(); }
+    void TakePictureDefaults(std::uint32_t width, std::uint32_t height) override {
+        leftOutCentre_.Fill(placement, width, height);
+    }
 
     RectangleParam placement;  // the box; extra1, extra2: the centre
     PictureLink handImage;
@@ -54,4 +59,5 @@ private:
     MeshParts* parts_ = nullptr;  // the renderable's, once built
     ResourceResolver* resources_ = nullptr;
     ControllerOwner controls_;
+    LeftOutCentre leftOutCentre_;  // of a description
 };

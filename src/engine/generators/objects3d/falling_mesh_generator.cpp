@@ -3,6 +3,8 @@
 #include "generators/objects3d/falling_mesh_array.h"
 
 void FallingMeshGenerator::WalkFields(FieldWalk& walk) {
+    // A document holds the generator's name in both places: a description may give it once.
+    const bool leadingNameLeftOut = walk.Source() != nullptr && !walk.Source()->Gives("leadingName");
     walk.String("leadingName", leadingName);
     walk.UInt("copies", copies.StoredValue());
     walk.Resource("meshFile", meshFile);
@@ -15,6 +17,7 @@ void FallingMeshGenerator::WalkFields(FieldWalk& walk) {
     walk.UInt("directionAngle", fallSettings.direction.StoredAngle());
     if (walk.Reading()) fallSettings.direction.Derive();
     WalkGeneratorLevel(walk);
+    if (leadingNameLeftOut) leadingName = name;
 }
 
 std::unique_ptr<Renderable> FallingMeshGenerator::CreateObject(FrameContext& context) {

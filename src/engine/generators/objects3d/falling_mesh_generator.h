@@ -22,7 +22,9 @@ public:
     // A falling-mesh array working from a copy of this generator.
     std::unique_ptr<Renderable> CreateObject(FrameContext& context) override;
 
-    WideString leadingName;  // carried; the name of the generator level is the one that counts
+    // Carried; the name of the generator level is the one that counts. A description that leaves
+    // it out gets that name here too, as the documents hold it.
+    WideString leadingName;
     Param<std::uint32_t> copies{0};
     ResourceFile meshFile;     // an X file
     ResourceFile textureFile;  // the mesh's picture

@@ -19,8 +19,7 @@ void AssignEdge(Param<std::int32_t>& edge, float pixels) {
 StaticObjectGenerator::StaticObjectGenerator() : GeneratorClass(kCurrentVersion) {}
 
 StaticObjectGenerator::StaticObjectGenerator(const PicturePlacement& picture) : StaticObjectGenerator() {
-    placement.extra1.StoredValue() = static_cast<std::int32_t>(picture.pictureWidth / 2);
-    placement.extra2.StoredValue() = static_cast<std::int32_t>(picture.pictureHeight / 2);
+    CentreOnPicture(placement, picture.pictureWidth, picture.pictureHeight);
 }
 
 void StaticObjectGenerator::WalkFields(FieldWalk& walk) { WalkStaticObjectFields(walk, RecordVersion()); }
@@ -31,6 +30,7 @@ void StaticObjectGenerator::WalkStaticObjectLevel(FieldWalk& walk) {
 }
 
 void StaticObjectGenerator::WalkStaticObjectFields(FieldWalk& walk, std::int32_t version) {
+    if (walk.Reading()) leftOutCentre_.Note(walk);
     WalkRectangle(walk, placement);
     walk.UInt("rotation", rotation.StoredValue());
     if (version < 2) WalkOldMirrors(walk);

@@ -7,13 +7,15 @@
 // `placement` holds the bounding box in picture pixels (left, right, top, bottom, recomputed at
 // each spawn) and the centre point (extra1, extra2). The centre of an object read from a document
 // is the stored one; an object made anew is centred on the picture it is made for, so the picture
-// must be known when it is made (the constructor that takes it). Nothing reads the picture while
-// a document is read: the playing copy is attached to the layer's placement when its renderable is
-// made, and the object uses none of it but for hit tests.
+// must be known when it is made (the constructor that takes it); so is an object whose description
+// leaves its centre out (picture_centre.h). Nothing reads the picture while a document is read:
+// the playing copy is attached to the layer's placement when its renderable is made, and the
+// object uses none of it but for hit tests.
 
 #include <array>
 
 #include "generators/core/generator_class.h"
+#include "generators/core/picture_centre.h"
 #include "generators/sprites/sprite_generator.h"
 
 class StaticObjectGenerator : public GeneratorClass<StaticObjectGenerator, SpriteGenerator> {
@@ -35,6 +37,10 @@ public:
     std::array<PlacementVertex, 4> GetScreenQuad() const override;
     // Whether a point in window pixels falls in the bounding box (edges included).
     bool HitTest(std::int32_t x, std::int32_t y) const override;
+    bool AwaitsPicture() const override { return leftOutCentre_.Any(); }
+    void TakePictureDefaults(std::uint32_t width, std::uint32_t height) override {
+        leftOutCentre_.Fill(placement, width, height);
+    }
 
     float CentreX() const { return static_cast<float>(placement.extra1.Value()); }
     float CentreY() const { return static_cast<float>(placement.extra2.Value()); }
@@ -58,4 +64,5 @@ private:
     // The old mirror values as read, written back as they were while the sprite level holds the
     // settings itself.
     std::array<std::uint32_t, 2> oldMirrors_{};
+    LeftOutCentre leftOutCentre_;  // of a description
 };

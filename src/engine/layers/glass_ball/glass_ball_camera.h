@@ -33,7 +33,7 @@ struct BallCameraInput {
     std::int32_t positionY = 0;  // y downwards
     std::uint32_t zoom = 0;
     float sway = 0.0f;  // -1..1
-    bool backgroundPicture = false;   // the background is a picture with bars, not the gradient
+    bool backgroundPicture = false;   // a picture with bars (the gradient in its place when it did not load)
     bool backgroundStretch = false;   // the background picture fills the target
     TargetSize target;                // pixels
     TargetSize backBuffer;            // pixels

@@ -163,8 +163,13 @@ void GlassBallLayer::CreateBallProgram(GfxDevice& device) {
 
 // A background picture that did not load shows the gradient instead.
 void GlassBallLayer::ChooseBackground(FrameContext& context) {
-    backgroundPicture_ = backgroundMode.Value() == 1 ? LinkedPicture(context, backgroundLink) : TextureInfo{};
-    backgroundQuad_.texture = BackgroundPicture() ? backgroundPicture_.texture : gradient_;
+    backgroundPicture_ = PictureBackground() ? LinkedPicture(context, backgroundLink) : TextureInfo{};
+    backgroundQuad_.texture = backgroundPicture_.texture ? backgroundPicture_.texture : gradient_;
+}
+
+std::array<std::uint32_t, 2> GlassBallLayer::BackgroundSize() const {
+    if (backgroundPicture_.texture) return {backgroundPicture_.width, backgroundPicture_.height};
+    return {static_cast<std::uint32_t>(std::max(targetWidth, 0)), static_cast<std::uint32_t>(std::max(targetHeight, 0))};
 }
 
 void GlassBallLayer::OnLostDevice(FrameContext& context) {
@@ -197,11 +202,12 @@ void GlassBallLayer::LayOutBackground(FrameContext& context) {
     PictureScaling scaling = PictureScaling::Stretch;
     if (BackgroundFilled()) {
         scaling = PictureScaling::Fill;
-    } else if (BackgroundPicture() && !backgroundStretch_) {
+    } else if (PictureBackground() && !backgroundStretch_) {
         scaling = PictureScaling::Fit;
     }
-    const PictureRectangle shown = ScaleToBackBuffer(
-        ScaledRectangle(scaling, backgroundPicture_.width, backgroundPicture_.height, Target()), Target(), backBuffer_);
+    const auto [pictureWidth, pictureHeight] = BackgroundSize();
+    const PictureRectangle shown =
+        ScaleToBackBuffer(ScaledRectangle(scaling, pictureWidth, pictureHeight, Target()), Target(), backBuffer_);
     WriteScreenQuad(backgroundQuad_, shown[1].x, shown[1].y, shown[2].x, shown[2].y);
     const float shownWidth = shown[3].x - shown[0].x;
     const float shownHeight = shown[2].y - shown[1].y;
@@ -270,14 +276,15 @@ BallCamera GlassBallLayer::Camera(bool ballPass) const {
     input.positionY = ballPosition.Value().y;
     input.zoom = ballZoom.Value();
     input.sway = ballSway_;
-    input.backgroundPicture = BackgroundPicture();
+    input.backgroundPicture = PictureBackground();
     input.backgroundStretch = backgroundStretch_;
     input.target = Target();
     input.backBuffer = backBuffer_;
     input.pictureWidth = PictureWidth();
     input.pictureHeight = PictureHeight();
-    input.backgroundWidth = backgroundPicture_.width;
-    input.backgroundHeight = backgroundPicture_.height;
+    const auto [backgroundWidth, backgroundHeight] = BackgroundSize();
+    input.backgroundWidth = backgroundWidth;
+    input.backgroundHeight = backgroundHeight;
     return ComputeBallCamera(input, ballPass);
 }
 
@@ -306,7 +313,7 @@ void GlassBallLayer::DrawBars(FrameContext& context) {
         DrawOverlays(device);
     }
     device.SetTexture(0, nullptr);
-    if (!BackgroundPicture() || BackgroundFilled()) return;
+    if (!PictureBackground() || BackgroundFilled()) return;
     for (auto& bar : backgroundBars_) DrawColourQuad(context, bar);
 }
 

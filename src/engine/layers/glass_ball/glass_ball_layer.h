@@ -85,9 +85,14 @@ public:
     ColourParam gradientBottom{0};
 
 private:
-    bool BackgroundPicture() const { return backgroundMode.Value() == 1 && backgroundPicture_.texture != nullptr; }
+    // Mode 1 lays the background out as a picture with bars and places the ball on it, also when
+    // its picture did not load: the gradient then shows in the picture's place.
+    bool PictureBackground() const { return backgroundMode.Value() == 1; }
     // The player asked to fill: the background picture covers the target, cropped, without bars.
-    bool BackgroundFilled() const { return fill && !backgroundStretch_ && BackgroundPicture(); }
+    bool BackgroundFilled() const { return fill && !backgroundStretch_ && PictureBackground(); }
+    // The background picture's size in pixels; the target's when it did not load, so that the
+    // gradient in its place covers the target.
+    std::array<std::uint32_t, 2> BackgroundSize() const;
     void ChooseBackground(FrameContext& context);
     void CreateBallProgram(platform::gfx::GfxDevice& device);
     void LayOutBackground(FrameContext& context);

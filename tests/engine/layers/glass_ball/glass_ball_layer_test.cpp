@@ -165,28 +165,51 @@ TEST_F(GlassBallLayerTest, FramePassesInOrder) {
     }
 }
 
-// A background picture in fit mode gets its bars, one pixel even where it fills the target; a
-// background picture that does not load leaves the gradient and no bars. Filling, the background
-// (4:3, as the target) has no bars; on a wider target it reaches past the top and bottom.
-TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBars) {
+// A background picture in fit mode gets its bars, one pixel even where it fills the target. One
+// that does not load shows the gradient in its place and nothing else changes: bars, content
+// fractions and the ball's camera (its offset scaled by them) are those of a picture of the
+// target's shape, which library picture 5 is (4:3). Filling, the background has no bars; on a
+// wider target it reaches past the top and bottom.
+TEST_F(GlassBallLayerTest, BackgroundPictureBringsItsBarsAndCameraWhetherItLoadsOrNot) {
+    std::vector<BallCamera> cameras;
+    std::vector<const GfxTexture*> backgrounds;
+    std::vector<std::size_t> drawCounts;
     for (const bool loads : {true, false}) {
         SCOPED_TRACE(loads);
         auto ball = std::make_shared<GlassBallLayer>();
         ball->backgroundMode.StoredValue() = 1;
+        ball->ballPosition.StoredValue() = {40, 30};
+        ball->ballMotion.StoredValue() = 0;  // no sway: the motion is shared by both layers
         if (!loads) ball->backgroundLink.stamp = 999;
         GlassBallLayer& layer = Play(ball, Uniform(64, 48, kOrange));
         layer.SetStretch(context_, false);
         Frame(1.0f);  // the first frame also composes the highlight and the reflection
         const auto draws = Frame(2.0f);
-        ASSERT_EQ(draws.size(), loads ? 10u : 6u);
-        if (!loads) continue;
+        ASSERT_GE(draws.size(), 1u);
+        drawCounts.push_back(draws.size());
+        backgrounds.push_back(draws[0].textures[0]);
         EXPECT_LT(layer.Geometry().contentHeight, 1.0f);
+        EXPECT_LT(layer.Geometry().contentWidth, 1.0f);
+        cameras.push_back(layer.Camera(true));
+        cameras.push_back(layer.Camera(false));
+        if (!loads) continue;
         layer.SetScaling(context_, PictureScaling::Fill);
-        EXPECT_EQ(Frame(3.0f).size(), 6u);
+        EXPECT_EQ(Frame(3.0f).size(), draws.size() - 4) << "no bars";
         EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.0f);
         layer.Resize(context_, 400, 200);
         EXPECT_FLOAT_EQ(layer.Geometry().contentWidth, 1.0f);
         EXPECT_FLOAT_EQ(layer.Geometry().contentHeight, 1.5f);
+    }
+    EXPECT_EQ(drawCounts[0], drawCounts[1]) << "the same passes, the four bars among them";
+    EXPECT_NE(backgrounds[0], backgrounds[1]) << "the gradient in the picture's place";
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "ball pass" : "overlays");
+        const BallCamera& loaded = cameras[pass];
+        const BallCamera& fallback = cameras[2 + pass];
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_FLOAT_EQ(fallback.world.Data()[i], loaded.world.Data()[i]) << i;
+            EXPECT_FLOAT_EQ(fallback.texture.Data()[i], loaded.texture.Data()[i]) << i;
+        }
     }
 }
 

@@ -156,22 +156,21 @@ TEST(WaterRecords, WaterRingReadsItsSettingsFromVersionTwoAndItsModeAlways) {
     EXPECT_EQ(Written(*oldRings), old);
 }
 
-TEST(WaterRecords, ALevelOutOfOrderIsABadDocument) {
+// The picture level is known by its place at the record's end: another name there reads as it,
+// and is written back as read.
+TEST(WaterRecords, PictureLevelReadsWhateverItsName) {
     std::vector<std::uint8_t> bytes;
     ArchiveWriter out(bytes);
     out.WriteString(u"FakeUndervater");
     out.WriteInt(1);
     out.WriteUInt(50);
-    const std::size_t levelOffset = bytes.size();
     out.WriteString(u"DS_FlameLight");
     out.WriteInt(2);
-    try {
-        Read(bytes);
-        ADD_FAILURE() << "a record with a foreign level was read";
-    } catch (const DocumentError& error) {
-        EXPECT_EQ(error.Kind(), DocumentErrorKind::BadContent);
-        EXPECT_EQ(error.Offset(), levelOffset);
-    }
+    out.WriteString(u"pool.jpg");
+    out.WriteInt64(7);
+    const auto layer = Read(bytes);
+    EXPECT_EQ(layer->imageLink.name, u"pool.jpg");
+    EXPECT_EQ(Written(*layer), bytes);
 }
 
 }  // namespace
