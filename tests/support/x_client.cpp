@@ -99,4 +99,19 @@ void XClient::DestroyWindow(std::uint64_t window) {
     XSync(display_, False);
 }
 
+bool XClient::AskToClose(std::uint64_t window) {
+    if (display_ == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const int errorsBefore = errorCount;
+    const Status sent = XSendEvent(display_, static_cast<Window>(window), False, NoEventMask, &event);
+    XSync(display_, False);
+    return sent != 0 && errorCount == errorsBefore;
+}
+
 }  // namespace test_support
