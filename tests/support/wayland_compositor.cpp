@@ -143,20 +143,24 @@ bool WaylandCompositor::Start(Kind kind) {
 
 // Up once its socket exists and, for sway, it answers on its IPC socket with an output.
 bool WaylandCompositor::WaitUntilUp(Kind kind) {
-    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(compositor_, &status, WNOHANG) == compositor_) {
-            compositor_ = -1;
-            error_ = std::string(kind == Kind::Sway ? "sway" : "weston") + " ended at start-up (status " +
-                     std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
-                     ", 127: not installed): " + LogTail();
-            return false;
-        }
-        socket_ = FindSocket(runtime_.Path(), kind);
-        if (!socket_.empty() && (kind == Kind::Weston || !Outputs().empty())) return true;
-        std::this_thread::sleep_for(100ms);
+    int status = 0;
+    bool ended = false;
+    const bool up = PollUntilTrue(
+        [&] {
+            ended = waitpid(compositor_, &status, WNOHANG) == compositor_;
+            if (ended) return true;
+            socket_ = FindSocket(runtime_.Path(), kind);
+            return !socket_.empty() && (kind == Kind::Weston || !Outputs().empty());
+        },
+        {.deadline = kStartLimit});
+    if (ended) {
+        compositor_ = -1;
+        error_ = std::string(kind == Kind::Sway ? "sway" : "weston") + " ended at start-up (status " +
+                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
+                 ", 127: not installed): " + LogTail();
+        return false;
     }
+    if (up) return true;
     error_ = "the compositor did not come up within " + std::to_string(kStartLimit.count()) + " s: " + LogTail();
     return false;
 }
