@@ -2,9 +2,9 @@
 // fills every output on the background layer, behind an ordinary window (a floating `play`
 // window of a scene that stays dark), and over it on the top layer; --output chooses outputs; an
 // output added while playing gets its own surface; nothing is drawn while the compositor asks
-// for no frames; the player ends with one line and status 1 when the compositor goes away; a
-// compositor without the layer-shell protocol (weston) is refused with one line saying what to
-// do.
+// for no frames, and no more than --fps allows when it asks for more; the player ends with one
+// line and status 1 when the compositor goes away; a compositor without the layer-shell
+// protocol (weston) is refused with one line saying what to do.
 
 #include <gtest/gtest.h>
 
@@ -187,7 +187,8 @@ TEST_F(WaylandWallpaperRender, DrawsNothingWhileTheCompositorAsksForNoFramesAndN
     const std::string log = directory_ / "protocol.log";
     Environment environment = sway_.ForPrograms();
     environment.emplace_back("WAYLAND_DEBUG", "client");
-    const auto player = StartLogged(LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--verbose", "--fps", "20"}, environment, log);
+    const auto player = StartLogged(
+        LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--verbose", "--fps", std::to_string(kCap)}, environment, log);
     ASSERT_TRUE(WaitForScene("HEADLESS-1"));
     const auto drawsOn = [&] {
         const std::size_t before = FramesShown(log);

@@ -3,8 +3,9 @@
 // per monitor (two monitors laid out with RandR on Xvfb's one screen), its role and stacking
 // (sticky shows as the workspace "all": openbox keeps the sticky state out of the list), drawing
 // into an existing window or the root, following monitor changes, the music passed on when its
-// monitor goes, the screensaver's windows and input, and the mistakes it refuses. Frames are
-// counted from what --verbose says, never timed.
+// monitor goes, drawing and music standing still while covered, the frame-rate cap, the
+// screensaver's windows and input, and the mistakes it refuses. Frames are counted from what
+// --verbose says, never timed, and every look waits until it sees what it needs or gives up.
 
 #include <gtest/gtest.h>
 
@@ -414,7 +415,8 @@ TEST_F(WallpaperRender, CoveredWallpaperStandsStill) {
 TEST_F(WallpaperRender, TheFrameRateCapBoundsTheFramesDrawn) {
     constexpr double kCap = 10.0;
     const std::string log = directory_ / "frames.log";
-    player_ = StartLogged(LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--verbose", "--fps", "10"}, server_.ForPrograms(), log);
+    player_ = StartLogged(LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--verbose", "--fps", std::to_string(kCap)},
+                          server_.ForPrograms(), log);
     const auto first = PollUntil([&] { return LastDrawnFrames(log); }, [](const DrawnFrames& now) { return now.frames > 0; });
     ASSERT_TRUE(first) << "no frame drawn";
     const auto later = PollUntil([&] { return LastDrawnFrames(log); },

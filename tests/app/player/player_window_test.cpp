@@ -69,18 +69,18 @@ protected:
             {.deadline = 10s});
     }
 
-    // The picture comes to fill the whole window: its sides show the picture, not black bars.
+    // The picture comes to fill the whole window, at the size it has then: its sides show the
+    // picture, not black bars.
     void ExpectPictureFills(const XServer& server) {
-        const auto geometry = server.Geometry(window_);
-        ASSERT_TRUE(geometry);
         const auto fills = [&](const ScreenImage& image) {
-            return image.width == geometry->width && image.height == geometry->height && BandBrightness(image, 0.9, 1.0) > 60.0 &&
-                   BandBrightness(image, 0.0, 0.1) > 60.0;
+            const auto geometry = server.Geometry(window_);
+            return geometry && image.width == geometry->width && image.height == geometry->height &&
+                   BandBrightness(image, 0.9, 1.0) > 60.0 && BandBrightness(image, 0.0, 0.1) > 60.0;
         };
         const auto seen = PollUntil([&] { return server.Screenshot(window_); }, fills);
-        EXPECT_TRUE(seen) << seen.last.width << " x " << seen.last.height << " of " << geometry->width << " x " << geometry->height
-                          << ", brightness at the sides " << (seen.last.Empty() ? 0.0 : BandBrightness(seen.last, 0.0, 0.1))
-                          << " and " << (seen.last.Empty() ? 0.0 : BandBrightness(seen.last, 0.9, 1.0));
+        EXPECT_TRUE(seen) << seen.last.width << " x " << seen.last.height << ", brightness at the sides "
+                          << (seen.last.Empty() ? 0.0 : BandBrightness(seen.last, 0.0, 0.1)) << " and "
+                          << (seen.last.Empty() ? 0.0 : BandBrightness(seen.last, 0.9, 1.0));
     }
 
     // The player playing `document` with a loud tone in a small window, its sound in `captured`.
