@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -142,20 +143,24 @@ bool WaylandCompositor::Start(Kind kind) {
 
 // Up once its socket exists and, for sway, it answers on its IPC socket with an output.
 bool WaylandCompositor::WaitUntilUp(Kind kind) {
-    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(compositor_, &status, WNOHANG) == compositor_) {
-            compositor_ = -1;
-            error_ = std::string(kind == Kind::Sway ? "sway" : "weston") + " ended at start-up (status " +
-                     std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
-                     ", 127: not installed): " + LogTail();
-            return false;
-        }
-        socket_ = FindSocket(runtime_.Path(), kind);
-        if (!socket_.empty() && (kind == Kind::Weston || !Outputs().empty())) return true;
-        std::this_thread::sleep_for(100ms);
+    int status = 0;
+    bool ended = false;
+    const bool up = PollUntilTrue(
+        [&] {
+            ended = waitpid(compositor_, &status, WNOHANG) == compositor_;
+            if (ended) return true;
+            socket_ = FindSocket(runtime_.Path(), kind);
+            return !socket_.empty() && (kind == Kind::Weston || !Outputs().empty());
+        },
+        {.deadline = kStartLimit});
+    if (ended) {
+        compositor_ = -1;
+        error_ = std::string(kind == Kind::Sway ? "sway" : "weston") + " ended at start-up (status " +
+                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
+                 ", 127: not installed): " + LogTail();
+        return false;
     }
+    if (up) return true;
     error_ = "the compositor did not come up within " + std::to_string(kStartLimit.count()) + " s: " + LogTail();
     return false;
 }
@@ -211,21 +216,23 @@ std::vector<std::string> WaylandCompositor::Outputs() const {
 std::string WaylandCompositor::CreateOutput() const {
     const std::vector<std::string> before = Outputs();
     if (Message({"create_output"}).status != 0) return {};
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const std::string& name : Outputs()) {
-            if (std::find(before.begin(), before.end(), name) == before.end()) return name;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return {};
+    const auto added = [&](const std::vector<std::string>& now) {
+        return std::find_if(now.begin(), now.end(), [&](const std::string& name) {
+            return std::find(before.begin(), before.end(), name) == before.end();
+        });
+    };
+    const auto seen = PollUntil([&] { return Outputs(); }, [&](const auto& now) { return added(now) != now.end(); }, {.deadline = 10s});
+    return seen ? *added(seen.last) : std::string();
 }
 
-std::vector<std::uint8_t> WaylandCompositor::Screenshot(const std::string& output, int& width, int& height) const {
+ScreenImage WaylandCompositor::Screenshot(const std::string& output) const {
     TemporaryDirectory directory;
     const std::string file = directory / "output.png";
-    if (RunProgram("/usr/bin/grim", {"-o", output, file}, {{"WAYLAND_DISPLAY", socket_}}, 30s).status != 0) return {};
-    return ScreenshotPixels(file, width, height);
+    ScreenImage image;
+    if (RunProgram("/usr/bin/grim", {"-o", output, file}, {{"WAYLAND_DISPLAY", socket_}}, 30s).status == 0) {
+        image.rgba = ScreenshotPixels(file, image.width, image.height);
+    }
+    return image;
 }
 
 }  // namespace test_support

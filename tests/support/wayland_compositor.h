@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/screen_poll.h"
 #include "support/temporary_directory.h"
 
 namespace test_support {
@@ -46,8 +47,8 @@ public:
     std::vector<std::string> Outputs() const;
     // Adds a virtual output; its name, or empty when none came.
     std::string CreateOutput() const;
-    // The output's pixels as RGBA rows, from grim; empty when they cannot be read.
-    std::vector<std::uint8_t> Screenshot(const std::string& output, int& width, int& height) const;
+    // The output's pixels, from grim; empty when they cannot be read.
+    ScreenImage Screenshot(const std::string& output) const;
     // Ends the compositor at once, as a crash would.
     void Kill();
     // The compositor's process group (its process id); -1 once it has ended.

@@ -34,11 +34,10 @@ TEST(CompositorHarness, SwayRunsUnprivilegedWithOutputsThatGrimCanShoot) {
         const std::string added = sway.CreateOutput();
         ASSERT_FALSE(added.empty());
         EXPECT_EQ(sway.Outputs().size(), 2u);
-        int width = 0;
-        int height = 0;
-        EXPECT_FALSE(sway.Screenshot(added, width, height).empty());
-        EXPECT_EQ(width, WaylandCompositor::kOutputWidth);
-        EXPECT_EQ(height, WaylandCompositor::kOutputHeight);
+        const auto shot = sway.Screenshot(added);
+        EXPECT_FALSE(shot.Empty());
+        EXPECT_EQ(shot.width, WaylandCompositor::kOutputWidth);
+        EXPECT_EQ(shot.height, WaylandCompositor::kOutputHeight);
     }
     EXPECT_TRUE(kill(-group, 0) == -1 && errno == ESRCH) << "the compositor outlived its harness";
 }

@@ -3,9 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
-#include <unistd.h>
+#include <chrono>
+
+#include "support/screen_poll.h"
 
 namespace test_support {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 // Requests fail with a status rather than ending the test program.
@@ -74,17 +79,19 @@ std::uint64_t XClient::CreateWindow(int x, int y, int width, int height, bool fu
 }
 
 // A window manager that is still starting can lose a map request (openbox does): the request is
-// made again until the window shows, for up to ten seconds.
+// made again every half second until the window shows, for up to ten seconds.
 void XClient::MapUntilViewable(unsigned long window) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        XMapWindow(display_, window);
-        XSync(display_, False);
-        for (int look = 0; look < 10; ++look) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable) return;
-            usleep(50'000);
-        }
-    }
+    const auto viewable = [&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    };
+    PollUntilTrue(
+        [&] {
+            XMapWindow(display_, window);
+            XSync(display_, False);
+            return PollUntilTrue(viewable, {.deadline = 500ms, .interval = 50ms});
+        },
+        {.deadline = 10s, .interval = 0ms});
 }
 
 void XClient::ResizeWindow(std::uint64_t window, int width, int height) {
@@ -97,6 +104,21 @@ void XClient::DestroyWindow(std::uint64_t window) {
     if (display_ == nullptr) return;
     XDestroyWindow(display_, static_cast<Window>(window));
     XSync(display_, False);
+}
+
+bool XClient::AskToClose(std::uint64_t window) {
+    if (display_ == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const int errorsBefore = errorCount;
+    const Status sent = XSendEvent(display_, static_cast<Window>(window), False, NoEventMask, &event);
+    XSync(display_, False);
+    return sent != 0 && errorCount == errorsBefore;
 }
 
 }  // namespace test_support

@@ -30,6 +30,9 @@ public:
     std::uint64_t CreateWindow(int x, int y, int width, int height, bool fullscreen = false);
     void ResizeWindow(std::uint64_t window, int width, int height);
     void DestroyWindow(std::uint64_t window);
+    // Asks another client's window to close, as a window manager's close button does
+    // (WM_DELETE_WINDOW); false when the request cannot be sent.
+    bool AskToClose(std::uint64_t window);
 
 private:
     void MapUntilViewable(unsigned long window);

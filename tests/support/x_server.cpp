@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <regex>
-#include <thread>
 
 #include "support/colour_samples.h"
 #include "support/temporary_directory.h"
@@ -78,14 +77,13 @@ XServer::XServer(bool withWindowManager) {
             _exit(127);
         }
         // The window manager is up once it owns the screen's manager selection.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         display_ = display;
-        while (Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                display_.clear();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const bool managed = PollUntilTrue(
+            [&] { return Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") != std::string::npos; },
+            {.deadline = std::chrono::seconds(20)});
+        if (!managed) {
+            display_.clear();
+            return;
         }
     }
     display_ = display;
@@ -106,34 +104,23 @@ ProgramResult XServer::Tool(const std::string& program, const std::vector<std::s
 }
 
 std::optional<std::string> XServer::WaitForWindow(const std::string& title, int seconds) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const ProgramResult found = Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-        if (found.status == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return std::nullopt;
+    const auto found = PollUntil([&] { return Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}); },
+                                 [](const ProgramResult& search) { return search.status == 0 && !search.out.empty(); },
+                                 {.deadline = std::chrono::seconds(seconds)});
+    if (!found) return std::nullopt;
+    return found.last.out.substr(0, found.last.out.find('\n'));
 }
 
-bool XServer::WaitForAnyWindow(const std::string& title, int seconds) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+// Whether the window tree names a window `title`, once it does (`present`) or does not.
+bool XServer::WaitForTitleInTree(const std::string& title, bool present, int seconds) const {
     const std::string quoted = " \"" + title + "\":";
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Tool("xwininfo", {"-root", "-tree"}).out.find(quoted) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return PollUntilTrue([&] { return (Tool("xwininfo", {"-root", "-tree"}).out.find(quoted) != std::string::npos) == present; },
+                         {.deadline = std::chrono::seconds(seconds)});
 }
 
-bool XServer::WaitUntilNoWindow(const std::string& title, int seconds) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    const std::string quoted = " \"" + title + "\":";
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Tool("xwininfo", {"-root", "-tree"}).out.find(quoted) == std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
+bool XServer::WaitForAnyWindow(const std::string& title, int seconds) const { return WaitForTitleInTree(title, true, seconds); }
+
+bool XServer::WaitUntilNoWindow(const std::string& title, int seconds) const { return WaitForTitleInTree(title, false, seconds); }
 
 std::optional<XGeometry> XServer::Geometry(const std::string& window) const {
     const ProgramResult info = Tool("xwininfo", {"-id", window});
@@ -161,11 +148,12 @@ bool XServer::PressKey(const std::string& window, const std::string& key) const 
     return Tool("xdotool", {"key", "--clearmodifiers", key}).status == 0;
 }
 
-std::vector<std::uint8_t> XServer::Screenshot(const std::string& window, int& width, int& height) const {
+ScreenImage XServer::Screenshot(const std::string& window) const {
     TemporaryDirectory directory;
     const std::string file = directory / "window.png";
-    if (Tool("import", {"-window", window, file}).status != 0) return {};
-    return ScreenshotPixels(file, width, height);
+    ScreenImage image;
+    if (Tool("import", {"-window", window, file}).status == 0) image.rgba = ScreenshotPixels(file, image.width, image.height);
+    return image;
 }
 
 }  // namespace test_support

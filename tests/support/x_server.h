@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/screen_poll.h"
 
 namespace test_support {
 
@@ -51,10 +52,12 @@ public:
     std::string WindowState(const std::string& window) const;
     // Gives the window the keyboard and types one key (an X key name: "F11", "space", "q").
     bool PressKey(const std::string& window, const std::string& key) const;
-    // The window's pixels as RGBA rows; empty when they cannot be read.
-    std::vector<std::uint8_t> Screenshot(const std::string& window, int& width, int& height) const;
+    // The window's pixels ("root" for the whole screen); empty when they cannot be read.
+    ScreenImage Screenshot(const std::string& window) const;
 
 private:
+    bool WaitForTitleInTree(const std::string& title, bool present, int seconds) const;
+
     std::string display_;
     pid_t server_ = -1;
     pid_t windowManager_ = -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/desktop/drawn_frame_report.h"
 #include "app/player/frame_pacer.h"
 #include "os/window/quit_signals.h"
 
@@ -34,8 +35,9 @@ void PauseWhenAllHidden(const std::vector<WallpaperView*>& views) {
 
 }  // namespace
 
-int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond) {
+int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose) {
     FramePacer pacer(framesPerSecond);
+    DrawnFrameReport report(verbose);
     while (!os::window::QuitSignalled()) {
         const WallpaperDesktop::Next next = desktop.Follow();
         if (next != WallpaperDesktop::Next::Draw) return next == WallpaperDesktop::Next::End ? 0 : 1;
@@ -47,6 +49,7 @@ int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond) {
             pacer.Restart();
             continue;
         }
+        report.FrameDrawn();
         pacer.WaitForNextFrame();
     }
     return 0;

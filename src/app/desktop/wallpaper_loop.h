@@ -61,8 +61,9 @@ std::vector<WallpaperView*> ViewsOf(const std::vector<std::unique_ptr<View>>& vi
     return pointers;
 }
 
-// Runs the loop until a quit signal or End (0) or Fail (1).
-int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond);
+// Runs the loop until a quit signal or End (0) or Fail (1); with `verbose`, says there how many
+// frames it has drawn (drawn_frame_report.h).
+int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose);
 
 // Drops the views `gone` picks (each view's monitor named by `monitorOf`); the music of one that
 // goes plays on from where it is in the first view that stays, said on `err` unless `quiet`. With

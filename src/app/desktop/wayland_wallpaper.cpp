@@ -183,5 +183,5 @@ int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
     }
     WaylandWallpaper wallpaper(options, std::move(desktop), err);
     if (!wallpaper.Start()) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    return RunWallpaperLoop(wallpaper, options.framesPerSecond);
+    return RunWallpaperLoop(wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
 }

@@ -259,5 +259,5 @@ int RunX11Wallpaper(const WallpaperOptions& options, std::ostream& err) {
     }
     XWallpaper wallpaper(options, std::move(desktop), err);
     if (!wallpaper.Start(surfaces)) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    return RunWallpaperLoop(wallpaper, options.framesPerSecond);
+    return RunWallpaperLoop(wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
 }

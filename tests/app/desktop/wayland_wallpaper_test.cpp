@@ -2,9 +2,9 @@
 // fills every output on the background layer, behind an ordinary window (a floating `play`
 // window of a scene that stays dark), and over it on the top layer; --output chooses outputs; an
 // output added while playing gets its own surface; nothing is drawn while the compositor asks
-// for no frames; the player ends with one line and status 1 when the compositor goes away; a
-// compositor without the layer-shell protocol (weston) is refused with one line saying what to
-// do.
+// for no frames, and no more than --fps allows when it asks for more; the player ends with one
+// line and status 1 when the compositor goes away; a compositor without the layer-shell
+// protocol (weston) is refused with one line saying what to do.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,10 @@
 
 #include "platform/files/file_io.h"
 #include "support/colour_samples.h"
+#include "support/frame_log.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
+#include "support/screen_poll.h"
 #include "support/temporary_directory.h"
 #include "support/wayland_compositor.h"
 
@@ -37,16 +39,22 @@ constexpr int kInWindowX = kWidth / 2 - 50;
 constexpr int kInWindowY = kHeight / 2 - 30;
 constexpr std::uint32_t kRed = kQuadrantColours[0];
 
+// A whole output's screenshot.
+bool WholeOutput(const ScreenImage& image) { return image.width == kWidth && image.height == kHeight; }
+
 // The quadrant colours at the centres of the output's quadrants.
-bool ShowsQuadrants(const std::vector<std::uint8_t>& rgba, int width) {
-    if (rgba.empty()) return false;
-    const int xs[2] = {width / 4, width * 3 / 4};
+bool ShowsQuadrants(const ScreenImage& image) {
+    if (!WholeOutput(image)) return false;
+    const int xs[2] = {kWidth / 4, kWidth * 3 / 4};
     const int ys[2] = {kHeight / 4, kHeight * 3 / 4};
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        if (!Near(MeanColour(rgba, width, xs[quadrant % 2], ys[quadrant / 2]), kQuadrantColours[quadrant])) return false;
+        if (!Near(MeanColour(image.rgba, kWidth, xs[quadrant % 2], ys[quadrant / 2]), kQuadrantColours[quadrant])) return false;
     }
     return true;
 }
+
+// The colour where the ordinary window is.
+Rgb InWindow(const ScreenImage& image) { return MeanColour(image.rgba, kWidth, kInWindowX, kInWindowY); }
 
 // How many frames the player has shown (each attaches a new buffer to its surface), from the
 // protocol log libwayland writes with WAYLAND_DEBUG.
@@ -85,24 +93,14 @@ protected:
                                                 sway_.ForPrograms());
     }
 
-    // The output's screenshot once `wanted` holds for it, or the last one after 30 s.
+    // The output's screenshots until `wanted` holds for one (whole), or the last one after 30 s.
     template <typename Check>
-    std::vector<std::uint8_t> WaitForScreen(const std::string& output, Check wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        std::vector<std::uint8_t> pixels;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int width = 0;
-            int height = 0;
-            pixels = sway_.Screenshot(output, width, height);
-            if (width == kWidth && height == kHeight && wanted(pixels)) return pixels;
-            std::this_thread::sleep_for(300ms);
-        }
-        return pixels;
+    Sighting<ScreenImage> WaitForScreen(const std::string& output, Check wanted) {
+        return PollUntil([&] { return sway_.Screenshot(output); },
+                         [&](const ScreenImage& image) { return WholeOutput(image) && wanted(image); });
     }
 
-    bool WaitForScene(const std::string& output) {
-        return ShowsQuadrants(WaitForScreen(output, [](const auto& pixels) { return ShowsQuadrants(pixels, kWidth); }), kWidth);
-    }
+    bool WaitForScene(const std::string& output) { return WaitForScreen(output, ShowsQuadrants).held; }
 
     WaylandCompositor sway_;
     TemporaryDirectory directory_;
@@ -120,13 +118,13 @@ TEST_F(WaylandWallpaperRender, FillsEveryOutputBehindOrdinaryWindowsOrOverThemOn
     for (const Case& layer : {Case{"background", false}, Case{"top", true}}) {
         SCOPED_TRACE(layer.layer);
         const auto player = Start({"--layer", layer.layer, "--verbose"});
-        const auto expected = [&](const std::vector<std::uint8_t>& pixels) {
-            return ShowsQuadrants(pixels, kWidth) && Near(MeanColour(pixels, kWidth, kInWindowX, kInWindowY), kRed) == layer.sceneOverWindow;
+        const auto expected = [&](const ScreenImage& image) {
+            return ShowsQuadrants(image) && Near(InWindow(image), kRed) == layer.sceneOverWindow;
         };
         const auto first = WaitForScreen("HEADLESS-1", expected);
-        ASSERT_FALSE(first.empty());
-        const Rgb seen = MeanColour(first, kWidth, kInWindowX, kInWindowY);
-        EXPECT_TRUE(expected(first)) << "where the window is: " << seen.r << ", " << seen.g << ", " << seen.b;
+        ASSERT_TRUE(WholeOutput(first.last));
+        const Rgb seen = InWindow(first.last);
+        EXPECT_TRUE(first) << "where the window is: " << seen.r << ", " << seen.g << ", " << seen.b;
         EXPECT_TRUE(WaitForScene(second));
         player->Signal(SIGTERM);
         const ProgramResult ended = player->Wait(10s);
@@ -158,15 +156,12 @@ TEST_F(WaylandWallpaperRender, OnlyTheNamedOutputsAndEveryOutputAddedLater) {
         const auto player = Start({"--output", second});
         ASSERT_TRUE(WaitForScene(second)) << "the named output never showed the scene";
         // Playing now: the other output, seen whole, goes without the scene frame after frame.
-        for (int look = 0; look < 5; ++look) {
-            int width = 0;
-            int height = 0;
-            const auto pixels = sway_.Screenshot("HEADLESS-1", width, height);
-            ASSERT_EQ(width, kWidth);
-            ASSERT_EQ(height, kHeight);
-            EXPECT_FALSE(ShowsQuadrants(pixels, kWidth)) << "an output not named got the scene";
-            std::this_thread::sleep_for(300ms);
-        }
+        // Nothing must happen, so this looks for a fixed time.
+        const auto wrong = PollUntil([&] { return sway_.Screenshot("HEADLESS-1"); },
+                                     [](const ScreenImage& image) { return !WholeOutput(image) || ShowsQuadrants(image); },
+                                     {.deadline = 1500ms, .interval = 300ms});
+        EXPECT_TRUE(WholeOutput(wrong.last)) << "no screenshot of the other output";
+        EXPECT_FALSE(wrong) << "an output not named got the scene";
     }
     const auto player = Start({});
     EXPECT_TRUE(WaitForScene("HEADLESS-1"));
@@ -184,32 +179,45 @@ TEST_F(WaylandWallpaperRender, AnOutputNameNotKnownIsRefusedWithTheOutputs) {
 }
 
 // Under a full-screen window the compositor asks the background for no frames: the player draws
-// none, and draws again when the window goes. Its protocol log counts the frames it draws.
-TEST_F(WaylandWallpaperRender, DrawsNothingWhileTheCompositorAsksForNoFrames) {
+// none, and draws again when the window goes. Its protocol log counts the frames it shows; the
+// compositor asks for 60 a second, of which --fps 20 draws no more than 20 (a tenth over for the
+// clock's grain, and the frame a late one may catch up).
+TEST_F(WaylandWallpaperRender, DrawsNothingWhileTheCompositorAsksForNoFramesAndNoMoreThanTheCap) {
+    constexpr double kCap = 20.0;
     const std::string log = directory_ / "protocol.log";
     Environment environment = sway_.ForPrograms();
     environment.emplace_back("WAYLAND_DEBUG", "client");
-    const RunningProgram player("/bin/sh", {"-c", "exec \"$0\" wallpaper \"$1\" --silent --fps 60 2>\"$2\"", LUMORAPLAY_BINARY, document_, log},
-                                environment);
+    const auto player = StartLogged(
+        LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--verbose", "--fps", std::to_string(kCap)}, environment, log);
     ASSERT_TRUE(WaitForScene("HEADLESS-1"));
-    const auto drawnIn = [&](std::chrono::milliseconds period) {
+    const auto drawsOn = [&] {
         const std::size_t before = FramesShown(log);
-        std::this_thread::sleep_for(period);
-        return FramesShown(log) - before;
+        return PollUntilTrue([&] { return FramesShown(log) > before; });
     };
-    EXPECT_GE(drawnIn(1s), 5u) << "the player hardly draws while shown";
+    EXPECT_TRUE(drawsOn()) << "the player does not draw while shown";
+
+    const auto first = LastDrawnFrames(log);
+    const auto later = PollUntil([&] { return LastDrawnFrames(log); },
+                                 [&](const DrawnFrames& now) { return now.seconds >= first.seconds + 3.0; });
+    ASSERT_TRUE(later) << "the count stopped at " << later.last.frames;
+    const double frames = static_cast<double>(later.last.frames - first.frames);
+    const double seconds = later.last.seconds - first.seconds;
+    RecordProperty("frames_per_second", std::to_string(frames / seconds));
+    EXPECT_LE(frames, kCap * seconds * 1.1 + 1.0) << frames << " frames in " << seconds << " s";
+
     auto window = OrdinaryWindow();
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (sway_.Message({"[title=\"TessaraManager\"] fullscreen enable"}).status != 0) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the full-screen window did not come";
-        std::this_thread::sleep_for(200ms);
-    }
-    ASSERT_FALSE(ShowsQuadrants(WaitForScreen("HEADLESS-1", [](const auto& pixels) { return !ShowsQuadrants(pixels, kWidth); }), kWidth));
+    ASSERT_TRUE(PollUntilTrue([&] { return sway_.Message({"[title=\"TessaraManager\"] fullscreen enable"}).status == 0; },
+                              {.interval = 200ms}))
+        << "the full-screen window did not come";
+    ASSERT_TRUE(WaitForScreen("HEADLESS-1", [](const ScreenImage& image) { return !ShowsQuadrants(image); }));
+    // Nothing must happen: the frames a last request may still bring, then two seconds of none.
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(drawnIn(2s), 0u) << "frames drawn under a full-screen window";
+    const std::size_t covered = FramesShown(log);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(FramesShown(log), covered) << "frames drawn under a full-screen window";
     window.reset();
     EXPECT_TRUE(WaitForScene("HEADLESS-1"));
-    EXPECT_GE(drawnIn(1s), 5u) << "the player did not draw again once shown";
+    EXPECT_TRUE(drawsOn()) << "the player did not draw again once shown";
 }
 
 TEST_F(WaylandWallpaperRender, EndsWithOneLineWhenTheCompositorGoesAway) {

@@ -3,16 +3,17 @@
 // per monitor (two monitors laid out with RandR on Xvfb's one screen), its role and stacking
 // (sticky shows as the workspace "all": openbox keeps the sticky state out of the list), drawing
 // into an existing window or the root, following monitor changes, the music passed on when its
-// monitor goes, the screensaver's windows and input, and the mistakes it refuses.
+// monitor goes, drawing and music standing still while covered, the frame-rate cap, the
+// screensaver's windows and input, and the mistakes it refuses. Frames are counted from what
+// --verbose says, never timed, and every look waits until it sees what it needs or gives up.
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -20,8 +21,10 @@
 #include "scene/scene_document.h"
 #include "support/disk_audio.h"
 #include "support/colour_samples.h"
+#include "support/frame_log.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
+#include "support/screen_poll.h"
 #include "support/temporary_directory.h"
 #include "support/x_client.h"
 #include "support/x_server.h"
@@ -34,16 +37,26 @@ using namespace std::chrono_literals;
 constexpr const char* kTitle = "TessaraManager";
 constexpr int kHalf = XServer::kScreenWidth / 2;
 
-// The four quadrant colours of the test picture at the centres of the quadrants of `area`.
-void ExpectQuadrants(const std::vector<std::uint8_t>& rgba, int width, const XGeometry& area) {
-    ASSERT_FALSE(rgba.empty());
-    const int xs[2] = {area.x + area.width / 4, area.x + area.width * 3 / 4};
-    const int ys[2] = {area.y + area.height / 4, area.y + area.height * 3 / 4};
-    for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        const Rgb colour = MeanColour(rgba, width, xs[quadrant % 2], ys[quadrant / 2]);
-        EXPECT_TRUE(Near(colour, kQuadrantColours[quadrant]))
-            << "quadrant " << quadrant << ": " << colour.r << ", " << colour.g << ", " << colour.b;
+// Where the screenshot does not show the four quadrant colours of the test picture at the
+// centres of the quadrants of each area; empty when it shows them all.
+std::string QuadrantMismatches(const ScreenImage& image, const std::vector<XGeometry>& areas) {
+    if (image.Empty()) return "no screenshot";
+    std::ostringstream mismatches;
+    for (const XGeometry& area : areas) {
+        if (area.x + area.width > image.width || area.y + area.height > image.height) {
+            mismatches << "the screenshot is " << image.width << " x " << image.height << "; ";
+            continue;
+        }
+        const int xs[2] = {area.x + area.width / 4, area.x + area.width * 3 / 4};
+        const int ys[2] = {area.y + area.height / 4, area.y + area.height * 3 / 4};
+        for (int quadrant = 0; quadrant < 4; ++quadrant) {
+            const Rgb colour = MeanColour(image.rgba, image.width, xs[quadrant % 2], ys[quadrant / 2]);
+            if (Near(colour, kQuadrantColours[quadrant])) continue;
+            mismatches << "quadrant " << quadrant << " of the area at " << area.x << ", " << area.y << ": " << colour.r
+                       << ", " << colour.g << ", " << colour.b << "; ";
+        }
     }
+    return mismatches.str();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -80,6 +93,21 @@ protected:
         player_ = std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, all);
     }
 
+    // The document gets a minute of loud music; the environment plays it into `captured`.
+    Environment WithMusic(const std::string& captured) {
+        SceneDocument scene = MakePictureDocument({{.fadeIn = 0}});
+        auto music = std::make_shared<AudioItem>();
+        music->file.path = u"tone.wav";
+        music->file.content = MakeByteBlock(SineWav(60.0));
+        scene.slideShow->audioItems.push_back(music);
+        std::string error;
+        EXPECT_TRUE(platform::WriteWholeFile(document_, SaveSceneDocument(scene), error)) << error;
+        Environment environment = server_.ForPrograms();
+        environment.push_back({"SDL_AUDIODRIVER", "disk"});
+        environment.push_back({"SDL_DISKAUDIOFILE", captured});
+        return environment;
+    }
+
     // The player ends by itself within a few seconds, with status 0.
     void ExpectEnds(const char* why) {
         const ProgramResult ended = player_->Wait(10s);
@@ -87,40 +115,45 @@ protected:
         EXPECT_EQ(ended.status, 0) << why << ": " << ended.err;
     }
 
+    std::vector<std::string> VisibleWindows() const {
+        return Lines(server_.Tool("xdotool", {"search", "--onlyvisible", "--name", std::string("^") + kTitle + "$"}).out);
+    }
+
     // The player's visible windows once there are `count` of them, in no particular order.
-    std::vector<std::string> WaitForWindows(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        std::vector<std::string> windows;
-        while (std::chrono::steady_clock::now() < deadline) {
-            windows = Lines(server_.Tool("xdotool", {"search", "--onlyvisible", "--name", std::string("^") + kTitle + "$"}).out);
-            if (windows.size() == count) return windows;
-            std::this_thread::sleep_for(100ms);
-        }
-        return windows;
+    std::vector<std::string> WaitForWindows(std::size_t count) const {
+        return PollUntil([&] { return VisibleWindows(); }, [&](const auto& windows) { return windows.size() == count; }).last;
     }
 
-    // The windows' geometries sorted left to right, once they have settled on `expected`.
-    bool WaitForGeometries(const std::vector<XGeometry>& expected) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::vector<XGeometry> found;
-            for (const std::string& window : WaitForWindows(expected.size())) {
-                if (const auto geometry = server_.Geometry(window)) found.push_back(*geometry);
-            }
-            std::sort(found.begin(), found.end(), [](const XGeometry& a, const XGeometry& b) { return a.x < b.x; });
-            const auto same = [](const XGeometry& a, const XGeometry& b) {
-                return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-            };
-            if (std::equal(found.begin(), found.end(), expected.begin(), expected.end(), same)) return true;
-            std::this_thread::sleep_for(200ms);
+    // The windows' geometries sorted left to right.
+    std::vector<XGeometry> Geometries() const {
+        std::vector<XGeometry> found;
+        for (const std::string& window : VisibleWindows()) {
+            if (const auto geometry = server_.Geometry(window)) found.push_back(*geometry);
         }
-        return false;
+        std::sort(found.begin(), found.end(), [](const XGeometry& a, const XGeometry& b) { return a.x < b.x; });
+        return found;
     }
 
-    std::vector<std::uint8_t> RootScreenshot(int& width) {
-        std::this_thread::sleep_for(800ms);  // a few frames
-        int height = 0;
-        return server_.Screenshot("root", width, height);
+    // Whether the windows' geometries settle on `expected`; a failure names what they were.
+    ::testing::AssertionResult WaitForGeometries(const std::vector<XGeometry>& expected) const {
+        const auto same = [](const XGeometry& a, const XGeometry& b) {
+            return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+        };
+        const auto seen = PollUntil([&] { return Geometries(); }, [&](const std::vector<XGeometry>& found) {
+            return std::equal(found.begin(), found.end(), expected.begin(), expected.end(), same);
+        });
+        if (seen) return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "the windows were:";
+        for (const XGeometry& g : seen.last) failure << " " << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+        return failure;
+    }
+
+    // Whether `window` comes to show the test picture in every area; a failure says what it showed.
+    ::testing::AssertionResult WaitForQuadrants(const std::string& window, const std::vector<XGeometry>& areas) const {
+        const auto seen = PollUntil([&] { return server_.Screenshot(window); },
+                                    [&](const ScreenImage& image) { return QuadrantMismatches(image, areas).empty(); });
+        if (seen) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << window << " last showed: " << QuadrantMismatches(seen.last, areas);
     }
 
     // The ids of the managed windows, bottom first.
@@ -155,10 +188,7 @@ TEST_F(WallpaperRender, OneBackgroundWindowOnEachMonitor) {
             EXPECT_NE(properties.find(expected), std::string::npos) << expected << " in\n" << properties;
         }
     }
-    int width = 0;
-    const auto pixels = RootScreenshot(width);
-    ExpectQuadrants(pixels, width, {0, 0, kHalf, XServer::kScreenHeight});
-    ExpectQuadrants(pixels, width, {kHalf, 0, kHalf, XServer::kScreenHeight});
+    EXPECT_TRUE(WaitForQuadrants("root", {{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
 }
 
 // A normal window stays above the wallpaper when the wallpaper is clicked or raised, and the
@@ -172,6 +202,7 @@ TEST_F(WallpaperRender, StaysBelowANormalWindowAndTakesNoFocus) {
     ASSERT_TRUE(server_.WaitForWindow("test window"));
     server_.Tool("xdotool", {"mousemove", "1000", "600", "click", "1"});
     server_.Tool("xdotool", {"windowraise", wallpaper});
+    // Nothing to wait for: the window manager has half a second to restack it wrongly.
     std::this_thread::sleep_for(500ms);
     const std::vector<std::string> stacking = Stacking();
     const auto position = [&](const std::string& id) { return std::find(stacking.begin(), stacking.end(), id) - stacking.begin(); };
@@ -216,9 +247,7 @@ TEST_F(WallpaperRender, FollowsTheMonitorsAsTheyChange) {
     EXPECT_TRUE(WaitForGeometries({{0, 0, 800, 600}})) << "resized";
     ASSERT_TRUE(client_.SetMonitor("right", 800, 0, 480, 600, false));
     EXPECT_TRUE(WaitForGeometries({{0, 0, 800, 600}, {800, 0, 480, 600}})) << "plugged in";
-    int width = 0;
-    const auto pixels = RootScreenshot(width);
-    ExpectQuadrants(pixels, width, {800, 0, 480, 600});
+    EXPECT_TRUE(WaitForQuadrants("root", {{800, 0, 480, 600}}));
     player_->Signal(SIGTERM);
     EXPECT_EQ(player_->Wait(20s).status, 0);
 }
@@ -227,43 +256,24 @@ TEST_F(WallpaperRender, FollowsTheMonitorsAsTheyChange) {
 // window that stays, without a break (the disk driver's output goes on growing, loud), instead of
 // stopping with the window it played in.
 TEST_F(WallpaperRender, MusicPlaysOnWhenItsMonitorGoes) {
-    SceneDocument scene = MakePictureDocument({{.fadeIn = 0}});
-    auto music = std::make_shared<AudioItem>();
-    music->file.path = u"tone.wav";
-    music->file.content = MakeByteBlock(SineWav(60.0));
-    scene.slideShow->audioItems.push_back(music);
-    std::string error;
-    ASSERT_TRUE(platform::WriteWholeFile(document_, SaveSceneDocument(scene), error));
     const std::string captured = directory_ / "audio.raw";
+    const Environment environment = WithMusic(captured);
     TwoMonitors();
-    Environment environment = server_.ForPrograms();
-    environment.push_back({"SDL_AUDIODRIVER", "disk"});
-    environment.push_back({"SDL_DISKAUDIOFILE", captured});
     player_ =
         std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, std::vector<std::string>{"wallpaper", document_}, environment);
     ASSERT_TRUE(WaitForGeometries({{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
     const auto loud = [&] { return RecentPeak(captured, 0.3) > 32767 / 4; };
-    const auto heard = std::chrono::steady_clock::now() + 10s;
-    while (!loud() && std::chrono::steady_clock::now() < heard) std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(loud()) << "the music plays";
+    ASSERT_TRUE(PollUntilTrue(loud, {.deadline = 10s})) << "the music plays";
 
     ASSERT_TRUE(client_.DeleteMonitor("left"));
-    const auto leftWindowGone = [&] {
-        const std::vector<std::string> windows =
-            Lines(server_.Tool("xdotool", {"search", "--onlyvisible", "--name", std::string("^") + kTitle + "$"}).out);
-        return std::none_of(windows.begin(), windows.end(), [&](const std::string& window) {
-            const auto geometry = server_.Geometry(window);
-            return geometry && geometry->x == 0 && geometry->width == kHalf;
-        });
+    // The screen's output may come back as a monitor of its own, with a window of its own.
+    const auto leftWindowGone = [](const std::vector<XGeometry>& windows) {
+        return std::none_of(windows.begin(), windows.end(), [](const XGeometry& g) { return g.x == 0 && g.width == kHalf; });
     };
-    const auto gone = std::chrono::steady_clock::now() + 20s;
-    while (!leftWindowGone() && std::chrono::steady_clock::now() < gone) std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(leftWindowGone());
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PollUntil([&] { return Geometries(); }, leftWindowGone)) << "the left window stays";
     const auto before = std::filesystem::file_size(captured);
-    std::this_thread::sleep_for(1500ms);
-    const auto after = std::filesystem::file_size(captured);
-    EXPECT_GT(after, before + 44100 * 4 / 2) << "half a second of output at least";
+    EXPECT_TRUE(PollUntilTrue([&] { return std::filesystem::file_size(captured) > before + 44100 * 4 / 2; }, {.deadline = 10s}))
+        << "half a second of output at least";
     EXPECT_TRUE(loud()) << "the music goes on";
 
     player_->Signal(SIGTERM);
@@ -279,18 +289,13 @@ TEST_F(WallpaperRender, DrawsIntoAnExistingWindowUntilItGoes) {
     const std::uint64_t window = client_.CreateWindow(0, 0, 480, 240);
     ASSERT_TRUE(server_.WaitForWindow("test window"));
     Start({"--window-id", std::to_string(window), "--scaling", "fit"});
-    std::this_thread::sleep_for(2500ms);
-    int width = 0;
-    int height = 0;
-    const auto pixels = server_.Screenshot(std::to_string(window), width, height);
-    ASSERT_EQ(width, 480);
-    ExpectQuadrants(pixels, width, {120, 0, 240, 240});
-    EXPECT_TRUE(Near(MeanColour(pixels, width, 40, 120), 0x000000u)) << "fit leaves bars at the sides";
+    const std::string id = std::to_string(window);
+    ASSERT_TRUE(WaitForQuadrants(id, {{120, 0, 240, 240}}));
+    const ScreenImage drawn = server_.Screenshot(id);
+    ASSERT_EQ(drawn.width, 480);
+    EXPECT_TRUE(Near(MeanColour(drawn.rgba, drawn.width, 40, 120), 0x000000u)) << "fit leaves bars at the sides";
     client_.ResizeWindow(window, 640, 320);
-    std::this_thread::sleep_for(1s);
-    const auto resized = server_.Screenshot(std::to_string(window), width, height);
-    ASSERT_EQ(width, 640);
-    ExpectQuadrants(resized, width, {160, 0, 320, 320});
+    EXPECT_TRUE(WaitForQuadrants(id, {{160, 0, 320, 320}})) << "resized";
     client_.DestroyWindow(window);
     const ProgramResult ended = player_->Wait(20s);
     EXPECT_FALSE(ended.timedOut);
@@ -298,13 +303,23 @@ TEST_F(WallpaperRender, DrawsIntoAnExistingWindowUntilItGoes) {
     EXPECT_NE(ended.err.find("went away"), std::string::npos) << ended.err;
 }
 
+// The wallpaper's --root and the screensaver's -root without a daemon draw into the root window,
+// open no window of their own, and end with status 0 on SIGINT.
 TEST_F(WallpaperRender, RootDrawsTheWholeScreen) {
-    Start({"--root"});
-    std::this_thread::sleep_for(2500ms);
-    int width = 0;
-    const auto pixels = RootScreenshot(width);
-    ExpectQuadrants(pixels, width, {0, 0, XServer::kScreenWidth, XServer::kScreenHeight});
-    EXPECT_TRUE(WaitForWindows(0).empty()) << "no window of its own";
+    struct Case {
+        const char* command;
+        const char* option;
+    };
+    for (const Case& c : {Case{"wallpaper", "--root"}, Case{"screensaver", "-root"}}) {
+        SCOPED_TRACE(c.command);
+        Start({c.option}, c.command, {{"XSCREENSAVER_WINDOW", ""}});
+        EXPECT_TRUE(WaitForQuadrants("root", {{0, 0, XServer::kScreenWidth, XServer::kScreenHeight}}));
+        EXPECT_TRUE(VisibleWindows().empty()) << "no window of its own";
+        player_->Signal(SIGINT);
+        const ProgramResult ended = player_->Wait(20s);
+        EXPECT_FALSE(ended.timedOut);
+        EXPECT_EQ(ended.status, 0) << ended.err;
+    }
 }
 
 // Mistakes: a window id that names no window (status 1), one that is not a number, and options
@@ -335,56 +350,83 @@ TEST_F(WallpaperRender, RefusesWhatItCannotDrawInto) {
     }
 }
 
-// The processor time the program has used so far, in seconds (all its threads).
-double ProcessorSeconds(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat) || stat.rfind(')') == std::string::npos) return -1.0;
-    // Fields after the command name (which may hold spaces) start at its closing parenthesis.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    double ticks = 0.0;
-    for (int index = 3; fields >> field && index <= 15; ++index) {
-        if (index == 14 || index == 15) ticks += std::stod(field);  // user and system time
-    }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+// Whether the frame count in `log` grows: at least one new frame before the deadline.
+::testing::AssertionResult DrawsOn(const std::string& log) {
+    const DrawnFrames before = LastDrawnFrames(log);
+    const auto seen = PollUntil([&] { return LastDrawnFrames(log); }, [&](const DrawnFrames& now) { return now.frames > before.frames; });
+    if (seen) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no frame after the " << before.frames << " drawn in " << before.seconds << " s";
 }
 
-// Processor seconds the program uses over the next two seconds.
-double ProcessorUseOverTwoSeconds(pid_t pid) {
-    const double before = ProcessorSeconds(pid);
-    std::this_thread::sleep_for(2s);
-    return ProcessorSeconds(pid) - before;
+// Whether the frame count in `log` comes to stand still for three seconds, three times as long as
+// a drawing player goes between counts. A failure says how far it got.
+::testing::AssertionResult StopsDrawing(const std::string& log) {
+    DrawnFrames last = LastDrawnFrames(log);
+    auto since = std::chrono::steady_clock::now();
+    const bool still = PollUntilTrue([&] {
+        const DrawnFrames now = LastDrawnFrames(log);
+        if (!(now == last)) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - since >= 3s;
+    });
+    if (still) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "still drawing: " << last.frames << " frames in " << last.seconds << " s";
 }
 
-// Covered by a full-screen window, the wallpaper stops drawing and sleeps; uncovered it draws
-// again. With --no-pause it draws on regardless.
-TEST_F(WallpaperRender, CoveredWallpaperSleeps) {
+// Covered by a full-screen window, the wallpaper stops drawing and its music stands still;
+// uncovered it draws and plays again. With --no-pause it draws and plays on regardless.
+TEST_F(WallpaperRender, CoveredWallpaperStandsStill) {
     for (const bool pause : {true, false}) {
         SCOPED_TRACE(pause ? "pausing" : "--no-pause");
-        Start(pause ? std::vector<std::string>{} : std::vector<std::string>{"--no-pause"});
+        const std::string name = pause ? "pausing" : "no-pause";
+        const std::string log = directory_ / (name + ".log");
+        const std::string captured = directory_ / (name + ".raw");
+        std::vector<std::string> arguments = {"wallpaper", document_, "--verbose"};
+        if (!pause) arguments.push_back("--no-pause");
+        player_ = StartLogged(LUMORAPLAY_BINARY, arguments, WithMusic(captured), log);
+        const auto loud = [&] { return RecentPeak(captured, 0.3) > 32767 / 4; };
+        const auto silent = [&] { return RecentPeak(captured, 0.3) < 64; };
         ASSERT_EQ(WaitForWindows(1).size(), 1u);
-        std::this_thread::sleep_for(1500ms);
-        const double shown = ProcessorUseOverTwoSeconds(player_->Pid());
+        EXPECT_TRUE(DrawsOn(log)) << "shown";
+        EXPECT_TRUE(PollUntilTrue(loud)) << "the music plays";
+
         const std::uint64_t cover = client_.CreateWindow(0, 0, XServer::kScreenWidth, XServer::kScreenHeight, true);
         ASSERT_TRUE(server_.WaitForWindow("test window"));
-        std::this_thread::sleep_for(1s);
-        const double covered = ProcessorUseOverTwoSeconds(player_->Pid());
-        client_.DestroyWindow(cover);
-        std::this_thread::sleep_for(1s);
-        const double uncovered = ProcessorUseOverTwoSeconds(player_->Pid());
-        RecordProperty("processor_seconds_shown", std::to_string(shown));
-        RecordProperty("processor_seconds_covered", std::to_string(covered));
-        EXPECT_GT(shown, 0.1);
-        EXPECT_GT(uncovered, 0.1) << "drawing again";
         if (pause) {
-            EXPECT_LT(covered, 0.04) << "shown: " << shown;
+            EXPECT_TRUE(StopsDrawing(log)) << "covered";
+            EXPECT_TRUE(silent()) << "the music plays on under the cover";
         } else {
-            EXPECT_GT(covered, 0.1);
+            EXPECT_TRUE(DrawsOn(log)) << "covered";
+            EXPECT_TRUE(loud()) << "the music stood still";
         }
+        client_.DestroyWindow(cover);
+        EXPECT_TRUE(DrawsOn(log)) << "uncovered";
+        EXPECT_TRUE(PollUntilTrue(loud)) << "the music again";
         player_.reset();
         ASSERT_TRUE(server_.WaitUntilNoWindow(kTitle));
     }
+}
+
+// --fps caps the frames drawn, however fast the machine: over some seconds by the player's own
+// clock, no more than the cap allows (a tenth over for the clock's grain, and the frame a late
+// one may catch up).
+TEST_F(WallpaperRender, TheFrameRateCapBoundsTheFramesDrawn) {
+    constexpr double kCap = 10.0;
+    const std::string log = directory_ / "frames.log";
+    player_ = StartLogged(LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--verbose", "--fps", std::to_string(kCap)},
+                          server_.ForPrograms(), log);
+    const auto first = PollUntil([&] { return LastDrawnFrames(log); }, [](const DrawnFrames& now) { return now.frames > 0; });
+    ASSERT_TRUE(first) << "no frame drawn";
+    const auto later = PollUntil([&] { return LastDrawnFrames(log); },
+                                 [&](const DrawnFrames& now) { return now.seconds >= first.last.seconds + 4.0; });
+    ASSERT_TRUE(later) << "the count stopped at " << later.last.frames;
+    const double frames = static_cast<double>(later.last.frames - first.last.frames);
+    const double seconds = later.last.seconds - first.last.seconds;
+    RecordProperty("frames_per_second", std::to_string(frames / seconds));
+    EXPECT_GT(frames, 0.0);
+    EXPECT_LE(frames, kCap * seconds * 1.1 + 1.0) << frames << " frames in " << seconds << " s";
 }
 
 // A packed player becomes the wallpaper with --wallpaper; losing the X server ends it with one
@@ -393,14 +435,13 @@ TEST(WallpaperServerRender, PackedPlayerAsWallpaperEndsWhenTheServerGoes) {
     auto server = std::make_unique<XServer>(true);
     ASSERT_TRUE(server->Ready());
     RunningProgram player(LUMORAPLAY_BINARY, {"--wallpaper", "--silent", "--quiet"}, server->ForPrograms());
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    std::string type;
-    while (type.find("_NET_WM_WINDOW_TYPE_DESKTOP") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200ms);
-        const std::string window = server->WaitForWindow(kTitle, 1).value_or("");
-        if (!window.empty()) type = server->Tool("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"}).out;
-    }
-    ASSERT_NE(type.find("_NET_WM_WINDOW_TYPE_DESKTOP"), std::string::npos);
+    const auto type = PollUntil(
+        [&] {
+            const std::string window = server->WaitForWindow(kTitle, 1).value_or("");
+            return window.empty() ? std::string() : server->Tool("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"}).out;
+        },
+        [](const std::string& found) { return found.find("_NET_WM_WINDOW_TYPE_DESKTOP") != std::string::npos; });
+    ASSERT_TRUE(type) << type.last;
     server.reset();
     const ProgramResult ended = player.Wait(20s);
     EXPECT_FALSE(ended.timedOut);
@@ -414,12 +455,9 @@ TEST_F(ScreensaverRender, CoversEveryMonitorUntilAKeyIsPressed) {
     TwoMonitors();
     Start({}, "screensaver");
     EXPECT_TRUE(WaitForGeometries({{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
-    const std::string normal = std::to_string(client_.CreateWindow(100, 100, 300, 200));
-    std::this_thread::sleep_for(1500ms);
-    int width = 0;
-    const auto pixels = RootScreenshot(width);
-    ExpectQuadrants(pixels, width, {0, 0, kHalf, XServer::kScreenHeight});
-    ExpectQuadrants(pixels, width, {kHalf, 0, kHalf, XServer::kScreenHeight});
+    client_.CreateWindow(100, 100, 300, 200);
+    EXPECT_TRUE(WaitForQuadrants("root", {{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}))
+        << "a window that came later is not above the screensaver";
     ASSERT_EQ(server_.Tool("xdotool", {"key", "a"}).status, 0);
     ExpectEnds("a key");
 }
@@ -430,11 +468,11 @@ TEST_F(ScreensaverRender, EndsOnAClickOrARealMovementButNotOnJitter) {
         SCOPED_TRACE(click ? "click" : "movement");
         server_.Tool("xdotool", {"mousemove", "600", "300"});
         Start({}, "screensaver");
-        ASSERT_EQ(WaitForWindows(1).size(), 1u);
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(WaitForQuadrants("root", {{0, 0, XServer::kScreenWidth, XServer::kScreenHeight}})) << "playing";
         server_.Tool("xdotool", {"mousemove_relative", "3", "2"});
+        // Nothing must happen: a second for the jitter to end it wrongly.
         std::this_thread::sleep_for(1s);
-        ASSERT_EQ(WaitForWindows(1).size(), 1u) << "ended on jitter";
+        ASSERT_TRUE(player_->Running()) << "ended on jitter";
         if (click) {
             server_.Tool("xdotool", {"click", "1"});
         } else {
@@ -460,24 +498,13 @@ TEST_F(ScreensaverRender, DrawsIntoTheDaemonsWindow) {
             Start({"-window-id", id}, "screensaver");
         }
         // The key goes in once the player draws there, by when one that took keys would have them.
-        const auto drawn = [&] {
-            int width = 0;
-            int height = 0;
-            const auto pixels = server_.Screenshot(id, width, height);
-            return width == 320 && height == 240 && Near(MeanColour(pixels, width, 80, 60), kQuadrantColours[0]);
-        };
-        const auto drawing = std::chrono::steady_clock::now() + 30s;
-        while (!drawn() && std::chrono::steady_clock::now() < drawing) std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(WaitForQuadrants(id, {{0, 0, 320, 240}}));
         ASSERT_EQ(server_.Tool("xdotool", {"key", "a"}).status, 0);
-        // Still playing well after the key, where a player that took it would have ended.
-        const auto deadline = std::chrono::steady_clock::now() + 1500ms;
-        while (player_->Running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
-        EXPECT_TRUE(player_->Running()) << "the player ended on the key";
-        int width = 0;
-        int height = 0;
-        const auto pixels = server_.Screenshot(id, width, height);
-        ExpectQuadrants(pixels, width, {0, 0, 320, 240});
-        EXPECT_TRUE(WaitForWindows(0).empty()) << "no window of its own";
+        // Nothing must happen: still playing well after the key, where a player that took it
+        // would have ended.
+        EXPECT_FALSE(PollUntilTrue([&] { return !player_->Running(); }, {.deadline = 1500ms, .interval = 50ms}))
+            << "the player ended on the key";
+        EXPECT_TRUE(VisibleWindows().empty()) << "no window of its own";
         player_->Signal(SIGTERM);
         EXPECT_EQ(player_->Wait(20s).status, 0);
         client_.DestroyWindow(window);

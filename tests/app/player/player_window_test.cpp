@@ -1,5 +1,6 @@
-// The player's window on a real X server, with and without a window manager: it can be resized
-// and the picture follows, full screen covers the screen, and the keys of video players work.
+// The player's window on a real X server, with and without a window manager: it opens where
+// --window puts it, can be resized and the picture follows, full screen covers the screen, the
+// keys of video players work, and closing it or a signal ends it with status 0.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
+#include "support/screen_poll.h"
 #include "support/temporary_directory.h"
+#include "support/x_client.h"
 #include "support/x_server.h"
 
 namespace {
@@ -22,13 +25,16 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "TessaraManager";
 
+// The loudest a full-volume tone of SineWav's default amplitude (half of full scale) plays.
+constexpr int kFullVolumePeak = 32767 / 2;
+
 // The mean brightness of a band of columns from `left` to `right` (fractions of the width).
-double BandBrightness(const std::vector<std::uint8_t>& rgba, int width, int height, double left, double right) {
+double BandBrightness(const ScreenImage& image, double left, double right) {
     double sum = 0.0;
     int count = 0;
-    for (int y = 0; y < height; y += 4) {
-        for (int x = static_cast<int>(left * width); x < static_cast<int>(right * width); x += 4) {
-            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    for (int y = 0; y < image.height; y += 4) {
+        for (int x = static_cast<int>(left * image.width); x < static_cast<int>(right * image.width); x += 4) {
+            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
             sum += (p[0] + p[1] + p[2]) / 3.0;
             ++count;
         }
@@ -38,40 +44,63 @@ double BandBrightness(const std::vector<std::uint8_t>& rgba, int width, int heig
 
 class PlayerWindow : public ::testing::Test {
 protected:
-    // Starts the player on `server` with a four-colour picture in a 400 x 300 window.
-    void Start(const XServer& server, const std::vector<std::string>& options = {}) {
+    // Starts the player on `server` with a four-colour picture in a window of `place` (400 x 300
+    // unless told), once it fills the window.
+    void Start(const XServer& server, const std::vector<std::string>& options = {}, const std::string& place = "400x300+10+10") {
         ASSERT_TRUE(server.Ready()) << "Xvfb (and openbox) must be installed: ./test installs them";
         std::string error;
         document_ = directory_ / "scene.scene";
         ASSERT_TRUE(platform::WriteWholeFile(document_, PictureDocumentBytes({{.pictureWidth = 64, .pictureHeight = 64}}), error));
-        std::vector<std::string> arguments = {"play", document_, "--window", "400x300+10+10", "--no-dialog"};
+        std::vector<std::string> arguments = {"play", document_, "--window", place, "--no-dialog"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         player_ = std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, server.ForPrograms());
         window_ = server.WaitForWindow(kTitle).value_or("");
         ASSERT_FALSE(window_.empty()) << "the player's window did not appear";
-        std::this_thread::sleep_for(500ms);
+        ExpectPictureFills(server);
     }
 
     // Waits until the window has `width` x `height`.
     bool WaitForSize(const XServer& server, int width, int height) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const auto geometry = server.Geometry(window_);
-            if (geometry && geometry->width == width && geometry->height == height) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
+        return PollUntilTrue(
+            [&] {
+                const auto geometry = server.Geometry(window_);
+                return geometry && geometry->width == width && geometry->height == height;
+            },
+            {.deadline = 10s});
     }
 
-    // The picture fills the window: its right and bottom edges show the picture, not black bars.
+    // The picture comes to fill the whole window, at the size it has then: its sides show the
+    // picture, not black bars.
     void ExpectPictureFills(const XServer& server) {
-        std::this_thread::sleep_for(700ms);  // a few frames at the new size
-        int width = 0;
-        int height = 0;
-        const auto pixels = server.Screenshot(window_, width, height);
-        ASSERT_FALSE(pixels.empty());
-        EXPECT_GT(BandBrightness(pixels, width, height, 0.9, 1.0), 60.0) << width << " x " << height;
-        EXPECT_GT(BandBrightness(pixels, width, height, 0.0, 0.1), 60.0) << width << " x " << height;
+        const auto fills = [&](const ScreenImage& image) {
+            const auto geometry = server.Geometry(window_);
+            return geometry && image.width == geometry->width && image.height == geometry->height &&
+                   BandBrightness(image, 0.9, 1.0) > 60.0 && BandBrightness(image, 0.0, 0.1) > 60.0;
+        };
+        const auto seen = PollUntil([&] { return server.Screenshot(window_); }, fills);
+        EXPECT_TRUE(seen) << seen.last.width << " x " << seen.last.height << ", brightness at the sides "
+                          << (seen.last.Empty() ? 0.0 : BandBrightness(seen.last, 0.0, 0.1)) << " and "
+                          << (seen.last.Empty() ? 0.0 : BandBrightness(seen.last, 0.9, 1.0));
+    }
+
+    // The player playing `document` with a loud tone in a small window, its sound in `captured`.
+    void StartWithMusic(const XServer& server, const std::string& captured, const std::vector<std::string>& options = {}) {
+        SceneDocument scene = MakePictureDocument({{.pictureWidth = 64, .pictureHeight = 64}});
+        auto music = std::make_shared<AudioItem>();
+        music->file.path = u"tone.wav";
+        music->file.content = MakeByteBlock(SineWav(30.0));
+        scene.slideShow->audioItems.push_back(music);
+        std::string error;
+        const std::string document = directory_ / "music.scene";
+        ASSERT_TRUE(platform::WriteWholeFile(document, SaveSceneDocument(scene), error));
+        Environment environment = server.ForPrograms();
+        environment.push_back({"SDL_AUDIODRIVER", "disk"});
+        environment.push_back({"SDL_DISKAUDIOFILE", captured});
+        std::vector<std::string> arguments = {"play", document, "--window", "200x150", "--no-dialog"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        player_ = std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, environment);
+        window_ = server.WaitForWindow(kTitle).value_or("");
+        ASSERT_FALSE(window_.empty());
     }
 
     TemporaryDirectory directory_;
@@ -131,23 +160,29 @@ TEST_F(PlayerWindow, SpacePausesThePicture) {
         server.ForPrograms());
     window_ = server.WaitForWindow(kTitle).value_or("");
     ASSERT_FALSE(window_.empty());
-    std::this_thread::sleep_for(1500ms);
-    const auto twoFrames = [&] {
-        int width = 0;
-        int height = 0;
-        const auto first = server.Screenshot(window_, width, height);
-        std::this_thread::sleep_for(400ms);
-        const auto second = server.Screenshot(window_, width, height);
-        EXPECT_FALSE(first.empty());
-        return first == second;
+    // Whether two screenshots 400 ms apart come to be the same (`still`) or to differ.
+    const auto comesTo = [&](bool still) {
+        return PollUntilTrue([&] {
+            const ScreenImage first = server.Screenshot(window_);
+            std::this_thread::sleep_for(400ms);  // frames apart
+            const ScreenImage second = server.Screenshot(window_);
+            return !first.Empty() && first.width == 320 && (first.rgba == second.rgba) == still;
+        });
     };
-    EXPECT_FALSE(twoFrames()) << "the rain moves";
+    EXPECT_TRUE(comesTo(false)) << "the rain moves";
     ASSERT_TRUE(server.PressKey(window_, "space"));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(twoFrames()) << "paused";
+    EXPECT_TRUE(comesTo(true)) << "paused";
     ASSERT_TRUE(server.PressKey(window_, "space"));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(twoFrames()) << "resumed";
+    EXPECT_TRUE(comesTo(false)) << "resumed";
+}
+
+// The loudest sample of the last 0.3 s of `captured` comes to satisfy `wanted`; a failure says
+// what it last was.
+template <class Wanted>
+::testing::AssertionResult PeakComesTo(const std::string& captured, Wanted wanted) {
+    const auto seen = PollUntil([&] { return RecentPeak(captured, 0.3); }, wanted, {.deadline = 10s});
+    if (seen) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the peak stayed at " << seen.last;
 }
 
 // Space stands the music still too; m silences it and 9 turns it down.
@@ -155,39 +190,79 @@ TEST_F(PlayerWindow, SpacePausesTheSceneAndTheMusicKeysChangeTheSound) {
     const XServer server(true);
     TemporaryDirectory audio;
     const std::string captured = audio / "audio.raw";
-    SceneDocument scene = MakePictureDocument({{.pictureWidth = 64, .pictureHeight = 64}});
-    auto music = std::make_shared<AudioItem>();
-    music->file.path = u"tone.wav";
-    music->file.content = MakeByteBlock(SineWav(30.0));
-    scene.slideShow->audioItems.push_back(music);
-    std::string error;
-    const std::string document = directory_ / "music.scene";
-    ASSERT_TRUE(platform::WriteWholeFile(document, SaveSceneDocument(scene), error));
-    Environment environment = server.ForPrograms();
-    environment.push_back({"SDL_AUDIODRIVER", "disk"});
-    environment.push_back({"SDL_DISKAUDIOFILE", captured});
-    player_ = std::make_unique<RunningProgram>(
-        LUMORAPLAY_BINARY, std::vector<std::string>{"play", document, "--window", "200x150", "--no-dialog"}, environment);
-    window_ = server.WaitForWindow(kTitle).value_or("");
-    ASSERT_FALSE(window_.empty());
-    std::this_thread::sleep_for(1500ms);
-
-    const auto recentPeak = [&] {
-        std::this_thread::sleep_for(800ms);
-        return RecentPeak(captured, 0.3);
-    };
-    const int loud = recentPeak();
-    EXPECT_GT(loud, 32767 / 4);
+    StartWithMusic(server, captured);
+    const auto louderThan = [](int level) { return [level](int peak) { return peak > level; }; };
+    const auto quieterThan = [](int level) { return [level](int peak) { return peak < level; }; };
+    ASSERT_TRUE(PeakComesTo(captured, louderThan(kFullVolumePeak * 9 / 10))) << "playing at full volume";
     ASSERT_TRUE(server.PressKey(window_, "m"));
-    EXPECT_LT(recentPeak(), 64) << "muted";
+    EXPECT_TRUE(PeakComesTo(captured, quieterThan(64))) << "muted";
     ASSERT_TRUE(server.PressKey(window_, "m"));
-    EXPECT_GT(recentPeak(), loud / 2) << "unmuted";
+    EXPECT_TRUE(PeakComesTo(captured, louderThan(kFullVolumePeak * 9 / 10))) << "unmuted";
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.PressKey(window_, "9"));
-    EXPECT_LT(recentPeak(), loud * 3 / 4) << "five steps down";
+    EXPECT_TRUE(PeakComesTo(captured, [](int peak) { return peak > kFullVolumePeak * 4 / 10 && peak < kFullVolumePeak * 6 / 10; }))
+        << "five tenths down";
     ASSERT_TRUE(server.PressKey(window_, "space"));
-    EXPECT_LT(recentPeak(), 64) << "paused";
+    EXPECT_TRUE(PeakComesTo(captured, quieterThan(64))) << "paused";
     ASSERT_TRUE(server.PressKey(window_, "space"));
-    EXPECT_GT(recentPeak(), 64) << "resumed";
+    EXPECT_TRUE(PeakComesTo(captured, louderThan(64))) << "resumed";
+}
+
+// --volume sets the music's loudness from the start, and 0 turns it up a tenth at a time, never
+// above full.
+TEST_F(PlayerWindow, VolumeOptionAndTheZeroKeySetTheLoudness) {
+    const XServer server(true);
+    TemporaryDirectory audio;
+    const std::string captured = audio / "audio.raw";
+    StartWithMusic(server, captured, {"--volume", "30"});
+    const auto near = [](int percent) {
+        return [percent](int peak) { return std::abs(peak - kFullVolumePeak * percent / 100) < kFullVolumePeak / 20; };
+    };
+    ASSERT_TRUE(PeakComesTo(captured, near(30))) << "--volume 30";
+    ASSERT_TRUE(server.PressKey(window_, "0"));
+    EXPECT_TRUE(PeakComesTo(captured, near(40))) << "a tenth up";
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(server.PressKey(window_, "0"));
+    EXPECT_TRUE(PeakComesTo(captured, near(100))) << "full, and no louder";
+}
+
+// --window WxH+X+Y places the window: exactly there without a window manager, with openbox its
+// frame there (the window inside it, under the title bar).
+TEST_F(PlayerWindow, OpensWhereTheWindowOptionPlacesIt) {
+    for (const bool manager : {false, true}) {
+        SCOPED_TRACE(manager ? "with a window manager" : "without one");
+        const XServer server(manager);
+        Start(server, {}, "320x200+150+90");
+        const auto geometry = server.Geometry(window_);
+        ASSERT_TRUE(geometry);
+        EXPECT_EQ(geometry->width, 320);
+        EXPECT_EQ(geometry->height, 200);
+        if (manager) {
+            EXPECT_TRUE(geometry->x >= 150 && geometry->x <= 160 && geometry->y >= 90 && geometry->y <= 130)
+                << geometry->x << ", " << geometry->y;
+        } else {
+            EXPECT_EQ(geometry->x, 150);
+            EXPECT_EQ(geometry->y, 90);
+        }
+        player_.reset();
+    }
+}
+
+// Closing the window (as the window manager asks), SIGINT and SIGTERM end the player with status 0.
+TEST_F(PlayerWindow, ClosingTheWindowOrASignalEndsItWithStatusZero) {
+    const XServer server(true);
+    XClient client(server.Display());
+    for (const char* how : {"close", "SIGINT", "SIGTERM"}) {
+        SCOPED_TRACE(how);
+        Start(server);
+        if (std::string(how) == "close") {
+            ASSERT_TRUE(client.AskToClose(std::stoull(window_)));
+        } else {
+            player_->Signal(std::string(how) == "SIGINT" ? SIGINT : SIGTERM);
+        }
+        const ProgramResult ended = player_->Wait(20s);
+        EXPECT_FALSE(ended.timedOut);
+        EXPECT_EQ(ended.status, 0) << ended.err;
+        ASSERT_TRUE(server.WaitUntilNoWindow(kTitle));
+    }
 }
 
 }  // namespace

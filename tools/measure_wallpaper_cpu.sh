@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Measures the processor time the wallpaper takes while shown and while covered by a full-screen
+# window, on a private desktop: Xvfb with openbox (x11, one 1920 x 1080 monitor) or sway on its
+# headless backend (wayland, one 1280 x 720 output): the figures the README gives. A
+# measurement, not a test: the figures depend on the machine and its load, which the output names.
+#
+# Usage: tools/measure_wallpaper_cpu.sh [x11|wayland] [PLAYER] [SECONDS] [DOCUMENT]
+#   x11|wayland  the desktop (default x11)
+#   PLAYER       the player to measure (default build/lumoraplay)
+#   SECONDS      how long each figure is measured over (default 10)
+#   DOCUMENT     the scene to play (default the demo scene the player carries)
+# Prints the share of one core the wallpaper used (user and system time from /proc) while shown
+# and while covered, its frames drawn per second in each (from --verbose), the screen size and
+# the load average. LUMORAPLAY_WAYLAND_PRESENT=shm measures the shared-memory path on Wayland.
+# Needs Xvfb, openbox and xdotool, or sway (./test installs them); run as root, sway runs as the
+# user lumoraplay-test, which the Wayland tests create.
+set -euo pipefail
+
+if [[ "${1:-}" == -h || "${1:-}" == --help ]]; then
+    sed -n '2,/^set /p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
+    exit 0
+fi
+desktop="${1:-x11}"
+player="$(readlink -f "${2:-build/lumoraplay}")"
+seconds="${3:-10}"
+document=()
+[[ -n "${4:-}" ]] && document=("$4")
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls a command until it succeeds, for up to 30 s.
+wait_for() {
+    for _ in $(seq 300); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    echo "measure_wallpaper_cpu: gave up waiting for: $*" >&2
+    exit 1
+}
+
+# The processor time the process has used, in clock ticks (user and system time).
+ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+
+# The last frame count the wallpaper's --verbose gave.
+frames() { { grep -o '^lumoraplay: [0-9]* frames' "$work/wallpaper.log" || true; } | tail -n 1 | awk '{print $2}'; }
+
+# "PERCENT FRAMES_PER_SECOND" for the process over `seconds`.
+measure() {
+    local before_ticks before_frames
+    before_ticks="$(ticks "$1")"
+    before_frames="$(frames)"
+    sleep "$seconds"
+    awk -v t0="$before_ticks" -v t1="$(ticks "$1")" -v f0="${before_frames:-0}" -v f1="$(frames)" \
+        -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+        'BEGIN { printf "%.1f %.1f\n", 100 * (t1 - t0) / hz / s, (f1 - f0) / s }'
+}
+
+start_x11() {
+    screen=1920x1080
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+    pids+=($!)
+    wait_for grep -q . "$work/display"
+    export DISPLAY=":$(head -n 1 "$work/display")" WAYLAND_DISPLAY=
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+# sway refuses to run as root: then it runs as lumoraplay-test, which owns its runtime directory.
+start_wayland() {
+    screen=1280x720
+    local runtime="$work/runtime" as_user=()
+    chmod o+x "$work"  # for the compositor's user to reach its runtime directory
+    mkdir -m 700 "$runtime"
+    if [[ "$(id -u)" == 0 ]]; then
+        id lumoraplay-test >/dev/null 2>&1 || useradd --system --no-create-home lumoraplay-test
+        chown lumoraplay-test "$runtime"
+        as_user=(runuser -u lumoraplay-test --)
+    fi
+    printf 'xwayland disable\noutput * resolution %s\ndefault_border none\n' "$screen" >"$runtime/sway.config"
+    "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless \
+        WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway --config "$runtime/sway.config" >"$work/sway.log" 2>&1 &
+    pids+=($!)
+    wait_for sh -c "ls '$runtime' | grep -q '^sway-ipc'"
+    export XDG_RUNTIME_DIR="$runtime" DISPLAY=
+    WAYLAND_DISPLAY="$(ls -d "$runtime"/wayland-[0-9]* | grep -v lock | head -n 1)"
+    SWAYSOCK="$(ls -d "$runtime"/sway-ipc.* | head -n 1)"
+    export WAYLAND_DISPLAY SWAYSOCK
+}
+
+# Covers the screen with a full-screen player window.
+cover() {
+    "$player" --fullscreen --silent --no-dialog --window 320x240 >/dev/null 2>&1 &
+    pids+=($!)
+    if [[ "$desktop" == wayland ]]; then
+        wait_for swaymsg '[title="TessaraManager"] fullscreen enable'
+    else
+        wait_for sh -c '[ "$(xdotool search --onlyvisible --name "^TessaraManager\$" | wc -l)" -ge 2 ]'
+    fi
+}
+
+case "$desktop" in
+    x11) start_x11 ;;
+    wayland) start_wayland ;;
+    *) echo "measure_wallpaper_cpu: the desktop is x11 or wayland, not $desktop" >&2; exit 2 ;;
+esac
+export SDL_AUDIODRIVER=dummy
+"$player" wallpaper "${document[@]}" --silent --verbose 2>"$work/wallpaper.log" &
+wallpaper=$!
+pids+=("$wallpaper")
+wait_for grep -q 'frames drawn' "$work/wallpaper.log"
+sleep 3  # past start-up
+read -r shown shown_fps < <(measure "$wallpaper")
+
+cover
+sleep 3  # the wallpaper notices it is covered
+read -r covered covered_fps < <(measure "$wallpaper")
+
+echo "wallpaper on $desktop, one ${screen} monitor, $(nproc) cores, load average $(cut -d ' ' -f 1 /proc/loadavg)"
+echo "shown:   ${shown} % of one core, ${shown_fps} frames a second (over ${seconds} s)"
+echo "covered: ${covered} % of one core, ${covered_fps} frames a second (over ${seconds} s)"
