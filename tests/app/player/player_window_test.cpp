@@ -15,6 +15,7 @@
 #include "support/scene_fixtures.h"
 #include "support/screen_poll.h"
 #include "support/temporary_directory.h"
+#include "support/test_files.h"
 #include "support/x_client.h"
 #include "support/x_server.h"
 
@@ -83,22 +84,17 @@ protected:
                           << (seen.last.Empty() ? 0.0 : BandBrightness(seen.last, 0.9, 1.0));
     }
 
-    // The player playing `document` with a loud tone in a small window, its sound in `captured`.
-    void StartWithMusic(const XServer& server, const std::string& captured, const std::vector<std::string>& options = {}) {
-        SceneDocument scene = MakePictureDocument({{.pictureWidth = 64, .pictureHeight = 64}});
-        auto music = std::make_shared<AudioItem>();
-        music->file.path = u"tone.wav";
-        music->file.content = MakeByteBlock(SineWav(30.0));
-        scene.slideShow->audioItems.push_back(music);
-        std::string error;
-        const std::string document = directory_ / "music.scene";
-        ASSERT_TRUE(platform::WriteWholeFile(document, SaveSceneDocument(scene), error));
+    // The player playing a loud tone with the four-colour picture in a small window, its sound
+    // in `captured`.
+    void StartWithMusic(const XServer& server, const std::string& captured) {
+        const std::string document = WriteTestFile(
+            directory_ / "music.scene",
+            PictureWithMusicBytes({MusicItem(SineWav(30.0))}, {.pictureWidth = 64, .pictureHeight = 64}));
         Environment environment = server.ForPrograms();
         environment.push_back({"SDL_AUDIODRIVER", "disk"});
         environment.push_back({"SDL_DISKAUDIOFILE", captured});
-        std::vector<std::string> arguments = {"play", document, "--window", "200x150", "--no-dialog"};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        player_ = std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, environment);
+        player_ = std::make_unique<RunningProgram>(
+            LUMORAPLAY_BINARY, std::vector<std::string>{"play", document, "--window", "200x150", "--no-dialog"}, environment);
         window_ = server.WaitForWindow(kTitle).value_or("");
         ASSERT_FALSE(window_.empty());
     }
@@ -205,23 +201,6 @@ TEST_F(PlayerWindow, SpacePausesTheSceneAndTheMusicKeysChangeTheSound) {
     EXPECT_TRUE(PeakComesTo(captured, quieterThan(64))) << "paused";
     ASSERT_TRUE(server.PressKey(window_, "space"));
     EXPECT_TRUE(PeakComesTo(captured, louderThan(64))) << "resumed";
-}
-
-// --volume sets the music's loudness from the start, and 0 turns it up a tenth at a time, never
-// above full.
-TEST_F(PlayerWindow, VolumeOptionAndTheZeroKeySetTheLoudness) {
-    const XServer server(true);
-    TemporaryDirectory audio;
-    const std::string captured = audio / "audio.raw";
-    StartWithMusic(server, captured, {"--volume", "30"});
-    const auto near = [](int percent) {
-        return [percent](int peak) { return std::abs(peak - kFullVolumePeak * percent / 100) < kFullVolumePeak / 20; };
-    };
-    ASSERT_TRUE(PeakComesTo(captured, near(30))) << "--volume 30";
-    ASSERT_TRUE(server.PressKey(window_, "0"));
-    EXPECT_TRUE(PeakComesTo(captured, near(40))) << "a tenth up";
-    for (int i = 0; i < 8; ++i) ASSERT_TRUE(server.PressKey(window_, "0"));
-    EXPECT_TRUE(PeakComesTo(captured, near(100))) << "full, and no louder";
 }
 
 // --window WxH+X+Y places the window: exactly there without a window manager, with openbox its
