@@ -23,7 +23,7 @@ constexpr std::string_view kOutputKeys[] = {"scene", "playlist"};
 constexpr std::string_view kPlaylistKeys[] = {"items", "interval", "order", "transition"};
 
 constexpr NumberRange kTransitionRange{0.0, kLongestTransition};
-constexpr std::size_t kLongestQuote = 64;  // characters of a value shown in a message
+constexpr std::size_t kLongestQuote = 64;  // bytes of a value shown in a message
 
 constexpr std::pair<char, std::int64_t> kDurationUnits[] = {{'h', 3600}, {'m', 60}, {'s', 1}};
 constexpr std::size_t kMostDurationDigits = 9;  // per unit: keeps the sum far from overflow
@@ -34,14 +34,16 @@ std::string NumberText(double value) {
     return std::string(text.data(), end);
 }
 
-// A text as a TOML basic string, cut at kLongestQuote characters.
+// A text as a TOML basic string, cut at kLongestQuote bytes, never inside a UTF-8 character.
 std::string Quoted(std::string_view text) {
+    std::size_t shown = std::min(text.size(), kLongestQuote);
+    while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
     std::string quoted = "\"";
-    for (const char c : text.substr(0, kLongestQuote)) {
+    for (const char c : text.substr(0, shown)) {
         if (c == '"' || c == '\\') quoted += '\\';
         quoted += c;
     }
-    return quoted + (text.size() > kLongestQuote ? "...\"" : "\"");
+    return quoted + (shown < text.size() ? "...\"" : "\"");
 }
 
 bool IsBareKey(std::string_view key) {

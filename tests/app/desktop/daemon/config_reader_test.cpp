@@ -106,12 +106,12 @@ TEST(ConfigReader, DurationsAreWholeHoursMinutesAndSecondsInThatOrder) {
 }
 
 struct BadConfig {
-    const char* text;
+    std::string text;
     std::vector<std::string> errors;
 };
 
 TEST(ConfigReader, BadConfigsNameEveryErrorWithItsPlaceAndKey) {
-    const BadConfig cases[] = {
+    std::vector<BadConfig> cases = {
         {"fps = [1,\n", {"c.toml:1:11: Error while parsing array: encountered end-of-file"}},
         {"fps = 30\nfps = 40\n", {"c.toml:2:7: Error while parsing key-value pair: cannot redefine existing integer 'fps'"}},
         {"fsp = 30\nFps = 30\nwallpaper = 1\n",
@@ -158,6 +158,10 @@ TEST(ConfigReader, BadConfigsNameEveryErrorWithItsPlaceAndKey) {
          {"c.toml:1:18: playlist.night: expected a table with items, interval, order and transition, not \"x\""}},
         {"scaling = \"\\u001b[31m\"\n", {"c.toml:1:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not \"?[31m\""}},
     };
+    // A long value is shown cut, never inside a character.
+    const std::string x63(63, 'x');
+    cases.push_back({"scaling = \"" + x63 + "\u00e9 and more\"\n",
+                     {"c.toml:1:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not \"" + x63 + "...\""}});
     for (const BadConfig& bad : cases) {
         SCOPED_TRACE(bad.text);
         const ConfigReading reading = ReadConfigText(bad.text, "c.toml", kBase);
