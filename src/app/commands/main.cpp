@@ -12,7 +12,6 @@
 //   lumoraplay thumbnail INPUT OUTPUT [SIZE]
 //   lumoraplay config --example | --check [FILE] | --path
 
-#include <cmath>
 #include <iostream>
 #include <new>
 #include <string>
