@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <system_error>
+#include <tuple>
 
 #include <toml++/toml.h>
 
