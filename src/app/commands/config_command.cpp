@@ -19,8 +19,13 @@ void ReportError(const ConfigError& error, std::ostream& err) {
     err << (error.line == 0 ? "lumoraplay: " : "") << error.Text() << '\n';
 }
 
-// What the daemon would leave out of each playlist, one line each.
-void ReportPlaylistContents(const std::string& file, const DaemonConfig& config, std::ostream& err) {
+// What the daemon could not play: each output's scene that cannot be, and what it would leave
+// out of each playlist, one line each.
+void ReportWhatCannotPlay(const std::string& file, const DaemonConfig& config, std::ostream& err) {
+    for (const auto& [name, rule] : config.outputs) {
+        const auto reason = rule.scene.empty() ? std::nullopt : UnplayableReason(rule.scene);
+        if (reason) err << PrintableText(file + ": " + ConfigKeyPath({"output", name, "scene"}) + ": " + rule.scene + ": " + *reason) << '\n';
+    }
     for (const auto& [name, playlist] : config.playlists) {
         const std::string where = PrintableText(file + ": " + ConfigKeyPath({"playlist", name}) + ": ");
         const PlaylistDocuments found = FindPlaylistDocuments(playlist);
@@ -36,7 +41,7 @@ int Check(const std::string& file, std::ostream& out, std::ostream& err) {
     for (const ConfigError& error : reading.errors) ReportError(error, err);
     if (!reading.config) return 1;
     out << PrintableText(file) << ": ok\n";
-    ReportPlaylistContents(file, *reading.config, err);
+    ReportWhatCannotPlay(file, *reading.config, err);
     return 0;
 }
 

@@ -46,6 +46,7 @@ TEST(ConfigCommand, TheExampleIsTheShippedFileAndChecksCleanNamingTheDocumentsIt
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(check.out, file + ": ok\n");
     EXPECT_EQ(check.ErrorLines(), (std::vector<std::string>{
+                                      file + ": output.\"HDMI-1\".scene: " + home / "Scenes/harbour.scene" + ": No such file or directory",
                                       file + ": playlist.day: skipping " + home / "Scenes/meadow.scene" + ": No such file or directory",
                                       file + ": playlist.day: skipping " + home / "Scenes/Autumn" + ": No such file or directory",
                                       file + ": playlist.day: nothing to play: the outputs that show it show nothing",

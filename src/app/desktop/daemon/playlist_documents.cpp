@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -22,20 +21,8 @@ bool IsSceneName(const fs::path& path) {
     return extension == ".scene";
 }
 
-// Why the document at `path` cannot be played; none when it is a regular file we may read. Opens
-// without blocking, so a FIFO is refused rather than waited on.
-std::optional<std::string> UnreadableReason(const std::string& path) {
-    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return std::strerror(errno);
-    struct stat status {};
-    const bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(file);
-    if (!regular) return std::string("not a regular file");
-    return std::nullopt;
-}
-
 void AddDocument(const std::string& path, PlaylistDocuments& found) {
-    if (auto reason = UnreadableReason(path)) {
+    if (auto reason = UnplayableReason(path)) {
         found.skipped.push_back({path, std::move(*reason)});
     } else {
         found.documents.push_back(path);
@@ -73,4 +60,14 @@ PlaylistDocuments FindPlaylistDocuments(const Playlist& playlist) {
         }
     }
     return found;
+}
+
+std::optional<std::string> UnplayableReason(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) return std::strerror(errno);
+    struct stat status {};
+    const bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(file);
+    if (!regular) return std::string("not a regular file");
+    return std::nullopt;
 }

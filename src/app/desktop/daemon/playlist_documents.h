@@ -5,6 +5,7 @@
 // regular file or unreadable, and a folder that cannot be listed or holds no scene document, is
 // left out with the reason.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,7 @@ struct PlaylistDocuments {
 };
 
 PlaylistDocuments FindPlaylistDocuments(const Playlist& playlist);
+
+// Why the document at `path` cannot be played ("No such file or directory", "not a regular
+// file"); none when it is a regular file that can be read. Never waits on a FIFO.
+std::optional<std::string> UnplayableReason(const std::string& path);
