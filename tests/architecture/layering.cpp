@@ -63,6 +63,7 @@ const FolderRule kRules[] = {
     {"app/player", {"os/**", "engine/**"}},
     {"app/export", {"app/player", "os/**", "engine/**"}},
     {"app/desktop", {"app/player", "os/**", "engine/**"}},
+    {"app/desktop/daemon", {"app/desktop", "app/player", "os/**", "engine/**"}},
     {"app/commands", {"app/**", "os/**", "engine/**"}},
 };
 

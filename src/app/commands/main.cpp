@@ -10,8 +10,8 @@
 //   lumoraplay wallpaper [DOCUMENT]
 //   lumoraplay screensaver [DOCUMENT] [-root | -window-id ID]
 //   lumoraplay thumbnail INPUT OUTPUT [SIZE]
+//   lumoraplay config --example | --check [FILE] | --path
 
-#include <cmath>
 #include <iostream>
 #include <new>
 #include <string>
@@ -20,6 +20,7 @@
 
 #include "app/commands/autostart_command.h"
 #include "app/commands/build_command.h"
+#include "app/commands/config_command.h"
 #include "app/commands/export_command.h"
 #include "app/commands/inspect_command.h"
 #include "app/commands/pack_command.h"
@@ -47,11 +48,12 @@ CLI::Validator GeometryCheck(bool withPosition) {
         withPosition ? "WxH[+X+Y]" : "WxH");
 }
 
-// A CLI11 check for a finite number from `low` to `high`: unlike a plain range it refuses NaN,
-// which compares false with both ends.
-CLI::Validator FiniteRange(double low, double high) {
+// A CLI11 check for a finite number within `range`: unlike a plain range it refuses NaN, which
+// compares false with both ends.
+CLI::Validator FiniteRange(NumberRange range) {
+    const std::string shown = CLI::detail::to_string(range.low) + " to " + CLI::detail::to_string(range.high);
     return CLI::Validator(
-        [low, high](std::string& text) -> std::string {
+        [range, shown](std::string& text) -> std::string {
             double value = 0.0;
             std::size_t used = 0;
             try {
@@ -59,13 +61,15 @@ CLI::Validator FiniteRange(double low, double high) {
             } catch (const std::exception&) {
                 return "expected a number, not " + text;
             }
-            if (used != text.size() || !std::isfinite(value) || value < low || value > high) {
-                return "expected a number from " + CLI::detail::to_string(low) + " to " + CLI::detail::to_string(high) +
-                       ", not " + text;
-            }
+            if (used != text.size() || !range.Holds(value)) return "expected a number from " + shown + ", not " + text;
             return {};
         },
-        "NUMBER in [" + CLI::detail::to_string(low) + " - " + CLI::detail::to_string(high) + "]");
+        "NUMBER in [" + CLI::detail::to_string(range.low) + " - " + CLI::detail::to_string(range.high) + "]");
+}
+
+// The check of --volume: a whole number within kVolumePercentRange.
+CLI::Validator VolumeRange() {
+    return CLI::Range(static_cast<int>(kVolumePercentRange.low), static_cast<int>(kVolumePercentRange.high));
 }
 
 struct PlayArguments {
@@ -79,10 +83,10 @@ void AddPlayOptions(CLI::App& command, PlayArguments& arguments) {
     command.add_option("--window", arguments.window, "Window size and position")->check(GeometryCheck(true));
     command.add_flag("--fullscreen", arguments.options.fullscreen, "Cover the whole screen");
     command.add_option("--fps", arguments.options.framesPerSecond, "Frame-rate cap; 0 renders then sleeps 10 ms")
-        ->check(FiniteRange(0.0, 1000.0));
+        ->check(FiniteRange(kFramesPerSecondRange));
     command.add_flag("--silent", arguments.options.audio.silent, "Play no sound at all");
     command.add_option("--volume", arguments.options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")
-        ->check(CLI::Range(0, 100));
+        ->check(VolumeRange());
     command.add_flag("--no-dialog", arguments.options.noDialog, "Report a document that cannot be played on standard error only");
     command.add_flag("--quiet", arguments.options.quiet, "Say nothing about pictures that do not load or missing sound");
     command.footer(kKeysHelp);
@@ -139,7 +143,7 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
                      "document's layers do)")
         ->check(ScalingCheck());
     command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
-        ->check(FiniteRange(0.0, 1000.0));
+        ->check(FiniteRange(kFramesPerSecondRange));
     command->add_option("--layer", arguments.layer, "On Wayland: background (default), bottom, top or overlay")
         ->check([](const std::string& text) { return ParseLayer(text) ? std::string() : "expected background, bottom, top or overlay, not " + text; },
                 "LAYER");
@@ -147,7 +151,7 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
     command->add_flag("--pause-when-covered,!--no-pause", options.pauseWhenCovered,
                       "Stop drawing while the windows are covered or unmapped (default on)");
     command->add_flag("--silent", options.audio.silent, "Play no sound at all");
-    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(VolumeRange());
     command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
     command->add_flag("--install-autostart", arguments.installAutostart,
                       "Write the autostart entry that starts this wallpaper at login, and print its path")
@@ -193,9 +197,9 @@ CLI::App* AddScreensaverCommand(CLI::App& app, ScreensaverArguments& arguments) 
     command->add_flag("--root", options.root, "Draw into the root window (or the daemon's, when it names one)")
         ->excludes(windowId);
     command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
-        ->check(FiniteRange(0.0, 1000.0));
+        ->check(FiniteRange(kFramesPerSecondRange));
     command->add_flag("--silent", options.audio.silent, "Play no sound at all");
-    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(CLI::Range(0, 100));
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(VolumeRange());
     command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
     return command;
 }
@@ -233,6 +237,31 @@ std::string RenderUsageProblem(RenderOptions& render, bool framesOrAtGiven, std:
     }
     render.frames = *frames;
     return {};
+}
+
+struct ConfigArguments {
+    bool example = false;
+    bool check = false;
+    bool path = false;
+    ConfigOptions options;
+};
+
+CLI::App* AddConfigCommand(CLI::App& app, ConfigArguments& arguments) {
+    auto* command = app.add_subcommand("config", "Print an example of the desktop's config file, check one, or say where it is read from.");
+    auto* example = command->add_flag("--example", arguments.example, "Print a commented example config");
+    auto* check = command->add_flag("--check", arguments.check, "Read FILE (default: the config --path prints) and name every error");
+    auto* path = command->add_flag("--path", arguments.path, "Print the path the config is read from");
+    command->add_option("FILE", arguments.options.file, "The config that --check reads")->needs(check);
+    example->excludes(check)->excludes(path);
+    check->excludes(path);
+    return command;
+}
+
+// The action the words ask for; none when they name none.
+std::optional<ConfigOptions> Finish(ConfigArguments& arguments) {
+    if (!arguments.example && !arguments.check && !arguments.path) return std::nullopt;
+    arguments.options.action = arguments.example ? ConfigAction::Example : arguments.check ? ConfigAction::Check : ConfigAction::Path;
+    return arguments.options;
 }
 
 // Screensaver daemons pass their display hacks -root and -window-id with one dash; they are
@@ -286,13 +315,13 @@ int Run(int argc, char** argv) {
     renderCommand->add_option("--size", renderSize, "Frame size (default: 1600x1200; even sides for a video)")
         ->check(GeometryCheck(false));
     auto* renderAt = renderCommand->add_option("--at", render.at, "Seconds: the time of the first frame written, at most a day (86400)")
-        ->check(FiniteRange(0.0, kLatestStart));
+        ->check(FiniteRange({0.0, kLatestStart}));
     auto* renderFrames = renderCommand->add_option("--frames", render.frames, "How many frames to write")
         ->check(CLI::Range(std::uint32_t{1}, kMostFrames));
     auto* renderLength = renderCommand->add_option("--duration", renderDuration, "Seconds of video from time 0 (needed for .webm and .mp4)")
-        ->check(FiniteRange(0.0, kLatestStart));
+        ->check(FiniteRange({0.0, kLatestStart}));
     renderCommand->add_option("--fps", render.framesPerSecond, "Frames per second of the fixed steps")
-        ->check(FiniteRange(0.001, 1000.0));
+        ->check(FiniteRange({0.001, kFramesPerSecondRange.high}));
     renderCommand->add_flag("--quiet", render.quiet, "Say nothing about pictures or music that do not load, and show no progress");
 
     std::string inspectPath;
@@ -338,9 +367,12 @@ int Run(int argc, char** argv) {
                      "MiB of pictures it may decode, 1 to 16384 (default 256)")
         ->check(CLI::Range(1, 16384));
 
+    ConfigArguments config;
+    CLI::App* configCommand = AddConfigCommand(app, config);
+
     for (CLI::App* command :
          {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,
-          screensaverCommand, thumbnailCommand}) {
+          screensaverCommand, thumbnailCommand, configCommand}) {
         command->set_version_flag("--version", version);
     }
 
@@ -367,6 +399,14 @@ int Run(int argc, char** argv) {
         return RunPack(pack, std::cerr);
     }
     if (thumbnailCommand->parsed()) return RunThumbnail(thumbnail, std::cerr);
+    if (configCommand->parsed()) {
+        const std::optional<ConfigOptions> options = Finish(config);
+        if (!options) {
+            std::cerr << "lumoraplay: config needs --example, --check or --path (see --help)\n";
+            return kUsageError;
+        }
+        return RunConfig(*options, std::cout, std::cerr);
+    }
     if (wallpaperCommand->parsed() && wallpaper.installAutostart) return InstallAutostart(Finish(wallpaper), std::cout, std::cerr);
     if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
     if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);

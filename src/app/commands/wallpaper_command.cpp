@@ -55,25 +55,6 @@ std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
     return id;
 }
 
-std::optional<PictureScaling> ParsePictureScaling(std::string_view text) {
-    for (const PictureScaling scaling : {PictureScaling::Stretch, PictureScaling::Fit, PictureScaling::Fill}) {
-        if (text == PictureScalingName(scaling)) return scaling;
-    }
-    return std::nullopt;
-}
-
-const char* PictureScalingName(PictureScaling scaling) {
-    switch (scaling) {
-        case PictureScaling::Stretch:
-            return "stretch";
-        case PictureScaling::Fill:
-            return "fill";
-        case PictureScaling::Fit:
-            break;
-    }
-    return "fit";
-}
-
 int RunWallpaper(const WallpaperOptions& options, std::ostream& err) {
     os::window::InstallQuitSignals();
     return OnWayland(options) ? RunWaylandWallpaper(options, err) : RunX11Wallpaper(options, err);

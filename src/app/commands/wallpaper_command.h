@@ -21,10 +21,6 @@ std::string_view LayerName(os::desktop::WaylandLayer layer);
 // An X window id as tools print it: decimal or 0x hexadecimal, above 0 and below 2^29.
 std::optional<std::uint64_t> ParseWindowId(std::string_view text);
 
-// --scaling's words: "stretch", "fit" and "fill"; none for any other.
-std::optional<PictureScaling> ParsePictureScaling(std::string_view text);
-const char* PictureScalingName(PictureScaling scaling);
-
 // 0 after a quit signal (or, as a screensaver, input); 1 when the desktop or the document cannot
 // be played, or a window drawn into went away.
 int RunWallpaper(const WallpaperOptions& options, std::ostream& err);

@@ -1,11 +1,13 @@
 #pragma once
 // What the wallpaper is asked for, on either desktop (x11_wallpaper.h, wayland_wallpaper.h): the
 // document, where it plays, how often it draws, its sound and what it says. The command line
-// fills it in.
+// fills it in; the daemon's config file sets the same values within the same ranges.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/player/audio_playlist.h"
@@ -30,3 +32,19 @@ struct WallpaperOptions {
     // player at the first key, click or real pointer movement.
     bool screensaver = false;
 };
+
+// The numbers a wallpaper takes from the command line or the config file, ends included.
+struct NumberRange {
+    double low = 0.0;
+    double high = 0.0;
+    // False for NaN, which compares false with both ends.
+    bool Holds(double value) const { return std::isfinite(value) && value >= low && value <= high; }
+};
+inline constexpr NumberRange kFramesPerSecondRange{0.0, 1000.0};  // a cap; 0 renders, then sleeps 10 ms
+inline constexpr NumberRange kVolumePercentRange{0.0, 100.0};     // whole numbers
+
+inline constexpr PictureScaling kPictureScalings[] = {PictureScaling::Stretch, PictureScaling::Fit, PictureScaling::Fill};
+
+// --scaling's words: "stretch", "fit" and "fill"; none for any other.
+std::optional<PictureScaling> ParsePictureScaling(std::string_view text);
+const char* PictureScalingName(PictureScaling scaling);
