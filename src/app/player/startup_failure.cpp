@@ -6,6 +6,7 @@
 #include "app/player/document_source.h"
 #include "app/player/player.h"
 #include "os/window/message_box.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err)
         ReportWrongFormat(report, "out of memory", err);
         return false;
     } catch (const std::exception& failure) {
-        ReportWrongFormat(report, failure.what(), err);
+        ReportWrongFormat(report, platform::ShownText(failure.what(), platform::kMostShownMessageCharacters), err);
         return false;
     }
     return true;
