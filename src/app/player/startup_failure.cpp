@@ -18,9 +18,13 @@ void ShowBox(const FailureReport& report, const std::string& text) {
 
 }  // namespace
 
+std::string WrongFormatBoxText(const FailureReport& report, const std::string& reason) {
+    return std::string(kOpenFailureMessage) + "\n\n" + DocumentName(report.document) + "\n" + reason;
+}
+
 void ReportWrongFormat(const FailureReport& report, const std::string& reason, std::ostream& err) {
     err << "lumoraplay: " << kOpenFailureMessage << ' ' << reason << '\n';
-    ShowBox(report, std::string(kOpenFailureMessage) + "\n\n" + DocumentName(report.document) + "\n" + reason);
+    ShowBox(report, WrongFormatBoxText(report, reason));
 }
 
 void ReportUnreadable(const FailureReport& report, const std::string& reason, std::ostream& err) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/player/startup_failure.h"
 #include "document/archive_writer.h"
 #include "platform/files/file_io.h"
 #include "support/program_run.h"
@@ -161,6 +162,25 @@ TEST_F(HostileText, DocumentTextIsEscapedInErrorsWarningsAndTheInspectTree) {
             const auto parsed = nlohmann::json::parse(json.out, nullptr, false);
             ASSERT_FALSE(parsed.is_discarded()) << json.out;
             EXPECT_TRUE(HoldsString(parsed, ToUtf8(hostile.text.substr(0, hostile.text.find(u'\0')))));
+        }
+    }
+}
+
+// The box a desktop user sees: its own two line breaks, and the document's name and the reason
+// escaped in between.
+TEST_F(HostileText, TheErrorBoxShowsTheNameAndTheReasonEscaped) {
+    for (const Hostile& hostile : kHostile) {
+        SCOPED_TRACE(hostile.what);
+        SceneDocument scene = MakePictureDocument({{}});
+        const auto bytes = Renamed(SaveSceneDocument(scene), u"DS_2D_Light", hostile.text);
+        try {
+            LoadSceneDocument(bytes);
+            ADD_FAILURE() << "the unknown class loaded";
+        } catch (const DocumentError& error) {
+            const std::string box = WrongFormatBoxText({.document = "/scenes/" + ToUtf8(hostile.text)}, error.what());
+            EXPECT_EQ(FirstUnsafe(box), "") << box;
+            EXPECT_EQ(std::count(box.begin(), box.end(), '\n'), 3) << box;
+            EXPECT_LE(box.size(), 3 * kLongestLine);
         }
     }
 }
