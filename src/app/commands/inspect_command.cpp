@@ -13,6 +13,20 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
+// A value as the tree shows it: JSON's shape, with each text escaped and cut as a message would
+// show it (between quotes, backslashes as they are).
+std::string FormatValue(const nlohmann::json& value) {
+    if (value.is_string()) return '"' + platform::ShownText(value.get_ref<const std::string&>()) + '"';
+    if (!value.is_structured()) return value.dump();
+    std::string text;
+    for (const auto& [key, inner] : value.items()) {
+        text += text.empty() ? "" : ",";
+        if (value.is_object()) text += '"' + platform::ShownText(key) + "\":";
+        text += FormatValue(inner);
+    }
+    return value.is_object() ? '{' + text + '}' : '[' + text + ']';
+}
+
 void FormatNode(const nlohmann::json& node, int depth, std::ostringstream& text) {
     text << '@' << std::left << std::setw(10) << node.value("offset", std::size_t{0}) << std::string(2 * depth, ' ');
     const std::string kind = node.at("kind");
@@ -24,7 +38,7 @@ void FormatNode(const nlohmann::json& node, int depth, std::ostringstream& text)
         text << "-\n";
     } else {
         const std::string name = node.at("name");
-        text << (name.empty() ? "-" : name) << " = " << platform::ShownText(node.at("value").dump()) << '\n';
+        text << (name.empty() ? "-" : name) << " = " << FormatValue(node.at("value")) << '\n';
     }
     const char* children = kind == "list" ? "items" : "fields";
     if (!node.contains(children)) return;
