@@ -3,7 +3,8 @@
 // finding. The files a description names never come from the disk: every name gives a small file
 // held in memory (the bytes of the name itself), except names that start with "missing", which
 // cannot be read, so that both paths are taken. Every description that builds must give a
-// document whose export builds to the same bytes again.
+// document whose export builds to the same bytes again. The problems it reports show the
+// description's text escaped.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "document/document_error.h"
 #include "app/commands/build_command.h"
 #include "app/commands/export_command.h"
+#include "shown_safely.h"
 
 namespace {
 
@@ -73,6 +75,7 @@ std::vector<std::uint8_t> ExportAndBuild(const std::vector<std::uint8_t>& built)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::ostringstream problems;
     const auto built = Build(std::span(data, size), FuzzFile, problems);
+    if (!ShownSafely(problems.str())) Fault("a raw text in the problems reported", problems.str());
     if (!built) return 0;
     const std::vector<std::uint8_t> bytes = built->Joined();
     if (ExportAndBuild(bytes) != bytes) {

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the document reader. A DocumentError is the reader's one way of
 // refusing bytes; any other exception, a crash or a sanitizer report is a finding. Every
 // document that loads must also save, load again from its saved bytes and save to the same bytes.
+// A refusal's message shows the document's text escaped.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "document/document_error.h"
+#include "shown_safely.h"
 #include "scene/scene_document.h"
 
 namespace {
@@ -26,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<SceneDocument> document;
     try {
         document.emplace(LoadSceneDocument(std::span<const std::uint8_t>(data, size)));
-    } catch (const DocumentError&) {
+    } catch (const DocumentError& error) {
+        if (!ShownSafely(error.what())) {
+            std::fprintf(stderr, "fuzz_document: a raw text in the message: %s\n", error.what());
+            std::abort();
+        }
         return 0;
     }
 

@@ -25,13 +25,14 @@ struct FolderRule {
 const FolderRule kRules[] = {
     // The engine's platform: each folder names exactly what it includes.
     {"engine/platform/crt", {}},
-    {"engine/platform/files", {}},
+    {"engine/platform/text", {}},
+    {"engine/platform/files", {"engine/platform/text"}},
     {"engine/platform/math", {}},
     {"engine/platform/gfx", {"engine/platform/math"}},
-    {"engine/platform/image", {"engine/platform/gfx", "engine/platform/files"}},
+    {"engine/platform/image", {"engine/platform/gfx", "engine/platform/files", "engine/platform/text"}},
     {"engine/platform/mesh", {"engine/platform/gfx", "engine/platform/files"}},
     {"engine/platform/effect", {"engine/platform/gfx", "engine/platform/math"}},
-    {"engine/platform/resources", {"engine/platform/files"}},
+    {"engine/platform/resources", {"engine/platform/files", "engine/platform/text"}},
     // Above it, each folder may include the folders below it, never a sibling.
     {"engine/document", {"engine/platform/**"}},
     {"engine/params", {"engine/document", "engine/platform/**"}},

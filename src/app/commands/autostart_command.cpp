@@ -9,6 +9,7 @@
 #include "app/desktop/autostart.h"
 #include "app/player/document_source.h"
 #include "platform/resources/executable_path.h"
+#include "platform/text/shown_text.h"
 #include "scene/scene_document.h"
 
 namespace {
@@ -82,6 +83,6 @@ int InstallAutostart(const WallpaperOptions& options, std::ostream& out, std::os
         err << "lumoraplay: " << error << '\n';
         return 1;
     }
-    out << path << '\n';
+    out << platform::ShownText(path) << '\n';
     return 0;
 }

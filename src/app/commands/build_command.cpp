@@ -8,6 +8,7 @@
 
 #include "document/document_error.h"
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 #include "scene/scene_document.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ std::size_t DeepestNesting(std::span<const std::uint8_t> text) {
     return deepest;
 }
 
-// The parsed description, or null with the reason reported.
+// The parsed description, or null with the reason reported; `name` is shown as it is.
 std::optional<nlohmann::ordered_json> ParseDescription(std::span<const std::uint8_t> text, const std::string& name,
                                                        std::ostream& err) {
     if (text.size() > kLargestDescription) {
@@ -53,7 +54,7 @@ std::optional<nlohmann::ordered_json> ParseDescription(std::span<const std::uint
         if (description.is_object()) return description;
         err << "lumoraplay: " << name << ": expected a JSON object at the top level\n";
     } catch (const nlohmann::ordered_json::exception& failure) {
-        err << "lumoraplay: " << name << ": not valid JSON: " << failure.what() << '\n';
+        err << "lumoraplay: " << name << ": not valid JSON: " << platform::ShownText(failure.what(), platform::kMostShownMessageCharacters) << '\n';
     }
     return std::nullopt;
 }
@@ -83,7 +84,8 @@ private:
 std::optional<ByteChain> BuildDocumentFromText(std::span<const std::uint8_t> text,
                                                const DescriptionSource::FileLoader& loadFile, const std::string& name,
                                                std::ostream& err) {
-    const auto description = ParseDescription(text, name, err);
+    const std::string shownName = platform::ShownText(name);
+    const auto description = ParseDescription(text, shownName, err);
     if (!description) return std::nullopt;
     DescriptionSource source(*description, loadFile);
     std::optional<SceneDocument> document;
@@ -93,8 +95,8 @@ std::optional<ByteChain> BuildDocumentFromText(std::span<const std::uint8_t> tex
     } catch (const DocumentError& error) {
         fatal = (error.Context().empty() ? std::string("(top level)") : error.Context()) + ": " + error.Detail();
     }
-    for (const auto& problem : source.Problems()) err << "lumoraplay: " << name << ": " << problem << '\n';
-    if (!fatal.empty()) err << "lumoraplay: " << name << ": " << fatal << '\n';
+    for (const auto& problem : source.Problems()) err << "lumoraplay: " << shownName << ": " << problem << '\n';
+    if (!fatal.empty()) err << "lumoraplay: " << shownName << ": " << fatal << '\n';
     if (!document || !source.Problems().empty()) return std::nullopt;
     return SaveSceneDocumentChain(*document);
 }

@@ -7,7 +7,7 @@
 #include "app/desktop/daemon/config_example.h"
 #include "app/desktop/daemon/config_reader.h"
 #include "app/desktop/daemon/playlist_documents.h"
-#include "app/player/audio_playlist.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -24,13 +24,19 @@ void ReportError(const ConfigError& error, std::ostream& err) {
 void ReportWhatCannotPlay(const std::string& file, const DaemonConfig& config, std::ostream& err) {
     for (const auto& [name, rule] : config.outputs) {
         const auto reason = rule.scene.empty() ? std::nullopt : UnplayableReason(rule.scene);
-        if (reason) err << PrintableText(file + ": " + ConfigKeyPath({"output", name, "scene"}) + ": " + rule.scene + ": " + *reason) << '\n';
+        if (reason) {
+            err << platform::ShownText(file + ": " + ConfigKeyPath({"output", name, "scene"}) + ": " + rule.scene + ": " + *reason,
+                                       platform::kMostShownMessageCharacters)
+                << '\n';
+        }
     }
     for (const auto& [name, playlist] : config.playlists) {
-        const std::string where = PrintableText(file + ": " + ConfigKeyPath({"playlist", name}) + ": ");
+        const std::string where = platform::ShownText(file + ": " + ConfigKeyPath({"playlist", name}) + ": ", platform::kMostShownMessageCharacters);
         const PlaylistDocuments found = FindPlaylistDocuments(playlist);
         for (const SkippedItem& skipped : found.skipped) {
-            err << where << PrintableText("skipping " + skipped.path + ": " + skipped.reason) << '\n';
+            err << where
+                << platform::ShownText("skipping " + skipped.path + ": " + skipped.reason, platform::kMostShownMessageCharacters)
+                << '\n';
         }
         if (found.documents.empty()) err << where << "nothing to play: the outputs that show it show nothing\n";
     }
@@ -40,7 +46,7 @@ int Check(const std::string& file, std::ostream& out, std::ostream& err) {
     const ConfigReading reading = ReadConfigFile(file);
     for (const ConfigError& error : reading.errors) ReportError(error, err);
     if (!reading.config) return 1;
-    out << PrintableText(file) << ": ok\n";
+    out << platform::ShownText(file, platform::kMostShownMessageCharacters) << ": ok\n";
     ReportWhatCannotPlay(file, *reading.config, err);
     return 0;
 }
@@ -59,6 +65,6 @@ int RunConfig(const ConfigOptions& options, std::ostream& out, std::ostream& err
         return 1;
     }
     if (options.action == ConfigAction::Check) return Check(path->string(), out, err);
-    out << PrintableText(path->string()) << '\n';
+    out << platform::ShownText(path->string(), platform::kMostShownMessageCharacters) << '\n';
     return 0;
 }

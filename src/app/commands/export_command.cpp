@@ -11,6 +11,7 @@
 #include "document/document_error.h"
 #include "app/player/document_source.h"
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 #include "scene/scene_document.h"
 
 namespace fs = std::filesystem;
@@ -52,11 +53,11 @@ bool DirectoryAccepted(const ExportOptions& options, std::ostream& err) {
     std::error_code error;
     if (!fs::exists(directory, error)) return true;
     if (!fs::is_directory(directory, error)) {
-        err << "lumoraplay: " << options.directory << " exists and is not a directory\n";
+        err << "lumoraplay: " << platform::ShownText(options.directory) << " exists and is not a directory\n";
         return false;
     }
     if (options.force || IsEmptyDirectory(directory) || fs::exists(directory / kSceneDescriptionName, error)) return true;
-    err << "lumoraplay: " << options.directory
+    err << "lumoraplay: " << platform::ShownText(options.directory)
         << " is not empty and holds no earlier export (no scene.json); use --force to write into it\n";
     return false;
 }
@@ -111,7 +112,7 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     try {
         scene = ExportScene(document);
     } catch (const DocumentError& error) {
-        err << "lumoraplay: " << options.document << ": " << error.what() << '\n';
+        err << "lumoraplay: " << platform::ShownText(options.document) << ": " << error.what() << '\n';
         return 1;
     }
 
@@ -119,7 +120,7 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     std::error_code error;
     fs::create_directories(directory, error);
     if (error) {
-        err << "lumoraplay: cannot create " << options.directory << ": " << error.message() << '\n';
+        err << "lumoraplay: cannot create " << platform::ShownText(options.directory) << ": " << error.message() << '\n';
         return 1;
     }
     for (const auto& file : scene.files) {

@@ -6,24 +6,39 @@
 #include "document/document_error.h"
 #include "document/json_field_sink.h"
 #include "app/player/document_source.h"
+#include "platform/text/shown_text.h"
 #include "scene/scene_document.h"
 
 namespace {
 
 constexpr int kFormatVersion = 1;
 
+// A value as the tree shows it: JSON's shape, with each text escaped and cut as a message would
+// show it (between quotes, backslashes as they are).
+std::string FormatValue(const nlohmann::json& value) {
+    if (value.is_string()) return '"' + platform::ShownText(value.get_ref<const std::string&>()) + '"';
+    if (!value.is_structured()) return value.dump();
+    std::string text;
+    for (const auto& [key, inner] : value.items()) {
+        text += text.empty() ? "" : ",";
+        if (value.is_object()) text += '"' + platform::ShownText(key) + "\":";
+        text += FormatValue(inner);
+    }
+    return value.is_object() ? '{' + text + '}' : '[' + text + ']';
+}
+
 void FormatNode(const nlohmann::json& node, int depth, std::ostringstream& text) {
     text << '@' << std::left << std::setw(10) << node.value("offset", std::size_t{0}) << std::string(2 * depth, ' ');
     const std::string kind = node.at("kind");
     if (kind == "record") {
-        text << node.at("class").get<std::string>() << " v" << node.at("version") << '\n';
+        text << platform::ShownText(node.at("class").get<std::string>()) << " v" << node.at("version") << '\n';
     } else if (kind == "list") {
         text << node.at("name").get<std::string>() << " [" << node.at("count") << "]\n";
     } else if (kind == "entry") {
         text << "-\n";
     } else {
         const std::string name = node.at("name");
-        text << (name.empty() ? "-" : name) << " = " << node.at("value").dump() << '\n';
+        text << (name.empty() ? "-" : name) << " = " << FormatValue(node.at("value")) << '\n';
     }
     const char* children = kind == "list" ? "items" : "fields";
     if (!node.contains(children)) return;
@@ -68,7 +83,7 @@ int RunInspect(const std::string& path, bool asJson, std::ostream& out, std::ost
     }
     const auto inspection = InspectDocument(bytes);
     if (asJson) {
-        out << inspection.dump(2) << '\n';
+        out << inspection.dump(2, ' ', true) << '\n';  // ASCII only: no text of the document acts on a terminal
     } else {
         out << FormatInspection(inspection);
     }

@@ -29,6 +29,7 @@
 #include "app/commands/screensaver_command.h"
 #include "app/commands/thumbnail_command.h"
 #include "app/commands/wallpaper_command.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ std::optional<WindowGeometry> SizeOption(const std::string& text) {
 // For a video, sets how many frames it has.
 std::string RenderUsageProblem(RenderOptions& render, bool framesOrAtGiven, std::optional<double> duration) {
     const std::optional<RenderTarget> target = RenderTargetFor(render.output);
-    if (!target) return "cannot tell what to write from the name " + render.output + ": end it in .png, .webm or .mp4";
+    if (!target) return "cannot tell what to write from the name " + platform::ShownText(render.output) + ": end it in .png, .webm or .mp4";
     if (target == RenderTarget::Pictures) {
         if (duration) return "--duration is for a video (.webm or .mp4); PNG files take --at and --frames";
         if (render.frames > 1 && !SequenceFileName(render.output, 0)) {
@@ -281,7 +282,7 @@ int Parse(CLI::App& app, int argc, char** argv) {
     } catch (const CLI::Success& done) {
         return app.exit(done);
     } catch (const CLI::ParseError& error) {
-        std::cerr << "lumoraplay: " << error.what() << " (see --help)\n";
+        std::cerr << "lumoraplay: " << platform::ShownText(error.what(), platform::kMostShownMessageCharacters) << " (see --help)\n";
         return kUsageError;
     }
     return -1;
@@ -425,7 +426,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         std::cerr << "lumoraplay: out of memory\n";
     } catch (const std::exception& failure) {
-        std::cerr << "lumoraplay: " << failure.what() << '\n';
+        std::cerr << "lumoraplay: " << platform::ShownText(failure.what(), platform::kMostShownMessageCharacters) << '\n';
     }
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "platform/resources/executable_path.h"
 #include "platform/resources/executable_resources.h"
 #include "platform/resources/resource_library.h"
+#include "platform/text/shown_text.h"
 #include "render/frame_context.h"
 #include "scene/scene_document.h"
 
@@ -18,12 +19,12 @@ namespace {
 // Why `output` may not be written, or empty when it may.
 std::string OutputProblem(const PackOptions& options) {
     if (platform::SameFile(options.document, options.output)) {
-        return "will not write the player over its own document " + options.document;
+        return "will not write the player over its own document " + platform::ShownText(options.document);
     }
     if (options.force || !platform::FileExists(options.output)) return {};
     std::string error;
     if (platform::ReadAppendedResources(options.output, error) || !error.empty()) return {};
-    return options.output + " exists and is not a player; --force replaces it";
+    return platform::ShownText(options.output) + " exists and is not a player; --force replaces it";
 }
 
 // Prepares the scene on a null device as the player would, noting every library resource it

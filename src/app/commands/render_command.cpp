@@ -16,6 +16,7 @@
 #include "os/window/terminal.h"
 #include "platform/files/file_name.h"
 #include "platform/image/picture_writer.h"
+#include "platform/text/shown_text.h"
 #include "os/video/video_encoder.h"
 
 namespace {
@@ -82,12 +83,12 @@ int RenderPictures(Player& player, const RenderOptions& options, RenderProgress&
         const auto path =
             options.frames == 1 ? std::optional(options.output) : SequenceFileName(options.output, frame.sequence);
         if (!path) {
-            error = options.output + " has no %d field to number the frames";
+            error = platform::ShownText(options.output) + " has no %d field to number the frames";
             return false;
         }
         if (!platform::image::WritePng(*path, frame.width, frame.height, frame.rgba, error)) return false;
         progress.Clear();
-        out << *path << std::endl;
+        out << platform::ShownText(*path) << std::endl;
         return true;
     };
     return RenderFrames(player, options, progress, writePng, err);
@@ -108,7 +109,7 @@ int RenderVideo(Player& player, const RenderOptions& options, RenderProgress& pr
     };
     if (const int status = RenderFrames(player, options, progress, encode, err); status != 0) return status;
     if (!video->Finish(error)) return Fail(progress, err, error);
-    out << options.output << '\n';
+    out << platform::ShownText(options.output) << '\n';
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/commands/wallpaper_command.h"
 #include "os/desktop/x_desktop.h"
+#include "platform/text/shown_text.h"
 
 int RunScreensaver(WallpaperOptions options, std::ostream& err) {
     const std::optional<std::string> given = os::desktop::DaemonWindow();
@@ -12,7 +13,7 @@ int RunScreensaver(WallpaperOptions options, std::ostream& err) {
         options.windowId = ParseWindowId(*given);
         options.root = false;
         if (!options.windowId) {
-            err << "lumoraplay: XSCREENSAVER_WINDOW does not hold a window id: \"" << *given << "\"\n";
+            err << "lumoraplay: XSCREENSAVER_WINDOW does not hold a window id: \"" << platform::ShownText(*given) << "\"\n";
             return 1;
         }
     }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string WriteAutostartEntry(const std::string& fileName, const std::string& 
     std::error_code failure;
     std::filesystem::create_directories(directory, failure);
     if (failure) {
-        error = "cannot create " + directory.string() + ": " + failure.message();
+        error = "cannot create " + platform::ShownText(directory.string()) + ": " + failure.message();
         return {};
     }
     const std::string path = (directory / fileName).string();

@@ -11,6 +11,7 @@
 #include "app/player/startup_failure.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "os/window/quit_signals.h"
+#include "platform/text/shown_text.h"
 
 using os::desktop::LayerWindow;
 using os::desktop::WaylandDesktop;
@@ -37,7 +38,7 @@ WaylandPresentation WantedPresentation() {
 
 // What --verbose says about one output.
 std::string PresentationLine(const WaylandDesktop& desktop, const std::string& output) {
-    std::string line = "output " + output + ": presenting through a layer surface, ";
+    std::string line = "output " + platform::ShownText(output) + ": presenting through a layer surface, ";
     if (desktop.Presentation() == WaylandPresentation::Egl) return line + "drawn with OpenGL through EGL";
     line += "drawn off-screen with OpenGL and shown through shared memory";
     return desktop.EglProblem().empty() ? line + " as asked" : line + " (" + desktop.EglProblem() + ")";
@@ -45,7 +46,7 @@ std::string PresentationLine(const WaylandDesktop& desktop, const std::string& o
 
 std::string OutputList(const std::vector<std::string>& outputs) {
     std::string list;
-    for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + output;
+    for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + platform::ShownText(output);
     return list.empty() ? "none" : list;
 }
 
@@ -60,7 +61,7 @@ public:
         const std::vector<std::string> outputs = desktop_->Outputs();
         for (const std::string& name : options_.outputs) {
             if (std::find(outputs.begin(), outputs.end(), name) != outputs.end()) continue;
-            err_ << "lumoraplay: no output is named \"" << name << "\"; the outputs are: " << OutputList(outputs) << '\n';
+            err_ << "lumoraplay: no output is named \"" << platform::ShownText(name) << "\"; the outputs are: " << OutputList(outputs) << '\n';
             return false;
         }
         for (const std::string& output : WantedOutputs()) {
@@ -159,7 +160,7 @@ private:
         for (const std::string& output : WantedOutputs()) {
             if (HasView(output) || std::find(refused_.begin(), refused_.end(), output) != refused_.end()) continue;
             if (!AddView(output)) {
-                err_ << "lumoraplay: output " << output << " stays without a background\n";
+                err_ << "lumoraplay: output " << platform::ShownText(output) << " stays without a background\n";
                 refused_.push_back(output);
             }
         }

@@ -12,6 +12,7 @@
 #include "os/desktop/x_desktop.h"
 #include "os/window/quit_signals.h"
 #include "os/window/x11_window.h"
+#include "platform/text/shown_text.h"
 
 using os::desktop::DesktopEvents;
 using os::desktop::Monitor;
@@ -41,9 +42,9 @@ bool Names(const Monitor& monitor, const std::string& name) {
 std::string MonitorList(const std::vector<Monitor>& monitors) {
     std::string list;
     for (const Monitor& monitor : monitors) {
-        list += (list.empty() ? "" : ", ") + monitor.name;
+        list += (list.empty() ? "" : ", ") + platform::ShownText(monitor.name);
         for (const std::string& output : monitor.outputs) {
-            if (output != monitor.name) list += " (" + output + ")";
+            if (output != monitor.name) list += " (" + platform::ShownText(output) + ")";
         }
     }
     return list;
@@ -69,7 +70,7 @@ bool MonitorSurfaces(const WallpaperOptions& options, const XDesktop& desktop, b
             const bool chosen = std::any_of(surfaces.begin(), surfaces.end(), [&](const Surface& s) { return s.monitor == found->name; });
             if (!chosen) surfaces.push_back({found->name, found->area, 0});
         } else if (strict) {
-            error = "no monitor is named \"" + name + "\"; the monitors are: " + MonitorList(monitors);
+            error = "no monitor is named \"" + platform::ShownText(name) + "\"; the monitors are: " + MonitorList(monitors);
             return false;
         }
     }
@@ -228,7 +229,7 @@ private:
             const auto same = [&](const std::unique_ptr<View>& view) { return view->surface.monitor == surface.monitor; };
             const auto found = std::find_if(views_.begin(), views_.end(), same);
             if (found == views_.end()) {
-                if (!AddView(surface)) err_ << "lumoraplay: monitor " << surface.monitor << " stays without a background\n";
+                if (!AddView(surface)) err_ << "lumoraplay: monitor " << platform::ShownText(surface.monitor) << " stays without a background\n";
                 continue;
             }
             View& view = **found;

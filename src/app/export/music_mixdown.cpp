@@ -5,6 +5,7 @@
 
 #include "app/player/audio_playlist.h"
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 #include "os/video/video_encoder.h"
 
 namespace {
@@ -33,7 +34,7 @@ ByteBlock TrackBytes(const AudioItem* item, std::string& error) {
 
 std::string TrackName(const AudioItem* item, std::size_t index) {
     std::string name = "music item " + std::to_string(index);
-    if (item != nullptr && !item->file.path.empty()) name += " \"" + ToUtf8(item->file.path) + "\"";
+    if (item != nullptr && !item->file.path.empty()) name += " \"" + platform::ShownText(item->file.path) + "\"";
     return name;
 }
 
@@ -55,7 +56,7 @@ void MusicMixdown::StartNextTrack() {
     if (playing_) decoder_ = os::video::MusicDecoder::Open(playing_.Span(), error);
     if (!decoder_) {
         playing_ = nullptr;
-        diagnostics_ << "lumoraplay: " << PrintableText(TrackName(item, index) + " cannot be decoded: " + error)
+        diagnostics_ << "lumoraplay: " << TrackName(item, index) << " cannot be decoded: " << error
                      << "; the music stops there, as in the player\n";
     }
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 }  // namespace
 
 bool PlaysFromDisk(const FileData& file) { return platform::FileExists(ToUtf8(file.path)); }
-
-std::string PrintableText(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c >= 0 && IsControl(static_cast<char16_t>(c)); }, '?');
-    return text;
-}
 
 std::optional<std::string> EmbeddedAudioFileName(std::u16string_view storedPath) {
     const std::size_t separator = storedPath.find_last_of(u"\\/");
@@ -87,7 +83,7 @@ void AudioPlaylist::MaterialiseAudio(AudioItem& item) {
     if (const auto name = EmbeddedAudioFileName(file.path)) {
         written = WriteEmbedded(*name, file);
     } else {
-        Report("the embedded audio file \"" + ToUtf8(file.path) + "\" has no usable file name; it stays silent");
+        Report("the embedded audio file \"" + platform::ShownText(file.path) + "\" has no usable file name; it stays silent");
     }
     file.path = written ? FromUtf8(*written) : WideString();
     file.DropBytes();
@@ -131,4 +127,4 @@ std::optional<std::int32_t> AudioPlaylist::TakeAudioEvent() {
     return player_->TakeEvent();
 }
 
-void AudioPlaylist::Report(const std::string& problem) { diagnostics_ << "lumoraplay: " << PrintableText(problem) << '\n'; }
+void AudioPlaylist::Report(const std::string& problem) { diagnostics_ << "lumoraplay: " << problem << '\n'; }

@@ -42,9 +42,6 @@ struct AudioOptions {
 // embedded bytes play otherwise.
 bool PlaysFromDisk(const FileData& file);
 
-// Text taken from a document, fit for a terminal: control characters shown as '?'.
-std::string PrintableText(std::string text);
-
 // The file name under which an embedded file with this stored path is written (the text after
 // the last '\' or '/'); nothing when that name is empty, "." or "..", or holds a control character.
 std::optional<std::string> EmbeddedAudioFileName(std::u16string_view storedPath);

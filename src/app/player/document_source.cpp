@@ -1,6 +1,7 @@
 #include "app/player/document_source.h"
 
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::vector<std::uint8_t> ReadDocumentFile(const std::string& path) {
     if (!error.empty()) throw UnreadableDocument(error);
     if (!block) return bytes;
     if (auto carried = CarriedDocument(*block)) return std::move(*carried);
-    throw UnreadableDocument(path + " is a player that carries no scene document");
+    throw UnreadableDocument(platform::ShownText(path) + " is a player that carries no scene document");
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ std::vector<std::uint8_t> ReadDocumentBytes(const std::optional<std::string>& pa
 }
 
 std::string DocumentName(const std::optional<std::string>& path) {
-    return path ? *path : std::string("the document this player carries");
+    return path ? platform::ShownText(*path) : std::string("the document this player carries");
 }
 
 platform::WindowSize CarriedWindowSize() {

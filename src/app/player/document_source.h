@@ -22,7 +22,7 @@ public:
 // path. Raises UnreadableDocument when there is none to read.
 std::vector<std::uint8_t> ReadDocumentBytes(const std::optional<std::string>& path);
 
-// How messages name the document: its path, or "the document this player carries".
+// How messages name the document: its path, made safe to show, or "the document this player carries".
 std::string DocumentName(const std::optional<std::string>& path);
 
 // The window size the running executable carries (1600 x 1200 unless it says otherwise).

@@ -6,6 +6,7 @@
 #include "app/player/document_source.h"
 #include "app/player/player.h"
 #include "os/window/message_box.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -17,9 +18,13 @@ void ShowBox(const FailureReport& report, const std::string& text) {
 
 }  // namespace
 
+std::string WrongFormatBoxText(const FailureReport& report, const std::string& reason) {
+    return std::string(kOpenFailureMessage) + "\n\n" + DocumentName(report.document) + "\n" + reason;
+}
+
 void ReportWrongFormat(const FailureReport& report, const std::string& reason, std::ostream& err) {
     err << "lumoraplay: " << kOpenFailureMessage << ' ' << reason << '\n';
-    ShowBox(report, std::string(kOpenFailureMessage) + "\n\n" + DocumentName(report.document) + "\n" + reason);
+    ShowBox(report, WrongFormatBoxText(report, reason));
 }
 
 void ReportUnreadable(const FailureReport& report, const std::string& reason, std::ostream& err) {
@@ -42,7 +47,7 @@ bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err)
         ReportWrongFormat(report, "out of memory", err);
         return false;
     } catch (const std::exception& failure) {
-        ReportWrongFormat(report, failure.what(), err);
+        ReportWrongFormat(report, platform::ShownText(failure.what(), platform::kMostShownMessageCharacters), err);
         return false;
     }
     return true;

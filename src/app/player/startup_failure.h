@@ -19,6 +19,8 @@ struct FailureReport {
 };
 
 void ReportWrongFormat(const FailureReport& report, const std::string& reason, std::ostream& err);
+// The box's text for a document that does not read as one; `reason` comes shown already.
+std::string WrongFormatBoxText(const FailureReport& report, const std::string& reason);
 void ReportUnreadable(const FailureReport& report, const std::string& reason, std::ostream& err);
 
 // Start-up up to the window being shown: the graphics, then the document read, prepared and

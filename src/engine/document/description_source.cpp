@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "document/nearest_name.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ const nlohmann::ordered_json kEmptyArray = nlohmann::ordered_json::array();
 // A value as a message shows it, cut short when long.
 std::string Shown(const nlohmann::ordered_json& value) {
     constexpr std::size_t kLongest = 40;
-    std::string text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
-    return text;
+    return platform::ShownText(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kLongest);
 }
 
 std::string Got(const nlohmann::ordered_json& value) { return ", got " + Shown(value); }
@@ -348,11 +347,11 @@ void DescriptionSource::NameAndStamp(const char* name, WideString& linkName, std
 void DescriptionSource::LoadInto(const std::string& reference, const std::string& path, FileData& file) {
     std::string error;
     file.content = loadFile_(reference, error);
-    if (!file.content) Problem(path, "cannot read the file \"" + reference + "\": " + error);
+    if (!file.content) Problem(path, "cannot read the file \"" + platform::ShownText(reference) + "\": " + error);
 }
 
 std::string DescriptionSource::Where() const { return frames_.empty() ? std::string{} : frames_.back().path; }
 
 void DescriptionSource::Problem(const std::string& path, const std::string& message) {
-    problems_.push_back((path.empty() ? std::string("(top level)") : path) + ": " + message);
+    problems_.push_back((path.empty() ? std::string("(top level)") : platform::ShownText(path)) + ": " + message);
 }

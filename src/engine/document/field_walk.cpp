@@ -4,6 +4,7 @@
 
 #include "document/document_error.h"
 #include "document/archive.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -24,13 +25,13 @@ std::string FieldWalk::CurrentContext(const char* name) const {
     if (source_) {
         // The place in the description; the record head's name is its "class" there.
         const std::string field = std::string_view(name) == "class name" ? "class" : name;
-        const std::string where = source_->Where();
+        const std::string where = platform::ShownText(source_->Where());
         return where.empty() || field.empty() ? where + field : where + "." + field;
     }
     std::string context;
     for (const auto& record : records_) {
         if (!context.empty()) context += " > ";
-        context += record;
+        context += platform::ShownText(record);
     }
     if (name && *name) context += (context.empty() ? "" : ".") + std::string(name);
     return context;
@@ -172,12 +173,12 @@ FieldWalk::Section::Section(FieldWalk& walk, WideString& className, std::int32_t
     if (!walk.Reading()) {
         walk.archive_->WriteString(className);
         walk.archive_->WriteInt(version);
-        walk.records_.push_back(ToUtf8(className));
+        walk.records_.push_back(className);
         return;
     }
     if (walk.source_) {
         walk.headVersionGiven_ = walk.source_->BeginRecord(key, className, version);
-        walk.records_.push_back(ToUtf8(className));
+        walk.records_.push_back(className);
         return;
     }
     const std::size_t offset = walk.archive_->Position();
@@ -185,8 +186,8 @@ FieldWalk::Section::Section(FieldWalk& walk, WideString& className, std::int32_t
         walk.archive_->ReadString(className);
         walk.archive_->ReadInt(version);
     });
-    walk.records_.push_back(ToUtf8(className));
-    if (walk.sink_) walk.sink_->BeginRecord(walk.records_.back(), version, offset, key);
+    walk.records_.push_back(className);
+    if (walk.sink_) walk.sink_->BeginRecord(ToUtf8(className), version, offset, key);
 }
 
 FieldWalk::Section::~Section() {

@@ -173,7 +173,7 @@ private:
     FieldSink* sink_;
     FieldSource* source_ = nullptr;
     bool headVersionGiven_ = true;
-    std::vector<std::string> records_;  // class names of the open sections, outermost first
+    std::vector<WideString> records_;  // class names of the open sections, outermost first
 };
 
 template <class Step>

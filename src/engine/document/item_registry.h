@@ -14,6 +14,7 @@
 #include "document/archive.h"
 #include "document/nearest_name.h"
 #include "document/primitives.h"
+#include "platform/text/shown_text.h"
 
 // Creates an item of the family `Base`: constructs it with its defaults and reads its fields.
 template <class Base>
@@ -93,7 +94,7 @@ std::unique_ptr<Base> ReadRegisteredItem(FieldWalk& walk, const char* family) {
             std::vector<std::string> known;
             for (const auto& registered : ItemRegistry<Base>::Instance().Names()) known.push_back(ToUtf8(registered));
             throw DocumentError(DocumentErrorKind::UnknownClass, offset,
-                                "\"" + ToUtf8(name) + "\" is not a known " + family + " class" +
+                                "\"" + platform::ShownText(name) + "\" is not a known " + family + " class" +
                                     DidYouMean(ToUtf8(name), known));
         });
     }

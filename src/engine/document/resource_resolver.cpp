@@ -7,6 +7,7 @@
 #include "document/resource_loading.h"
 #include "platform/effect/effect.h"
 #include "platform/effect/effect_bytes.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void SetSize(TextureSet& set, const TextureInfo& info) {
 }
 
 // A key as warnings name it: "name" #stamp.
-std::string Describe(const ResourceKey& key) { return "\"" + ToUtf8(key.name) + "\" #" + std::to_string(key.stamp); }
+std::string Describe(const ResourceKey& key) { return "\"" + platform::ShownText(key.name) + "\" #" + std::to_string(key.stamp); }
 
 ResourceFile LibraryFile(const ResourceKey& key) {
     ResourceFile file;
@@ -58,7 +59,7 @@ void ResourceResolver::LoadRecord() {
     for (const auto& entry : record_->GuidFiles()) {
         auto& mask = masks_[entry.guid];
         mask = TextureFromBytes(cache_.device, entry.file.Bytes());
-        if (!mask && cache_.device != nullptr) Warn("mask " + ToUtf8(entry.guidText), "its picture does not decode");
+        if (!mask && cache_.device != nullptr) Warn("mask " + platform::ShownText(entry.guidText), "its picture does not decode");
     }
     WarnOfLibraries();
 }
@@ -94,7 +95,7 @@ void ResourceResolver::Warn(const std::string& subject, const std::string& probl
 }
 
 void ResourceResolver::WarnOfLibraries() {
-    for (const auto& [name, reason] : cache_.libraryProblems) Warn("resource library " + ToUtf8(name), reason);
+    for (const auto& [name, reason] : cache_.libraryProblems) Warn("resource library " + platform::ShownText(name), reason);
 }
 
 const TextureSet& ResourceResolver::Pictures(const ResourceKey& key) {

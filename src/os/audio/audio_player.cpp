@@ -14,6 +14,7 @@
 
 #include "os/window/window.h"
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 
 namespace os::audio {
 namespace {
@@ -67,7 +68,9 @@ void OnMusicFinished() {
     window::PostAppEvent(kAudioAppEvent);
 }
 
-std::string MixerError(const std::string& what) { return what + ": " + Mix_GetError(); }
+std::string MixerError(const std::string& what) {
+    return platform::ShownText(what) + ": " + platform::ShownText(Mix_GetError(), platform::kMostShownMessageCharacters);
+}
 
 // Points standard error at /dev/null while it lives, and back when it goes.
 class QuietStandardError {
@@ -93,7 +96,7 @@ private:
 bool OpenDevice(std::string& error) {
     const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("cannot start audio: ") + SDL_GetError();
+        error = "cannot start audio: " + platform::ShownText(SDL_GetError(), platform::kMostShownMessageCharacters);
         return false;
     }
     if (Mix_OpenAudio(kOutputRate, MIX_DEFAULT_FORMAT, kOutputChannels, kOutputChunkSamples) != 0) {
@@ -151,7 +154,7 @@ bool AudioPlayer::Play(const std::string& path, std::string& error) {
     StopQuietly();
     // Anything but a regular file (a FIFO, a device) could block the mixer's reads for ever.
     if (!platform::FileExists(path)) {
-        error = path.empty() ? std::string("no file to play") : path + ": not a regular file";
+        error = path.empty() ? std::string("no file to play") : platform::ShownText(path) + ": not a regular file";
         return false;
     }
     Mix_Music* music = Mix_LoadMUS(path.c_str());

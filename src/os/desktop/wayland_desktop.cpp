@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/text/shown_text.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 
 namespace os::desktop {
@@ -355,7 +356,7 @@ public:
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
         if (eglSurface_ != EGL_NO_SURFACE) context_ = eglCreateContext(egl_, config, EGL_NO_CONTEXT, attributes);
         if (context_ == EGL_NO_CONTEXT || eglMakeCurrent(egl_, eglSurface_, eglSurface_, context_) != EGL_TRUE) {
-            error = "cannot draw with OpenGL through EGL on the surface on output " + state_->output + " (" + EglErrorText() + ")";
+            error = "cannot draw with OpenGL through EGL on the surface on output " + platform::ShownText(state_->output) + " (" + EglErrorText() + ")";
             return false;
         }
         eglSwapInterval(egl_, 0);
@@ -423,7 +424,9 @@ public:
         offscreen_ = window::Window::Create({.title = "wallpaper", .width = size_.width, .height = size_.height, .headless = true}, error);
         if (!offscreen_) return false;
         if (!MapBuffers(shm)) {
-            error = "cannot share memory with the Wayland compositor for output " + state_->output + ": " + std::strerror(errno);
+            const int failure = errno;
+            error = "cannot share memory with the Wayland compositor for output " + platform::ShownText(state_->output) + ": " +
+                    std::strerror(failure);
             return false;
         }
         return true;
@@ -518,7 +521,8 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::Open(WaylandPresentation wanted,
     state->display = wl_display_connect(nullptr);
     if (state->display == nullptr) {
         const char* name = std::getenv("WAYLAND_DISPLAY");
-        error = std::string("cannot connect to the Wayland compositor ") + (name != nullptr ? name : "") + ": " + std::strerror(errno);
+        const int failure = errno;
+        error = "cannot connect to the Wayland compositor " + platform::ShownText(name != nullptr ? name : "") + ": " + std::strerror(failure);
         return nullptr;
     }
     state->registry = wl_display_get_registry(state->display);
@@ -564,7 +568,7 @@ std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string&
                                                               std::string& error) {
     const Output* output = state_->FindOutput(outputName);
     if (output == nullptr) {
-        error = "no output is named \"" + outputName + "\"";
+        error = "no output is named \"" + platform::ShownText(outputName) + "\"";
         return nullptr;
     }
     auto surface = std::make_unique<SurfaceState>();
@@ -585,16 +589,16 @@ std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string&
     wl_surface_commit(surface->surface);
     // The first commit, without a buffer, asks for the first configure.
     if (!state_->Roundtrip()) {
-        error = "the Wayland compositor refused the background surface on output " + outputName;
+        error = "the Wayland compositor refused the background surface on output " + platform::ShownText(outputName);
         return nullptr;
     }
     if (surface->closed || !surface->configuredOnce) {
         error = "the Wayland compositor " + std::string(surface->closed ? "closed" : "did not configure") +
-                " the background surface on output " + outputName;
+                " the background surface on output " + platform::ShownText(outputName);
         return nullptr;
     }
     if (surface->Chosen().width == 0 || surface->Chosen().height == 0) {
-        error = "the Wayland compositor gave the background surface on output " + outputName + " no size";
+        error = "the Wayland compositor gave the background surface on output " + platform::ShownText(outputName) + " no size";
         return nullptr;
     }
     zwlr_layer_surface_v1_ack_configure(surface->layerSurface, *surface->unansweredSerial);

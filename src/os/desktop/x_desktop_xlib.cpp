@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "os/desktop/x_desktop.h"
+#include "platform/text/shown_text.h"
 
 namespace os::desktop {
 namespace {
@@ -105,7 +106,7 @@ std::unique_ptr<XDesktop> XDesktop::Open(std::string& error) {
     if (state->display == nullptr) {
         const char* name = std::getenv("DISPLAY");
         error = name == nullptr || *name == '\0' ? "no X display (DISPLAY is not set)"
-                                                 : std::string("cannot open the X display ") + name;
+                                                 : "cannot open the X display " + platform::ShownText(name);
         return nullptr;
     }
     state->root = DefaultRootWindow(state->display);

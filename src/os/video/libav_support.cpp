@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/text/shown_text.h"
+
 namespace os::video {
 namespace {
 
@@ -30,7 +32,7 @@ std::string LibavError(int code) {
     av_strerror(code, text, sizeof text);
     std::string error = text;
     const std::lock_guard lock(logMutex);
-    if (!lastLoggedError.empty()) error += " (" + lastLoggedError + ")";
+    if (!lastLoggedError.empty()) error += " (" + platform::ShownText(lastLoggedError, platform::kMostShownMessageCharacters) + ")";
     lastLoggedError.clear();
     return error;
 }

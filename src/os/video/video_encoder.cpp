@@ -8,6 +8,7 @@
 
 #include "platform/files/file_name.h"
 #include "platform/files/replacing_file.h"
+#include "platform/text/shown_text.h"
 #include "os/video/libav_support.h"
 
 namespace os::video {
@@ -259,7 +260,7 @@ bool VideoEncoder::Streams::OpenFile(const std::string& path, std::string& error
     io.reset(avio_alloc_context(buffer, kIoBufferBytes, 1, file.get(), nullptr, WriteToFile, SeekInFile));
     if (!io) {
         av_free(buffer);
-        error = "cannot write " + path + ": out of memory";
+        error = "cannot write " + platform::ShownText(path) + ": out of memory";
         return false;
     }
     format->pb = io.get();
@@ -268,7 +269,7 @@ bool VideoEncoder::Streams::OpenFile(const std::string& path, std::string& error
     // the containers mark themselves: nothing is shifted, so the first frame stays at time 0.
     format->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
     if (const int started = avformat_write_header(format.get(), nullptr); started < 0) {
-        error = "cannot start " + path + ": " + LibavError(started);
+        error = "cannot start " + platform::ShownText(path) + ": " + LibavError(started);
         return false;
     }
     return true;
@@ -278,7 +279,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const VideoSettings& settings, 
     QuietLibavLog();
     const std::optional<Container> container = ContainerFor(settings.path);
     if (!container) {
-        error = settings.path + ": a video's name ends in .webm or .mp4";
+        error = platform::ShownText(settings.path) + ": a video's name ends in .webm or .mp4";
         return nullptr;
     }
     if (error = SizeProblem(settings); !error.empty()) return nullptr;
@@ -328,7 +329,7 @@ bool VideoEncoder::Streams::Send(EncodedStream& encoded, const AVFrame* frame, s
         av_packet_rescale_ts(packet.get(), encoded.codec->time_base, encoded.stream->time_base);
         packet->stream_index = encoded.stream->index;
         if (const int written = av_interleaved_write_frame(format.get(), packet.get()); written < 0) {
-            error = "cannot write " + file->Path() + ": " + LibavError(written);
+            error = "cannot write " + platform::ShownText(file->Path()) + ": " + LibavError(written);
             return false;
         }
     }
@@ -410,7 +411,7 @@ bool VideoEncoder::Finish(std::string& error) {
     if (!s.Send(s.video, nullptr, error)) return false;
     if (s.audio.codec && !s.Send(s.audio, nullptr, error)) return false;
     if (const int ended = av_write_trailer(s.format.get()); ended < 0) {
-        error = "cannot complete " + s.file->Path() + ": " + LibavError(ended);
+        error = "cannot complete " + platform::ShownText(s.file->Path()) + ": " + LibavError(ended);
         return false;
     }
     avio_flush(s.io.get());

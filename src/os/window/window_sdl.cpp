@@ -3,6 +3,7 @@
 // Our headers first: SDL_syswm.h brings Xlib's macros (None, Always), which would rewrite them.
 #include "os/window/window.h"
 #include "os/window/x11_window.h"
+#include "platform/text/shown_text.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -16,6 +17,9 @@
 
 namespace os::window {
 namespace {
+
+// SDL's last error, which may name what the environment asked for.
+std::string SdlError() { return platform::ShownText(SDL_GetError(), platform::kMostShownMessageCharacters); }
 
 // The SDL event type that carries application events; registered once.
 Uint32 AppEventType() {
@@ -143,11 +147,11 @@ bool StartVideoSystem(bool headless, std::string& error) {
     if (started) return true;
     if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
+        error = std::string("cannot start the video system: ") + SdlError();
         return false;
     }
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        error = std::string("cannot load OpenGL: ") + SDL_GetError();
+        error = std::string("cannot load OpenGL: ") + SdlError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -193,7 +197,7 @@ SDL_Window* OpenWindow(const WindowSettings& settings, std::string& error) {
     if (settings.foreignWindow != 0) {
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
         SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(settings.foreignWindow)));
-        if (window == nullptr) error = std::string("cannot draw into window ") + std::to_string(settings.foreignWindow) + ": " + SDL_GetError();
+        if (window == nullptr) error = std::string("cannot draw into window ") + std::to_string(settings.foreignWindow) + ": " + SdlError();
         return window;
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
@@ -202,7 +206,7 @@ SDL_Window* OpenWindow(const WindowSettings& settings, std::string& error) {
     if (settings.fullscreen && !settings.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const SDL_Rect rectangle = WindowRectangle(settings);
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), rectangle.x, rectangle.y, rectangle.w, rectangle.h, flags);
-    if (window == nullptr) error = std::string("cannot create the window: ") + SDL_GetError();
+    if (window == nullptr) error = std::string("cannot create the window: ") + SdlError();
     return window;
 }
 
@@ -226,7 +230,7 @@ std::unique_ptr<SdlWindow> CreateSdlWindow(const WindowSettings& settings, std::
     if (window == nullptr) return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SdlError();
         SDL_DestroyWindow(window);
         return nullptr;
     }

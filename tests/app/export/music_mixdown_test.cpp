@@ -64,7 +64,7 @@ TEST(MusicMixdown, ATrackThatCannotBeDecodedIsNamedAndTheMusicStopsThere) {
     EXPECT_FALSE(music.Audible());
     const std::string text = said.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    EXPECT_NE(text.find("music item 1 \"C:\\Music\\?[2Jbad.mp3\" cannot be decoded"), std::string::npos) << text;
+    EXPECT_NE(text.find("music item 1 \"C:\\Music\\\\x1b[2Jbad.mp3\" cannot be decoded"), std::string::npos) << text;
 
     std::ostringstream first;
     EXPECT_FALSE(MusicMixdown({MusicItem(kNotMusic), MusicItem(SineWav(0.1))}, first).Audible());

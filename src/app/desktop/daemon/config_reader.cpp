@@ -12,8 +12,8 @@
 #include <toml++/toml.h>
 
 #include "app/desktop/daemon/nearest_name.h"
-#include "app/player/audio_playlist.h"
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -346,10 +346,10 @@ std::string ConfigKeyPath(std::initializer_list<std::string_view> keys) {
 }
 
 std::string ConfigError::Text() const {
-    if (line == 0) return PrintableText(message);
+    if (line == 0) return platform::ShownText(message, platform::kMostShownMessageCharacters);
     std::string text = file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
     if (!keyPath.empty()) text += keyPath + ": ";
-    return PrintableText(text + message);
+    return platform::ShownText(text + message, platform::kMostShownMessageCharacters);
 }
 
 ConfigReading ReadConfigText(std::string_view text, const std::string& fileName, const PathBase& base) {

@@ -9,21 +9,23 @@
 #include <filesystem>
 
 #include "platform/files/replacing_file.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 namespace {
 
 std::string SystemReason(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+    const int failure = errno;
+    return what + " " + ShownText(path) + ": " + std::strerror(failure);
 }
 
 // Why a file of this kind cannot be read as a document, picture or library; empty for a regular file.
 std::string KindProblem(const std::string& path, mode_t mode) {
     if (S_ISREG(mode)) return {};
-    if (S_ISDIR(mode)) return path + " is a directory, not a file";
-    if (S_ISFIFO(mode)) return path + " is a pipe, not a file";
-    if (S_ISSOCK(mode)) return path + " is a socket, not a file";
-    return path + " is a device, not a file";
+    if (S_ISDIR(mode)) return ShownText(path) + " is a directory, not a file";
+    if (S_ISFIFO(mode)) return ShownText(path) + " is a pipe, not a file";
+    if (S_ISSOCK(mode)) return ShownText(path) + " is a socket, not a file";
+    return ShownText(path) + " is a device, not a file";
 }
 
 // Closes the descriptor when it goes.
@@ -72,7 +74,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
         return false;
     }
     if (static_cast<std::uint64_t>(info.st_size) > kMaxReadFileBytes) {
-        error = path + " is larger than " + std::to_string(kMaxReadFileBytes >> 20) + " MiB";
+        error = ShownText(path) + " is larger than " + std::to_string(kMaxReadFileBytes >> 20) + " MiB";
         return false;
     }
     bytes.resize(static_cast<std::size_t>(info.st_size));

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/text/shown_text.h"
+
 namespace platform {
 namespace {
 
@@ -39,7 +41,10 @@ std::string BaseDirectory() {
     return "/tmp";
 }
 
-std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
+std::string Reason(const std::string& path) {
+    const int failure = errno;
+    return ShownText(path) + ": " + std::strerror(failure);
+}
 
 bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
@@ -62,7 +67,7 @@ bool IsPlainFileName(std::string_view name) {
 std::unique_ptr<PrivateDirectory> PrivateDirectory::Create(std::string_view prefix, std::string& error) {
     const std::string leaf = std::string(prefix) + "XXXXXX";
     if (!IsPlainFileName(leaf)) {
-        error = "not a plain directory name: " + leaf;
+        error = "not a plain directory name: " + ShownText(leaf);
         return nullptr;
     }
     std::string path = BaseDirectory() + "/" + leaf;
@@ -90,7 +95,7 @@ std::optional<std::string> PrivateDirectory::WriteNewFile(std::string_view name,
     const std::string leaf(name);
     const std::string path = path_ + "/" + leaf;
     if (!IsPlainFileName(name)) {
-        error = "not a plain file name: \"" + leaf + "\"";
+        error = "not a plain file name: \"" + ShownText(leaf) + "\"";
         return std::nullopt;
     }
     const int file = ::openat(descriptor_, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -106,7 +111,7 @@ std::optional<std::string> PrivateDirectory::WriteNewFile(std::string_view name,
     }
     if (!written) {
         ::unlinkat(descriptor_, leaf.c_str(), 0);
-        error = path + ": " + std::strerror(failure);
+        error = ShownText(path) + ": " + std::strerror(failure);
         return std::nullopt;
     }
     files_.push_back(leaf);

@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/text/shown_text.h"
+
 namespace platform {
 namespace {
 
-std::string CannotWrite(const std::string& path, int reason) { return "cannot write " + path + ": " + std::strerror(reason); }
+std::string CannotWrite(const std::string& path, int reason) {
+    return "cannot write " + ShownText(path) + ": " + std::strerror(reason);
+}
 
 // A name beside `path` that no other writer of this process or another uses.
 std::string TemporaryNameFor(const std::string& path) {

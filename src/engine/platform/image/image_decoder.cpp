@@ -7,6 +7,7 @@
 #include "platform/image/dds_decoder.h"
 #include "platform/image/image_sniffer.h"
 #include "platform/image/stb_decoder.h"
+#include "platform/text/shown_text.h"
 
 namespace platform::image {
 
@@ -41,7 +42,7 @@ bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& er
     std::vector<std::uint8_t> bytes;
     if (!platform::ReadWholeFile(path, bytes, error)) return false;
     if (DecodeImage(bytes, out, error)) return true;
-    error = path + ": " + error;
+    error = ShownText(path) + ": " + error;
     return false;
 }
 

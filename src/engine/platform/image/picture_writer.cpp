@@ -5,6 +5,7 @@
 #include <stb/stb_image_write.h>
 
 #include "platform/files/file_io.h"
+#include "platform/text/shown_text.h"
 
 namespace platform::image {
 
@@ -53,7 +54,7 @@ bool WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
               std::span<const std::uint8_t> rgbaRowsTopDown, std::string& error) {
     const std::vector<std::uint8_t> png = EncodePng(width, height, rgbaRowsTopDown);
     if (png.empty()) {
-        error = path + ": cannot encode " + std::to_string(width) + " x " + std::to_string(height) + " pixels from " +
+        error = ShownText(path) + ": cannot encode " + std::to_string(width) + " x " + std::to_string(height) + " pixels from " +
                 std::to_string(rgbaRowsTopDown.size()) + " bytes as PNG";
         return false;
     }

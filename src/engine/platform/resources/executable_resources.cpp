@@ -18,6 +18,7 @@
 #include "platform/files/file_io.h"
 #include "platform/resources/executable_path.h"
 #include "platform/files/byte_order.h"
+#include "platform/text/shown_text.h"
 
 namespace platform {
 
@@ -63,14 +64,16 @@ bool WriteExecutableFile(const std::string& path, std::initializer_list<std::spa
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        error = path + ": cannot create a file beside it: " + std::strerror(errno);
+        const int failure = errno;
+        error = ShownText(path) + ": cannot create a file beside it: " + std::strerror(failure);
         return false;
     }
     bool written = std::all_of(parts.begin(), parts.end(), [fd](auto part) { return WriteAll(fd, part); });
     written = written && ::fchmod(fd, kExecutableMode) == 0;
     written = (::close(fd) == 0) && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
+        const int failure = errno;
+        error = ShownText(path) + ": " + std::strerror(failure);
         ::unlink(temporary.c_str());
         return false;
     }
@@ -92,37 +95,38 @@ std::optional<ResourcePack> ReadAppendedResources(const std::string& path, std::
     error.clear();
     std::error_code status;
     if (!std::filesystem::is_regular_file(path, status)) {
-        error = path + ": not a readable file" + (status ? ": " + status.message() : std::string());
+        error = ShownText(path) + ": not a readable file" + (status ? ": " + status.message() : std::string());
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff end = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     if (end < 0) {
-        error = path + ": " + std::strerror(errno);
+        const int failure = errno;
+        error = ShownText(path) + ": " + std::strerror(failure);
         return std::nullopt;
     }
     const auto size = static_cast<std::uint64_t>(end);
     std::vector<std::uint8_t> trailer;
     if (size < kExecutableTrailerSize) return std::nullopt;
     if (!ReadRange(in, size - kExecutableTrailerSize, kExecutableTrailerSize, trailer)) {
-        error = path + ": cannot read its last bytes";
+        error = ShownText(path) + ": cannot read its last bytes";
         return std::nullopt;
     }
     const std::optional<std::uint64_t> packOffset = PackOffsetFromTrailer(trailer);
     if (!packOffset) return std::nullopt;
     const std::uint64_t packEnd = size - kExecutableTrailerSize;
     if (*packOffset > packEnd) {
-        error = path + ": damaged resource block: it starts at " + std::to_string(*packOffset) +
+        error = ShownText(path) + ": damaged resource block: it starts at " + std::to_string(*packOffset) +
                 ", past its end at " + std::to_string(packEnd);
         return std::nullopt;
     }
     std::vector<std::uint8_t> packBytes;
     if (!ReadRange(in, *packOffset, packEnd - *packOffset, packBytes)) {
-        error = path + ": cannot read its resource block";
+        error = ShownText(path) + ": cannot read its resource block";
         return std::nullopt;
     }
     std::optional<ResourcePack> pack = ResourcePack::Parse(std::move(packBytes), error);
-    if (!pack) error = path + ": damaged resource block: " + error;
+    if (!pack) error = ShownText(path) + ": damaged resource block: " + error;
     return pack;
 }
 
@@ -134,13 +138,13 @@ std::optional<ResourcePack> AppendedResourcesOf(std::span<const std::uint8_t> fi
     if (!packOffset) return std::nullopt;
     const std::uint64_t packEnd = file.size() - kExecutableTrailerSize;
     if (*packOffset > packEnd) {
-        error = name + ": damaged resource block: it starts at " + std::to_string(*packOffset) + ", past its end at " +
+        error = ShownText(name) + ": damaged resource block: it starts at " + std::to_string(*packOffset) + ", past its end at " +
                 std::to_string(packEnd);
         return std::nullopt;
     }
     const auto block = file.subspan(static_cast<std::size_t>(*packOffset), static_cast<std::size_t>(packEnd - *packOffset));
     std::optional<ResourcePack> pack = ResourcePack::Parse(std::vector<std::uint8_t>(block.begin(), block.end()), error);
-    if (!pack) error = name + ": damaged resource block: " + error;
+    if (!pack) error = ShownText(name) + ": damaged resource block: " + error;
     return pack;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/resources/executable_path.h"
+#include "platform/text/shown_text.h"
 
 #ifndef LUMORAPLAY_DATA_DIR
 #define LUMORAPLAY_DATA_DIR "/usr/local/share/lumoraplay"
@@ -43,7 +44,7 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& directory, std::string_
 
 std::string JoinDirectories(const std::vector<std::string>& directories) {
     std::string joined;
-    for (const std::string& directory : directories) joined += (joined.empty() ? "" : ", ") + directory;
+    for (const std::string& directory : directories) joined += (joined.empty() ? "" : ", ") + ShownText(directory);
     return joined.empty() ? "no directories" : joined;
 }
 
@@ -59,14 +60,14 @@ std::optional<ResourcePack> ReadPackFile(const std::string& path, std::string& r
     std::error_code sizeError;
     const std::uintmax_t size = fs::file_size(path, sizeError);
     if (sizeError || size > kResourceLibraryMaxBytes) {
-        reason = path + ": " + (sizeError ? sizeError.message() : "larger than a resource library may be");
+        reason = ShownText(path) + ": " + (sizeError ? sizeError.message() : "larger than a resource library may be");
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, reason)) return std::nullopt;
     std::string error;
     std::optional<ResourcePack> pack = ResourcePack::Parse(std::move(bytes), error);
-    if (!pack) reason = path + ": " + error;
+    if (!pack) reason = ShownText(path) + ": " + error;
     return pack;
 }
 
@@ -83,11 +84,11 @@ std::shared_ptr<const ResourcePack> MergedPack(const ResourcePack& first, const 
 
 std::string LibraryNameProblem(std::string_view name) {
     if (name.empty()) return "an empty library name";
-    if (name == "." || name == "..") return "\"" + std::string(name) + "\" is a directory, not a library name";
+    if (name == "." || name == "..") return "\"" + ShownText(name) + "\" is a directory, not a library name";
     if (name.size() > kLibraryNameMaxBytes) return "a library name longer than 255 bytes";
     if (std::any_of(name.begin(), name.end(), IsControlCharacter)) return "a library name with a control character";
     if (name.find_first_of("/\\:") != std::string_view::npos) {
-        return "\"" + std::string(name) + "\" is not a plain file name";
+        return "\"" + ShownText(name) + "\" is not a plain file name";
     }
     return {};
 }
@@ -118,7 +119,7 @@ std::shared_ptr<const ResourcePack> ResourceLibraries::Open(std::string_view nam
 std::shared_ptr<const ResourcePack> ResourceLibraries::OpenFile(std::string_view name, std::string& reason) {
     const std::optional<std::string> path = Locate(name);
     if (!path) {
-        reason = "resource library " + std::string(name) + " is not in " + JoinDirectories(directories_);
+        reason = "resource library " + ShownText(name) + " is not in " + JoinDirectories(directories_);
         return nullptr;
     }
     return Load(*path, reason);

@@ -156,7 +156,7 @@ TEST(ConfigReader, BadConfigsNameEveryErrorWithItsPlaceAndKey) {
           "c.toml:8:14: playlist.r.transition: 45 seconds is longer than the interval, 30s"}},
         {"playlist.night = \"x\"\n[output.\"*\"]\nplaylist = \"night\"\n",
          {"c.toml:1:18: playlist.night: expected a table with items, interval, order and transition, not \"x\""}},
-        {"scaling = \"\\u001b[31m\"\n", {"c.toml:1:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not \"?[31m\""}},
+        {"scaling = \"\\u001b[31m\"\n", {"c.toml:1:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not \"\\x1b[31m\""}},
     };
     // A long value is shown cut, never inside a character.
     const std::string x63(63, 'x');
