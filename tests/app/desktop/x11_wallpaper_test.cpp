@@ -312,6 +312,9 @@ TEST_F(WallpaperRender, RootDrawsTheWholeScreen) {
     };
     for (const Case& c : {Case{"wallpaper", "--root"}, Case{"screensaver", "-root"}}) {
         SCOPED_TRACE(c.command);
+        // The root keeps what the last case drew: clear it, so that the quadrants seen are drawn
+        // by this player, which by then has its signal handlers.
+        server_.Tool("xsetroot", {"-solid", "black"});
         Start({c.option}, c.command, {{"XSCREENSAVER_WINDOW", ""}});
         EXPECT_TRUE(WaitForQuadrants("root", {{0, 0, XServer::kScreenWidth, XServer::kScreenHeight}}));
         EXPECT_TRUE(VisibleWindows().empty()) << "no window of its own";
