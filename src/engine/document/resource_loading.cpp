@@ -17,7 +17,7 @@ TextureInfo InfoOf(const std::optional<platform::image::LoadedTexture>& loaded, 
         return failed;
     }
     const float aspect = loaded->width == 0 ? 1.0f : static_cast<float>(loaded->height) / static_cast<float>(loaded->width);
-    return {loaded->texture, loaded->width, loaded->height, aspect, {}};
+    return {loaded->texture, loaded->width, loaded->height, aspect, {}, loaded->warning};
 }
 
 TextureInfo PictureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {

@@ -55,6 +55,7 @@ void ResourceResolver::LoadPictures(const ResourceKey& key, TextureSet& set, con
         const auto info = LoadPicture(files[i], cache_);
         set.textures[i] = info.texture;
         SetSize(set, info);
+        if (!info.warning.empty()) Warn("picture " + Describe(key), info.warning);
         if (info.failure.empty()) continue;
         Warn("picture " + Describe(key), info.texture ? "its own copy does not decode (" + info.failure +
                                                             "); the library's picture shows instead"
