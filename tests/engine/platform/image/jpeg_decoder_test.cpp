@@ -154,21 +154,37 @@ Bytes CutInData(const Bytes& jpeg, double fraction) {
     return Prefix(jpeg, start + static_cast<std::size_t>(fraction * static_cast<double>(jpeg.size() - start)));
 }
 
-TEST(ImageJpegDecoder, ACutShortFileShowsTheRowsThatArrivedAndTheRestGrey) {
+// The file with an end-of-image marker written over its pixel data at `fraction` of it.
+Bytes EndedInData(const Bytes& jpeg, double fraction) {
+    Bytes damaged = jpeg;
+    const std::size_t at = CutInData(jpeg, fraction).size();
+    damaged[at] = 0xFF;
+    damaged[at + 1] = 0xD9;
+    return damaged;
+}
+
+TEST(ImageJpegDecoder, ADamagedOrCutShortFileShowsTheRowsThatArrivedAndTheRestGrey) {
     const Bytes jpeg = EncodeWithLibjpeg(64, 64, {3, false, 2, 2});
     const DecodedImage whole = MustDecode(jpeg);
-    const DecodedImage cut = MustDecode(CutInData(jpeg, 0.6));
-    ASSERT_EQ(cut.width, 64u);
-    ASSERT_EQ(cut.height, 64u);
-    EXPECT_TRUE(IsOneClearLine(cut.warning)) << cut.warning;
-    EXPECT_NE(cut.warning.find("damaged or cut short"), std::string::npos) << cut.warning;
-    // The first row of blocks arrived whole (its last rows blend in the chroma of the next); the
-    // last row never did.
-    const std::size_t rowBytes = 64 * 4;
-    EXPECT_TRUE(std::equal(whole.pixels.begin(), whole.pixels.begin() + 14 * rowBytes, cut.pixels.begin()));
-    for (std::size_t at = 63 * rowBytes; at < 64 * rowBytes; at += 4) {
-        ASSERT_EQ((std::array{cut.pixels[at], cut.pixels[at + 1], cut.pixels[at + 2], cut.pixels[at + 3]}),
-                  (std::array<std::uint8_t, 4>{128, 128, 128, 255}));
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {{"cut short", CutInData(jpeg, 0.6)}, {"a marker in the pixel data", EndedInData(jpeg, 0.6)}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const DecodedImage damaged = MustDecode(test.bytes);
+        ASSERT_EQ(damaged.width, 64u);
+        ASSERT_EQ(damaged.height, 64u);
+        EXPECT_TRUE(IsOneClearLine(damaged.warning)) << damaged.warning;
+        EXPECT_NE(damaged.warning.find("damaged or cut short"), std::string::npos) << damaged.warning;
+        // The first row of blocks arrived whole (its last rows blend in the chroma of the next);
+        // the last row never did.
+        const std::size_t rowBytes = 64 * 4;
+        EXPECT_TRUE(std::equal(whole.pixels.begin(), whole.pixels.begin() + 14 * rowBytes, damaged.pixels.begin()));
+        for (std::size_t at = 63 * rowBytes; at < 64 * rowBytes; at += 4) {
+            ASSERT_EQ((std::array{damaged.pixels[at], damaged.pixels[at + 1], damaged.pixels[at + 2], damaged.pixels[at + 3]}),
+                      (std::array<std::uint8_t, 4>{128, 128, 128, 255}));
+        }
     }
 }
 
@@ -219,7 +235,7 @@ Bytes WithFrameSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
     return jpeg;
 }
 
-TEST(ImageJpegDecoder, DamagedHeadersAreRefusedWithTheirReason) {
+TEST(ImageJpegDecoder, DamagedOrHostileFilesAreRefusedWithTheirReason) {
     const Bytes jpeg = EncodeWithLibjpeg(32, 32, {3, false, 2, 2});
     const struct {
         const char* name;
@@ -230,6 +246,8 @@ TEST(ImageJpegDecoder, DamagedHeadersAreRefusedWithTheirReason) {
         {"no pixels", WithFrameSize(jpeg, 32, 0), "JPEG: cannot read the header: "},
         {"signature only", Prefix(jpeg, 3), "JPEG: cannot read the header: "},
         {"no scan", Prefix(jpeg, EndOfFirstScanHeader(jpeg) - 20), "JPEG: cannot read the header: "},
+        {"379 scans", EncodeWithLibjpeg(32, 32, {.scanPerCoefficient = true}),
+         "JPEG: cannot decode the pixels: more than 256 scans"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

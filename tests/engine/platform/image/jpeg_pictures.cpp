@@ -59,6 +59,29 @@ void AddLibraryPictures(std::vector<NamedPicture>& pictures) {
     }
 }
 
+// The DC coefficients of every component in one scan, then each AC coefficient of each component
+// alone, all but the last bit first and that bit after.
+std::vector<jpeg_scan_info> ScanPerCoefficient(int components) {
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int c = 0; c < components; ++c) dc.component_index[c] = c;
+    std::vector<jpeg_scan_info> scans{dc};
+    for (const int high : {0, 1}) {
+        for (int c = 0; c < components; ++c) {
+            for (int k = 1; k < 64; ++k) {
+                jpeg_scan_info ac{};
+                ac.comps_in_scan = 1;
+                ac.component_index[0] = c;
+                ac.Ss = ac.Se = k;
+                ac.Ah = high;
+                ac.Al = 1 - high;
+                scans.push_back(ac);
+            }
+        }
+    }
+    return scans;
+}
+
 std::uint8_t Clamped(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
 }  // namespace
@@ -99,6 +122,12 @@ std::vector<std::uint8_t> EncodeWithLibjpeg(std::uint32_t width, std::uint32_t h
     info.comp_info[0].h_samp_factor = kind.horizontalSampling;
     info.comp_info[0].v_samp_factor = kind.verticalSampling;
     if (kind.progressive) jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> scans;
+    if (kind.scanPerCoefficient) scans = ScanPerCoefficient(kind.components);
+    if (!scans.empty()) {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     const std::size_t rowBytes = std::size_t{width} * kind.components;
     while (info.next_scanline < height) {

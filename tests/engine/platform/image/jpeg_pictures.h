@@ -23,6 +23,9 @@ struct JpegKind {
     bool progressive = false;
     int horizontalSampling = 2;  // of the first component; 1 with 1 vertical is 4:4:4
     int verticalSampling = 2;
+    // Progressive with one scan for each coefficient of each component, twice (first the high
+    // bits, then the last): 379 scans for colour.
+    bool scanPerCoefficient = false;
 };
 
 // A photograph-like `width` x `height` picture in the given kind, quality 90.
