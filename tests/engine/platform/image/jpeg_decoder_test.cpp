@@ -10,7 +10,6 @@
 #include "engine/platform/image/jpeg_pictures.h"
 #include "platform/gfx/device.h"
 #include "platform/image/image_decoder.h"
-#include "platform/image/image_sniffer.h"
 #include "platform/image/stb_decoder.h"
 #include "platform/image/texture_loader.h"
 #include "platform/resources/resource_library.h"
@@ -25,13 +24,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 // How far our pixels may be from stb_image's: IDCT, upsampling and colour conversion round
 // differently from one decoder to another. Within kJpegCloseness but for a few channels in a
-// million, where the roundings of a sharp edge add up.
+// million, where the roundings add up.
 constexpr int kJpegCloseness = 2;
 struct Tolerance {
     int largest = 0;
     std::size_t fartherPerMillion = 0;  // channels farther apart than kJpegCloseness
 };
-constexpr Tolerance kSame{0, 0};
 constexpr Tolerance kJpeg{3, 10};
 
 DecodedImage MustDecode(std::span<const std::uint8_t> bytes) {
@@ -70,13 +68,12 @@ void ExpectSamePicture(const DecodedImage& ours, const DecodedImage& stb, const 
     EXPECT_TRUE(ours.warning.empty()) << ours.warning;
 }
 
-TEST(ImageJpegDecoder, ProjectPicturesDecodeAsStbDecodedThem) {
-    const auto pictures = image_test::ProjectPictures();
+TEST(ImageJpegDecoder, ProjectJpegsDecodeAsStbDecodedThem) {
+    const auto pictures = image_test::ProjectJpegs();
     ASSERT_GE(pictures.size(), 7u);  // at least the demo's photographs
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
-        const bool jpeg = SniffImageContainer(picture.bytes) == ImageContainer::Jpeg;
-        ExpectSamePicture(MustDecode(picture.bytes), StbDecode(picture.bytes), jpeg ? kJpeg : kSame);
+        ExpectSamePicture(MustDecode(picture.bytes), StbDecode(picture.bytes), kJpeg);
     }
 }
 

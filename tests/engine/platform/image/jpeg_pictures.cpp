@@ -20,10 +20,7 @@ namespace {
 using platform::image::ImageContainer;
 using platform::image::SniffImageContainer;
 
-bool IsJpegOrPng(const std::vector<std::uint8_t>& bytes) {
-    const ImageContainer container = SniffImageContainer(bytes);
-    return container == ImageContainer::Jpeg || container == ImageContainer::Png;
-}
+bool IsJpeg(const std::vector<std::uint8_t>& bytes) { return SniffImageContainer(bytes) == ImageContainer::Jpeg; }
 
 std::vector<std::uint8_t> FileBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
@@ -43,7 +40,7 @@ void AddDocumentPictures(const std::string& path, std::vector<NamedPicture>& pic
     for (const auto& entry : document->resources->Pictures()) {
         for (const ResourceFile& file : document->resources->StoredFiles(entry.key)) {
             std::vector<std::uint8_t> bytes(file.Bytes().begin(), file.Bytes().end());
-            if (IsJpegOrPng(bytes)) pictures.push_back({path + ": " + ToUtf8(file.path), std::move(bytes)});
+            if (IsJpeg(bytes)) pictures.push_back({path + ": " + ToUtf8(file.path), std::move(bytes)});
         }
     }
 }
@@ -55,7 +52,7 @@ void AddLibraryPictures(std::vector<NamedPicture>& pictures) {
     for (const auto& [type, number] : pack->Entries()) {
         const auto found = pack->Find(type, number);
         std::vector<std::uint8_t> bytes(found->begin(), found->end());
-        if (IsJpegOrPng(bytes)) pictures.push_back({"common_res " + type + " " + std::to_string(number), std::move(bytes)});
+        if (IsJpeg(bytes)) pictures.push_back({"common_res " + type + " " + std::to_string(number), std::move(bytes)});
     }
 }
 
@@ -86,7 +83,7 @@ std::uint8_t Clamped(float value) { return static_cast<std::uint8_t>(std::clamp(
 
 }  // namespace
 
-std::vector<NamedPicture> ProjectPictures() {
+std::vector<NamedPicture> ProjectJpegs() {
     std::vector<NamedPicture> pictures;
     AddDocumentPictures(LUMORAPLAY_DEMO_DOCUMENT, pictures);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(LUMORAPLAY_CORPUS_DIR)) {

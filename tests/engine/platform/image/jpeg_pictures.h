@@ -13,9 +13,8 @@ struct NamedPicture {
     std::vector<std::uint8_t> bytes;
 };
 
-// Every JPEG and PNG the demo document, the documents under tests/corpus/ and the resource library
-// carry.
-std::vector<NamedPicture> ProjectPictures();
+// Every JPEG the demo document, the documents under tests/corpus/ and the resource library carry.
+std::vector<NamedPicture> ProjectJpegs();
 
 // How EncodeWithLibjpeg writes a picture.
 struct JpegKind {
