@@ -125,8 +125,8 @@ std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureC
     return cached;
 }
 
-platform::gfx::TexturePtr TextureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
-    return PictureFromBytes(device, bytes).texture;
+TextureInfo TextureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
+    return PictureFromBytes(device, bytes);
 }
 
 platform::gfx::TexturePtr ProgramTexture(std::int32_t number, TextureCache& cache) {

@@ -43,8 +43,10 @@ void ResourceResolver::LoadRecord() {
     }
     for (const auto& entry : record_->GuidFiles()) {
         auto& mask = masks_[entry.guid];
-        mask = TextureFromBytes(cache_.device, entry.file.Bytes());
+        const TextureInfo info = TextureFromBytes(cache_.device, entry.file.Bytes());
+        mask = info.texture;
         if (!mask && cache_.device != nullptr) Warn("mask " + ToUtf8(entry.guidText), "its picture does not decode");
+        if (!info.warning.empty()) Warn("mask " + ToUtf8(entry.guidText), info.warning);
     }
     WarnOfLibraries();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "document/guid.h"
 #include "document/resource_resolver.h"
 #include "engine/platform/image/jpeg_pictures.h"
 #include "platform/gfx/device.h"
@@ -256,7 +257,7 @@ TEST(ImageJpegDecoder, DamagedOrHostileFilesAreRefusedWithTheirReason) {
     }
 }
 
-// The player hears of a damaged picture once, by its name, and still shows what decoded.
+// The player hears of a damaged picture or mask once, by its name, and still shows what decoded.
 TEST(ImageJpegDecoder, ADamagedPictureIsShownWithOneWarningNamingIt) {
     std::string error;
     const auto device = platform::gfx::CreateDevice(platform::gfx::Backend::Null, {64, 64, nullptr}, error);
@@ -272,6 +273,8 @@ TEST(ImageJpegDecoder, ADamagedPictureIsShownWithOneWarningNamingIt) {
     whole.path = u"C:\\pictures\\whole.jpg";
     whole.content = MakeByteBlock(jpeg);
     record.AddPicture({whole.path, 8}, {whole});
+    const Guid maskGuid = ParseGuid(u"{11111111-2222-3333-4444-555555555555}");
+    record.AddGuidFile(maskGuid, u"cut mask", FileData{u"mask.jpg", MakeByteBlock(CutInData(jpeg, 0.5))});
 
     ResourceResolver resources(record, device.get());
     std::vector<std::string> warnings;
@@ -280,10 +283,12 @@ TEST(ImageJpegDecoder, ADamagedPictureIsShownWithOneWarningNamingIt) {
     ASSERT_EQ(shown.textures.size(), 1u);
     EXPECT_TRUE(shown.textures.front());
     EXPECT_EQ(shown.width, 64u);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings.front().find("picture \"C:\\pictures\\cut.jpg\" #7: JPEG: the data is damaged or cut short"),
-              std::string::npos)
-        << warnings.front();
+    EXPECT_TRUE(resources.Mask(maskGuid));
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].rfind("picture \"C:\\pictures\\cut.jpg\" #7: JPEG: the data is damaged or cut short", 0), 0u)
+        << warnings[0];
+    EXPECT_EQ(warnings[1].rfind("mask {11111111-2222-3333-4444-555555555555}: JPEG: the data is damaged", 0), 0u)
+        << warnings[1];
     platform::SetResourceLibraryDirectories(platform::DefaultResourceLibraryDirectories());
 }
 
