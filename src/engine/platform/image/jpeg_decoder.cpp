@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "platform/image/image_limits.h"
 
@@ -31,10 +32,11 @@ struct ErrorManager {
     jpeg_error_mgr base{};
     std::jmp_buf jump{};
     Stage stage = Stage::Header;
-    std::string message;  // the fatal error, or else the first damage to the pixel data
-    bool damaged = false;
-    int damagedScan = 0;              // where the first damage was met: the scan
-    JDIMENSION damagedBlockRow = 0;  // and the row of blocks being read
+    std::string message;  // the fatal error, or else the first damage
+    bool damaged = false;  // the pixel data was corrupt or ran out
+    bool ranOut = false;   // the data ended before the picture did
+    int ranOutScan = 0;               // where it ended: the scan being read
+    JDIMENSION ranOutBlockRow = 0;    // and its row of blocks
 };
 
 ErrorManager& ErrorsOf(j_common_ptr info) { return *reinterpret_cast<ErrorManager*>(info->err); }
@@ -56,16 +58,20 @@ std::string MessageOf(j_common_ptr info) {
 }
 
 // Level -1 is a warning, which libjpeg gives for corrupt or missing data; higher levels are traces.
-// Warnings about the header (an odd JFIF version, say) are no damage to the picture.
+// Other warnings about the header (an odd JFIF version, say) are no damage to the picture.
 void OnMessage(j_common_ptr info, int level) {
     if (level >= 0) return;
     ErrorManager& errors = ErrorsOf(info);
     ++errors.base.num_warnings;
-    if (errors.stage != Stage::Pixels || errors.damaged) return;
-    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    const bool ranOut = errors.base.msg_code == JWRN_JPEG_EOF;
+    if (ranOut && !errors.ranOut) {
+        const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+        errors.ranOut = true;
+        errors.ranOutScan = decompress->input_scan_number;
+        errors.ranOutBlockRow = decompress->input_iMCU_row;
+    }
+    if (errors.damaged || (errors.stage != Stage::Pixels && !ranOut)) return;
     errors.damaged = true;
-    errors.damagedScan = decompress->input_scan_number;
-    errors.damagedBlockRow = decompress->input_iMCU_row;
     errors.message = MessageOf(info);
 }
 
@@ -176,16 +182,17 @@ void FillUnreadRows(Decoding& d) {
     }
 }
 
-// Nothing of the picture arrived when the damage came in the first row of blocks of the first scan.
+// Nothing of the picture arrived when the data ended in the first row of blocks of the first scan.
+// Corrupt data there is shown: with restart markers, libjpeg finds its way again further on.
 bool NothingDecoded(const Decoding& d) {
-    return d.errors.damaged && d.errors.damagedScan <= 1 && d.errors.damagedBlockRow == 0;
+    return d.errors.ranOut && d.errors.ranOutScan <= 1 && d.errors.ranOutBlockRow == 0;
 }
 
-// Whether the first damage came after a whole scan had arrived, though libjpeg gave up before it
-// gave a row: a progressive file whose data ran out inside the tables or header of a later scan.
+// Whether the data ended after a whole scan had arrived, though libjpeg gave up before it gave a
+// row: a progressive file cut inside the tables or header of a later scan.
 bool LostLaterScans(const Decoding& d) {
-    if (d.rowsRead > 0 || !d.errors.damaged) return false;
-    return d.errors.damagedScan > 1 || d.errors.damagedBlockRow >= d.info.total_iMCU_rows;
+    if (d.rowsRead > 0 || !d.errors.ranOut) return false;
+    return d.errors.ranOutScan > 1 || d.errors.ranOutBlockRow >= d.info.total_iMCU_rows;
 }
 
 // Where the last marker segment of the file starts (0 for none after the start of image). In the

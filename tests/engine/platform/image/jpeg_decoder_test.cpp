@@ -186,6 +186,24 @@ TEST(ImageJpegDecoder, ADamagedOrCutShortFileShowsTheRowsThatArrivedAndTheRestGr
     }
 }
 
+// A restart marker after each row of blocks, and a stray first one in the first row's data: the
+// first two rows of blocks are lost, and libjpeg finds its way again at the real second marker.
+TEST(ImageJpegDecoder, CorruptDataIsLeftBehindAtALaterRestartMarker) {
+    const Bytes jpeg = EncodeWithLibjpeg(64, 64, {.restartEveryRow = true});
+    const DecodedImage whole = MustDecode(jpeg);
+    Bytes corrupt = jpeg;
+    const std::size_t at = EndOfFirstScanHeader(jpeg) + 4;
+    corrupt[at] = 0xFF;
+    corrupt[at + 1] = 0xD0;
+    const DecodedImage damaged = MustDecode(corrupt);
+    EXPECT_NE(damaged.warning.find("Corrupt JPEG data"), std::string::npos) << damaged.warning;
+    EXPECT_NE(damaged.pixels, whole.pixels);
+    // From the third row of blocks, but for its first rows, which blend in the chroma of the second.
+    const std::size_t fromThirdRowOfBlocks = 34 * 64 * 4;
+    EXPECT_TRUE(std::equal(whole.pixels.begin() + fromThirdRowOfBlocks, whole.pixels.end(),
+                           damaged.pixels.begin() + fromThirdRowOfBlocks));
+}
+
 TEST(ImageJpegDecoder, ACutShortProgressiveFileShowsItsEarlierScans) {
     const Bytes jpeg = EncodeWithLibjpeg(64, 64, {3, true, 2, 2});
     const DecodedImage whole = MustDecode(jpeg);

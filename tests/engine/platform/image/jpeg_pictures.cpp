@@ -119,6 +119,7 @@ std::vector<std::uint8_t> EncodeWithLibjpeg(std::uint32_t width, std::uint32_t h
     info.comp_info[0].h_samp_factor = kind.horizontalSampling;
     info.comp_info[0].v_samp_factor = kind.verticalSampling;
     if (kind.progressive) jpeg_simple_progression(&info);
+    if (kind.restartEveryRow) info.restart_in_rows = 1;
     std::vector<jpeg_scan_info> scans;
     if (kind.scanPerCoefficient) scans = ScanPerCoefficient(kind.components);
     if (!scans.empty()) {

@@ -25,6 +25,7 @@ struct JpegKind {
     // Progressive with one scan for each coefficient of each component, twice (first the high
     // bits, then the last): 379 scans for colour.
     bool scanPerCoefficient = false;
+    bool restartEveryRow = false;  // a restart marker after each row of blocks
 };
 
 // A photograph-like `width` x `height` picture in the given kind, quality 90.
