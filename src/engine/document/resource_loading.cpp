@@ -24,7 +24,7 @@ TextureInfo InfoOf(const std::optional<platform::image::LoadedTexture>& loaded, 
         return failed;
     }
     const float aspect = loaded->width == 0 ? 1.0f : static_cast<float>(loaded->height) / static_cast<float>(loaded->width);
-    return {loaded->texture, loaded->width, loaded->height, aspect, {}};
+    return {loaded->texture, loaded->width, loaded->height, aspect, {}, loaded->warning};
 }
 
 TextureInfo PictureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
@@ -155,8 +155,8 @@ std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureC
     return cached;
 }
 
-platform::gfx::TexturePtr TextureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
-    return PictureFromBytes(device, bytes).texture;
+TextureInfo TextureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes) {
+    return PictureFromBytes(device, bytes);
 }
 
 platform::gfx::TexturePtr ProgramTexture(std::int32_t number, TextureCache& cache) {

@@ -40,4 +40,4 @@ std::optional<platform::MeshBuffers> LoadMesh(const ResourceFile& file, TextureC
 platform::gfx::TexturePtr ProgramTexture(std::int32_t number, TextureCache& cache);
 
 // A texture straight from a picture file's bytes, uncached (the GUID-keyed masks).
-platform::gfx::TexturePtr TextureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes);
+TextureInfo TextureFromBytes(platform::gfx::GfxDevice* device, std::span<const std::uint8_t> bytes);

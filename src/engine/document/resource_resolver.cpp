@@ -58,8 +58,10 @@ void ResourceResolver::LoadRecord() {
     }
     for (const auto& entry : record_->GuidFiles()) {
         auto& mask = masks_[entry.guid];
-        mask = TextureFromBytes(cache_.device, entry.file.Bytes());
+        const TextureInfo info = TextureFromBytes(cache_.device, entry.file.Bytes());
+        mask = info.texture;
         if (!mask && cache_.device != nullptr) Warn("mask " + platform::ShownText(entry.guidText), "its picture does not decode");
+        if (!info.warning.empty()) Warn("mask " + platform::ShownText(entry.guidText), info.warning);
     }
     WarnOfLibraries();
 }
@@ -70,6 +72,7 @@ void ResourceResolver::LoadPictures(const ResourceKey& key, TextureSet& set, con
         const auto info = LoadPicture(files[i], cache_);
         set.textures[i] = info.texture;
         SetSize(set, info);
+        if (!info.warning.empty()) Warn("picture " + Describe(key), info.warning);
         if (info.failure.empty()) continue;
         Warn("picture " + Describe(key), info.texture ? "its own copy does not decode (" + info.failure +
                                                             "); the library's picture shows instead"

@@ -19,13 +19,15 @@
 #include "platform/resources/resource_pack.h"
 
 // A loaded picture: its texture (none when it did not load), its own size in pixels and the
-// aspect height / width (1 when nothing loaded), and why it did not load when it had bytes.
+// aspect height / width (1 when nothing loaded), why it did not load when it had bytes, and what
+// was damaged when it loaded only in part.
 struct TextureInfo {
     platform::gfx::TexturePtr texture;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     float aspect = 1.0f;
     std::string failure;
+    std::string warning{};  // an initialiser, so that positional initialisations may leave it out
 };
 
 // One resource asked of a library: its file name, type and number.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::image {
@@ -20,6 +21,9 @@ struct DecodedImage {
     std::uint32_t height = 0;
     ImageFormat format = ImageFormat::Rgba8;
     std::vector<std::uint8_t> pixels;
+    // Empty unless the file was damaged or cut short and only part of it decoded (the pixels are
+    // still whole): what was wrong, one line.
+    std::string warning{};  // an initialiser, so that positional initialisations may leave it out
 };
 
 constexpr std::size_t BytesPerPixel(ImageFormat format) {

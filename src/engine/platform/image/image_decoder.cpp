@@ -6,6 +6,7 @@
 #include "platform/image/container_checks.h"
 #include "platform/image/dds_decoder.h"
 #include "platform/image/image_sniffer.h"
+#include "platform/image/jpeg_decoder.h"
 #include "platform/image/stb_decoder.h"
 #include "platform/text/shown_text.h"
 
@@ -31,7 +32,7 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage& out, std::st
     switch (SniffImageContainer(bytes)) {
         case ImageContainer::Dds: return DecodeDds(bytes, out, error);
         case ImageContainer::Png: return CheckPngData(bytes, error) && DecodeWithStb(bytes, "PNG", out, error);
-        case ImageContainer::Jpeg: return DecodeWithStb(bytes, "JPEG", out, error);
+        case ImageContainer::Jpeg: return DecodeJpeg(bytes, out, error);
         case ImageContainer::Bmp: return CheckBmpData(bytes, error) && DecodeWithStb(bytes, "BMP", out, error);
         case ImageContainer::Unknown: break;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Turns the bytes of a picture file into pixels. The format is recognised from the bytes: DDS by
-// our own decoder; PNG, JPEG, BMP and (having no signature) TGA by stb_image.
+// our own decoder, JPEG by libjpeg-turbo; PNG, BMP and (having no signature) TGA by stb_image.
 
 #include <cstdint>
 #include <span>
@@ -11,7 +11,8 @@
 namespace platform::image {
 
 // Decodes the picture into `out`: Rgba8, except V8U8 bump maps in DDS files, which give SignedRg8.
-// On failure returns false, leaves `out` untouched and says why in `error`.
+// On failure returns false, leaves `out` untouched and says why in `error`. A damaged JPEG that
+// decoded in part succeeds, with out.warning set.
 bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error);
 
 // Reads the file and decodes it as DecodeImage does; errors name the file.

@@ -1,5 +1,6 @@
 #include "platform/image/stb_decoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -13,9 +14,13 @@ namespace {
 
 constexpr int kRgbaChannels = 4;
 
+// stb_image puts an unknown chunk's type, four bytes of the file, into its reason: bytes that are
+// not printable ASCII become '?'.
 std::string StbReason() {
     const char* reason = stbi_failure_reason();
-    return reason != nullptr ? reason : "unknown error";
+    std::string text = reason != nullptr ? reason : "unknown error";
+    std::replace_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c > 0x7E; }, '?');
+    return text;
 }
 
 struct StbFree {

@@ -1,5 +1,6 @@
 #pragma once
-// JPEG, PNG, BMP and TGA through stb_image, always to four channels.
+// PNG, BMP and TGA through stb_image, always to four channels. It reads JPEG too, which only the
+// comparisons of the JPEG decoder with it use.
 
 #include <cstdint>
 #include <span>

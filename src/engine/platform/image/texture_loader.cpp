@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files/file_io.h"
 #include "platform/image/image_decoder.h"
+#include "platform/image/image_sniffer.h"
+#include "platform/image/jpeg_decoder.h"
 
 namespace platform::image {
 namespace {
@@ -59,36 +62,67 @@ bool FillLowerLevels(gfx::GfxDevice& device, gfx::GfxTexture& texture) {
     return true;
 }
 
+gfx::TexturePtr MakeTexture(gfx::GfxDevice& device, std::uint32_t width, std::uint32_t height, bool padded,
+                            ImageFormat format, std::string& error) {
+    auto texture = device.CreateTexture(width, height, padded ? 0 : 1, gfx::Usage::None, TextureFormatOf(format),
+                                        gfx::Pool::Managed);
+    if (!texture) error = "the device cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " texture";
+    return texture;
+}
+
 std::optional<LoadedTexture> Upload(gfx::GfxDevice& device, const DecodedImage& image, bool padded, std::string& error) {
     const std::uint32_t width = padded ? NextPowerOfTwo(image.width) : image.width;
     const std::uint32_t height = padded ? NextPowerOfTwo(image.height) : image.height;
-    auto texture = device.CreateTexture(width, height, padded ? 0 : 1, gfx::Usage::None, TextureFormatOf(image.format),
-                                        gfx::Pool::Managed);
-    if (!texture) {
-        error = "the device cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " texture";
-        return std::nullopt;
-    }
+    auto texture = MakeTexture(device, width, height, padded, image.format, error);
+    if (!texture) return std::nullopt;
     if (!FillLevelZero(*texture, image, height, error)) return std::nullopt;
     if (padded && !FillLowerLevels(device, *texture)) {
         error = "the texture's smaller levels cannot be made";
         return std::nullopt;
     }
-    return LoadedTexture{std::move(texture), image.width, image.height};
+    return LoadedTexture{std::move(texture), image.width, image.height, image.warning};
+}
+
+// A JPEG decodes straight into the locked level, in the texture's own byte order, which saves a
+// picture-sized copy: most of a document's loading time is its photographs.
+std::optional<LoadedTexture> DecodeJpegIntoTexture(gfx::GfxDevice& device, std::span<const std::uint8_t> bytes,
+                                                   std::string& error) {
+    LoadedTexture loaded;
+    gfx::TexturePtr texture;
+    const auto lockedLevel = [&](std::uint32_t width, std::uint32_t height, std::string& why) -> std::optional<PixelRows> {
+        loaded.width = width;
+        loaded.height = height;
+        texture = MakeTexture(device, width, height, false, ImageFormat::Rgba8, why);
+        const auto locked = texture ? texture->LockRect(0) : std::nullopt;
+        if (texture && !locked) why = "the texture cannot be locked";
+        if (!locked) return std::nullopt;
+        return PixelRows{locked->bits, locked->pitch};
+    };
+    if (!DecodeJpegInto(bytes, ChannelOrder::Bgra, lockedLevel, loaded.warning, error)) return std::nullopt;
+    if (!texture->UnlockRect(0)) {
+        error = "the texture cannot be unlocked";
+        return std::nullopt;
+    }
+    loaded.texture = std::move(texture);
+    return loaded;
 }
 
 }  // namespace
 
 std::optional<LoadedTexture> CreateTextureFromMemory(gfx::GfxDevice& device, std::span<const std::uint8_t> bytes,
                                                      std::string& error) {
+    if (SniffImageContainer(bytes) == ImageContainer::Jpeg) return DecodeJpegIntoTexture(device, bytes, error);
     DecodedImage image;
     if (!DecodeImage(bytes, image, error)) return std::nullopt;
     return Upload(device, image, false, error);
 }
 
 std::optional<LoadedTexture> CreateTextureFromFile(gfx::GfxDevice& device, const std::string& path, std::string& error) {
-    DecodedImage image;
-    if (!DecodeImageFile(path, image, error)) return std::nullopt;
-    return Upload(device, image, false, error);
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, bytes, error)) return std::nullopt;
+    auto loaded = CreateTextureFromMemory(device, bytes, error);
+    if (!loaded) error = path + ": " + error;
+    return loaded;
 }
 
 std::optional<LoadedTexture> CreatePaddedTextureFromMemory(gfx::GfxDevice& device, std::span<const std::uint8_t> bytes,

@@ -18,6 +18,7 @@ struct LoadedTexture {
     gfx::TexturePtr texture;
     std::uint32_t width = 0;   // the picture's own width in pixels
     std::uint32_t height = 0;  // the picture's own height in pixels
+    std::string warning;       // the picture's damage when it decoded only in part (DecodedImage)
 };
 
 // From a picture file's bytes; nullopt with the reason when the bytes are no picture we read or

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include <stb/stb_image_write.h>
@@ -147,6 +148,7 @@ constexpr std::uint32_t kRgbFlags = dds::kPixelRgb | dds::kPixelAlphaPixels;
 // Field offsets in a BMP file with an information header, and in a TGA file.
 constexpr std::size_t kBmpWidthAt = 18;
 constexpr std::size_t kBmpHeightAt = 22;
+constexpr std::size_t kPngFirstChunkTypeAt = 37;
 constexpr std::size_t kTgaWidthAt = 12;
 constexpr std::size_t kTgaHeightAt = 14;
 
@@ -193,6 +195,8 @@ std::vector<DamagedCase> DamagedCases() {
         {"BMP height INT_MIN", WithLe32(bmp, kBmpHeightAt, 0x80000000u), "too large"},
         {"BMP width negative", WithLe32(bmp, kBmpWidthAt, 0xFFFFFFFEu), "invalid width"},
         {"JPEG start marker only", Bytes{0xFF, 0xD8, 0xFF}, "JPEG: "},
+        // The first chunk after the header, of a critical type with a control byte in its name.
+        {"PNG chunk of an unknown type", WithByte(png, kPngFirstChunkTypeAt, 0x01), "PNG: cannot decode the pixels: ?DAT"},
         {"JPEG header without a frame", jfifWithoutFrame, "JPEG: "},
         {"TGA pixels cut short", DropLast(tga, 1), "TGA: pixel data is truncated"},
         {"TGA run-length packets cut short", DropLast(ValidRleTga(), 1), "TGA: pixel data is truncated"},
@@ -213,6 +217,8 @@ TEST(ImageDamagedInput, EachCaseIsRefusedWithAClearError) {
         EXPECT_FALSE(DecodeImage(test.bytes, image, error));
         EXPECT_FALSE(error.empty());
         EXPECT_NE(error.find(test.reason), std::string::npos) << error;
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](unsigned char c) { return c < 0x20 || c > 0x7E; }))
+            << error;
         // A refused picture leaves the caller's image as it was.
         EXPECT_EQ(image.width, 77u);
         EXPECT_EQ(image.pixels.size(), 3u);
