@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/gfx/large_page_allocator.h"
 #include "platform/gfx/resource_registry.h"
 #include "platform/gfx/resources.h"
 
@@ -71,7 +72,7 @@ private:
         std::uint32_t width = 0;
         std::uint32_t height = 0;
         std::uint32_t pitch = 0;
-        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t, LargePageAllocator<std::uint8_t>> bytes;
         bool locked = false;
         std::weak_ptr<Surface> surface;
     };
