@@ -1,0 +1,85 @@
+#include "os/bus/bus_message.h"
+
+#include <systemd/sd-bus.h>
+
+#include <utility>
+
+namespace os::bus {
+
+Message::Message(sd_bus_message* message) : message_(sd_bus_message_ref(message)) {}
+
+Message::~Message() { sd_bus_message_unref(message_); }
+
+Message::Message(const Message& other) : message_(sd_bus_message_ref(other.message_)), failure_(other.failure_) {}
+
+Message& Message::operator=(Message other) {
+    std::swap(message_, other.message_);
+    std::swap(failure_, other.failure_);
+    return *this;
+}
+
+bool Message::Read(std::string& value) {
+    const char* text = nullptr;
+    if (sd_bus_message_read_basic(message_, SD_BUS_TYPE_STRING, &text) <= 0) return false;
+    value = text;
+    return true;
+}
+
+bool Message::Read(std::int32_t& value) { return sd_bus_message_read_basic(message_, SD_BUS_TYPE_INT32, &value) > 0; }
+
+bool Message::Read(std::int64_t& value) { return sd_bus_message_read_basic(message_, SD_BUS_TYPE_INT64, &value) > 0; }
+
+bool Message::Read(double& value) { return sd_bus_message_read_basic(message_, SD_BUS_TYPE_DOUBLE, &value) > 0; }
+
+bool Message::Read(bool& value) {
+    int truth = 0;  // D-Bus booleans travel as 32-bit integers
+    if (sd_bus_message_read_basic(message_, SD_BUS_TYPE_BOOLEAN, &truth) <= 0) return false;
+    value = truth != 0;
+    return true;
+}
+
+bool Message::Enter(char type, const char* contents) { return sd_bus_message_enter_container(message_, type, contents) > 0; }
+
+bool Message::Exit() { return sd_bus_message_exit_container(message_) > 0; }
+
+Message& Message::Keep(int result) {
+    if (result < 0 && failure_ == 0) failure_ = result;
+    return *this;
+}
+
+Message& Message::Append(std::string_view value) {
+    if (failure_ != 0) return *this;
+    const std::string text(value);  // sd-bus takes a terminated string
+    return Keep(sd_bus_message_append_basic(message_, SD_BUS_TYPE_STRING, text.c_str()));
+}
+
+Message& Message::AppendObjectPath(std::string_view path) {
+    if (failure_ != 0) return *this;
+    const std::string text(path);
+    return Keep(sd_bus_message_append_basic(message_, SD_BUS_TYPE_OBJECT_PATH, text.c_str()));
+}
+
+Message& Message::Append(std::int32_t value) {
+    return failure_ != 0 ? *this : Keep(sd_bus_message_append_basic(message_, SD_BUS_TYPE_INT32, &value));
+}
+
+Message& Message::Append(std::int64_t value) {
+    return failure_ != 0 ? *this : Keep(sd_bus_message_append_basic(message_, SD_BUS_TYPE_INT64, &value));
+}
+
+Message& Message::Append(double value) {
+    return failure_ != 0 ? *this : Keep(sd_bus_message_append_basic(message_, SD_BUS_TYPE_DOUBLE, &value));
+}
+
+Message& Message::Append(bool value) {
+    const int truth = value ? 1 : 0;
+    return failure_ != 0 ? *this : Keep(sd_bus_message_append_basic(message_, SD_BUS_TYPE_BOOLEAN, &truth));
+}
+
+Message& Message::Open(char type, const char* contents) {
+    return failure_ != 0 ? *this : Keep(sd_bus_message_open_container(message_, type, contents));
+}
+
+Message& Message::Close() { return failure_ != 0 ? *this : Keep(sd_bus_message_close_container(message_)); }
+
+}  // namespace os::bus
