@@ -391,7 +391,9 @@ TEST_F(ControlServiceTest, PlayerctlPausesSkipsAndShowsTheSceneTitle) {
     };
     EXPECT_EQ(playerctl({"status"}), "Playing\n");
     EXPECT_EQ(playerctl({"metadata", "xesam:title"}), "a.scene\n");
-    playerctl({"play-pause"});
+    ASSERT_EQ(Ctl({"pause", "--output", "HDMI-1"}).status, 0);
+    EXPECT_EQ(playerctl({"status"}), "Playing\n") << "DP-2 still plays";
+    playerctl({"play-pause"});  // pauses every output, not only those that play
     EXPECT_EQ(Output(0).paused, PauseReason::Asked);
     EXPECT_EQ(Output(1).paused, PauseReason::Asked);
     EXPECT_EQ(playerctl({"status"}), "Paused\n");
@@ -406,14 +408,16 @@ TEST_F(ControlServiceTest, PlayerctlPausesSkipsAndShowsTheSceneTitle) {
     EXPECT_NE(playerctl({"metadata", "mpris:trackid"}), "");
 }
 
-TEST_F(ControlServiceTest, MediaPlayerStatusFollowsEveryOutput) {
-    EXPECT_EQ(MprisViewOf(daemon_.Status()).playbackStatus, "Playing");
-    ASSERT_EQ(Ctl({"pause", "--output", "HDMI-1"}).status, 0);
-    EXPECT_EQ(MprisViewOf(daemon_.Status()).playbackStatus, "Playing") << "DP-2 still plays";
-    ASSERT_EQ(Ctl({"pause", "--output", "DP-2"}).status, 0);
-    EXPECT_EQ(MprisViewOf(daemon_.Status()).playbackStatus, "Paused");
+TEST(MediaPlayerView, NothingOnShowIsStoppedAndAPausedFirstOutputKeepsItsTitle) {
     EXPECT_EQ(MprisViewOf(DaemonStatus{}).playbackStatus, "Stopped");
     EXPECT_FALSE(MprisViewOf(DaemonStatus{}).canPlay);
+    DaemonStatus status;
+    status.outputs = {{"HDMI-1", "", "", -1, 0, PauseReason::Playing},
+                      {"DP-2", "/scenes/d.scene", "", -1, 0, PauseReason::Asked}};
+    const MprisView view = MprisViewOf(status);
+    EXPECT_EQ(view.playbackStatus, "Paused") << "an output showing nothing does not play";
+    EXPECT_EQ(view.document, "/scenes/d.scene");
+    EXPECT_FALSE(view.canGoNext);
 }
 
 TEST(ControlCommand, WithNoDaemonSaysSoAndFails) {
