@@ -139,7 +139,7 @@ int PrintStatus(Client& client, bool json, std::ostream& out) {
     const std::optional<ShownStatus> status = client.Status();
     if (!status) return 1;
     if (json) {
-        out << StatusJson(*status).dump(2) << '\n';
+        out << StatusJson(*status).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return 0;
     }
     for (const ShownOutput& output : status->outputs) out << PrintableText(StatusLine(output)) << '\n';

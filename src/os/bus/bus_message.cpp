@@ -5,6 +5,39 @@
 #include <utility>
 
 namespace os::bus {
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `text` (shortest form, no surrogates,
+// at most U+10FFFF); 0 when there is none.
+std::size_t SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    }
+    const unsigned char second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F)) {
+        return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string ValidUtf8(std::string_view text) {
+    std::string valid;
+    valid.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = SequenceLength(text);
+        valid += length == 0 ? std::string_view("\xEF\xBF\xBD") : text.substr(0, length);
+        text.remove_prefix(length == 0 ? 1 : length);
+    }
+    return valid;
+}
 
 Message::Message(sd_bus_message* message) : message_(sd_bus_message_ref(message)) {}
 
@@ -49,7 +82,7 @@ Message& Message::Keep(int result) {
 
 Message& Message::Append(std::string_view value) {
     if (failure_ != 0) return *this;
-    const std::string text(value);  // sd-bus takes a terminated string
+    const std::string text = ValidUtf8(value);
     return Keep(sd_bus_message_append_basic(message_, SD_BUS_TYPE_STRING, text.c_str()));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One D-Bus message (a call, a reply, a property's value), read and written value by value in the
 // order of its signature. A failed append is kept: the appends after it do nothing, and Failure()
-// gives it, so a writer checks once at the end.
+// gives it, so a writer checks once at the end. Strings on the bus are UTF-8: text with other
+// bytes (a file name may hold any) is sent with U+FFFD in their place, never refused.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,9 @@
 struct sd_bus_message;
 
 namespace os::bus {
+
+// `text` with every byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
 
 class Message {
 public:

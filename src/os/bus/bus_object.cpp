@@ -14,7 +14,7 @@ const Entry& EntryAt(void* slot) {
 }
 
 int SetError(sd_bus_error* error, const Error& failure) {
-    return sd_bus_error_set(error, failure.name.c_str(), failure.message.c_str());
+    return sd_bus_error_set(error, failure.name.c_str(), ValidUtf8(failure.message).c_str());
 }
 
 int CallMethod(sd_bus_message* call, void* slot, sd_bus_error* error) {

@@ -45,6 +45,12 @@ public:
         std::lock_guard lock(mutex_);
         return reloads_;
     }
+    // Shows `document` on an output without announcing it, as the daemon would have before its
+    // service started.
+    void Show(std::size_t output, std::string document) {
+        std::lock_guard lock(mutex_);
+        status_.outputs.at(output).document = std::move(document);
+    }
     void FailReloadWith(std::string error) {
         std::lock_guard lock(mutex_);
         reloadError_ = std::move(error);
@@ -316,6 +322,18 @@ TEST_F(ControlServiceTest, StatusSaysWhatEachOutputShows) {
                               {"length", 3}, {"paused", false}, {"state", "playing"}}));
     EXPECT_EQ(status["outputs"][1]["playlist"], nullptr);
     EXPECT_EQ(status["outputs"][1]["paused"], true);
+}
+
+TEST_F(ControlServiceTest, FileNamesThatAreNotUtf8StillShow) {
+    daemon_.Show(0, "/scenes/caf\xe9\x1b.scene");  // Latin-1 and an escape character
+    const ProgramResult plain = Ctl({"status"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')), "HDMI-1: playing /scenes/caf\uFFFD?.scene (night 1/3)");
+    const ProgramResult json = Ctl({"status", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["outputs"][0]["document"], "/scenes/caf\uFFFD\x1b.scene");
+    const ProgramResult title = Tool("playerctl", {"--player=lumoraplay", "metadata", "xesam:title"});
+    EXPECT_EQ(title.out, "caf\uFFFD\x1b.scene\n") << title.err;
 }
 
 TEST_F(ControlServiceTest, RefusedCommandsSayWhyAndChangeNothing) {
