@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -114,6 +116,15 @@ public:
         return value;
     }
 
+    std::optional<bool> Muted() {
+        std::optional<Message> value = Property("Muted", "b");
+        bool muted = false;
+        if (!value) return std::nullopt;
+        if (value->Read(muted)) return muted;
+        err_ << "lumoraplay: the daemon's Muted could not be read\n";
+        return std::nullopt;
+    }
+
     std::optional<ShownStatus> Status() {
         ShownStatus status;
         std::optional<Message> outputs = Property("Outputs", control_bus::kOutputsSignature);
@@ -155,40 +166,34 @@ std::string TargetForDaemon(const std::string& target) {
 }
 
 int SetMuted(Client& client, const std::string& mute) {
-    bool muted = mute == "on";
+    std::optional<bool> muted = mute == "on";
     if (mute.empty()) {
-        std::optional<Message> now = client.Property("Muted", "b");
-        if (!now) return 1;
-        now->Read(muted);
-        muted = !muted;
+        muted = client.Muted();
+        if (muted) muted = !*muted;
     }
-    return client.Call("SetMuted", [muted](Message& call) { call.Append(muted); }) ? 0 : 1;
-}
-
-const char* OutputMember(CtlAction action) {
-    switch (action) {
-        case CtlAction::Pause: return "Pause";
-        case CtlAction::Resume: return "Resume";
-        case CtlAction::Toggle: return "Toggle";
-        case CtlAction::Next: return "Next";
-        case CtlAction::Previous: return "Previous";
-        default: return nullptr;
-    }
+    return muted && client.Call("SetMuted", [&](Message& call) { call.Append(*muted); }) ? 0 : 1;
 }
 
 int Carry(Client& client, const CtlOptions& options, std::ostream& out) {
     const auto done = [](bool called) { return called ? 0 : 1; };
+    const auto onOutput = [&](const char* member) {
+        return done(client.Call(member, [&](Message& call) { call.Append(options.output); }));
+    };
     switch (options.action) {
         case CtlAction::Status: return PrintStatus(client, options.json, out);
+        case CtlAction::Pause: return onOutput("Pause");
+        case CtlAction::Resume: return onOutput("Resume");
+        case CtlAction::Toggle: return onOutput("Toggle");
+        case CtlAction::Next: return onOutput("Next");
+        case CtlAction::Previous: return onOutput("Previous");
         case CtlAction::Set:
             return done(client.Call("Set", [&](Message& call) { call.Append(options.output).Append(TargetForDaemon(options.target)); }));
         case CtlAction::Volume:
             return done(client.Call("SetVolume", [&](Message& call) { call.Append(std::int32_t{options.volumePercent}); }));
         case CtlAction::Mute: return SetMuted(client, options.mute);
         case CtlAction::Reload: return done(client.Call("Reload"));
-        default:
-            return done(client.Call(OutputMember(options.action), [&](Message& call) { call.Append(options.output); }));
     }
+    return 1;
 }
 
 }  // namespace
