@@ -42,7 +42,8 @@ os::bus::Method OutputMethod(DaemonControl& control, std::string name, OutputCom
             }};
 }
 
-// The methods that take no output; the signatures sd-bus checks make every Read succeed.
+// The other methods. sd-bus checks the arguments against the signature before a handler runs, so
+// every Read succeeds.
 os::bus::Method SetMethod(DaemonControl& control) {
     return {"Set", "ss", "", [&control](Message& call, Message&) {
                 std::string output;
