@@ -60,6 +60,7 @@ const FolderRule kRules[] = {
     {"os/desktop", {"os/window", "engine/platform/**"}},
     {"os/desktop/protocols", {}},  // protocol descriptions, no sources
     {"os/video", {"os/window", "engine/platform/**"}},
+    {"os/bus", {}},
     // The application: the player at its base; nothing but the commands includes the commands.
     {"app/player", {"os/**", "engine/**"}},
     {"app/export", {"app/player", "os/**", "engine/**"}},

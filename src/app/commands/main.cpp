@@ -11,16 +11,19 @@
 //   lumoraplay screensaver [DOCUMENT] [-root | -window-id ID]
 //   lumoraplay thumbnail INPUT OUTPUT [SIZE]
 //   lumoraplay config --example | --check [FILE] | --path
+//   lumoraplay ctl status|pause|resume|toggle|next|previous|set|volume|mute|reload
 
 #include <iostream>
 #include <new>
 #include <string>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
 #include "app/commands/autostart_command.h"
 #include "app/commands/build_command.h"
 #include "app/commands/config_command.h"
+#include "app/commands/ctl_command.h"
 #include "app/commands/export_command.h"
 #include "app/commands/inspect_command.h"
 #include "app/commands/pack_command.h"
@@ -265,6 +268,39 @@ std::optional<ConfigOptions> Finish(ConfigArguments& arguments) {
     return arguments.options;
 }
 
+// The ctl commands, each a subcommand of `ctl` that sets its action when parsed.
+CLI::App* AddCtlCommand(CLI::App& app, CtlOptions& options) {
+    auto* command = app.add_subcommand("ctl", "Control the running daemon: pause, skip, switch scenes, set the sound.");
+    command->require_subcommand(1);
+    const auto action = [&options](CLI::App* sub, CtlAction chosen) {
+        sub->parse_complete_callback([&options, chosen] { options.action = chosen; });
+        return sub;
+    };
+    action(command->add_subcommand("status", "Say what every output shows"), CtlAction::Status)
+        ->add_flag("--json", options.json, "As JSON");
+    for (const auto& [name, chosen, help] :
+         {std::tuple{"pause", CtlAction::Pause, "Pause"}, std::tuple{"resume", CtlAction::Resume, "Resume"},
+          std::tuple{"toggle", CtlAction::Toggle, "Pause what plays and resume what is paused"},
+          std::tuple{"next", CtlAction::Next, "Show the playlist's next document"},
+          std::tuple{"previous", CtlAction::Previous, "Show the playlist's previous document"}}) {
+        action(command->add_subcommand(name, std::string(help) + " (every output, or --output's)"), chosen)
+            ->add_option("--output", options.output, "Only this output");
+    }
+    auto* set = action(command->add_subcommand("set", "Show a document or one of the config's playlists until the config is read again"),
+                       CtlAction::Set);
+    set->add_option("--output", options.output, "Only this output (default: every output)");
+    set->add_option("DOCUMENT", options.target, "A scene document, or a playlist's name")->required();
+    action(command->add_subcommand("volume", "Set the music's volume"), CtlAction::Volume)
+        ->add_option("PERCENT", options.volumePercent, "0 to 100")
+        ->required()
+        ->check(VolumeRange());
+    action(command->add_subcommand("mute", "Mute or unmute the music (alone: turn muting over)"), CtlAction::Mute)
+        ->add_option("STATE", options.mute, "on or off")
+        ->check(CLI::IsMember({"on", "off"}));
+    action(command->add_subcommand("reload", "Read the config file again"), CtlAction::Reload);
+    return command;
+}
+
 // Screensaver daemons pass their display hacks -root and -window-id with one dash; they are
 // read as the two-dash options.
 std::vector<std::string> WithDaemonOptions(int argc, char** argv) {
@@ -370,10 +406,12 @@ int Run(int argc, char** argv) {
 
     ConfigArguments config;
     CLI::App* configCommand = AddConfigCommand(app, config);
+    CtlOptions ctl;
+    CLI::App* ctlCommand = AddCtlCommand(app, ctl);
 
     for (CLI::App* command :
          {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,
-          screensaverCommand, thumbnailCommand, configCommand}) {
+          screensaverCommand, thumbnailCommand, configCommand, ctlCommand}) {
         command->set_version_flag("--version", version);
     }
 
@@ -408,6 +446,7 @@ int Run(int argc, char** argv) {
         }
         return RunConfig(*options, std::cout, std::cerr);
     }
+    if (ctlCommand->parsed()) return RunCtl(ctl, std::cout, std::cerr);
     if (wallpaperCommand->parsed() && wallpaper.installAutostart) return InstallAutostart(Finish(wallpaper), std::cout, std::cerr);
     if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
     if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);

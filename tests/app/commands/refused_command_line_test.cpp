@@ -135,4 +135,17 @@ TEST_F(RefusedCommandLine, WallpaperAndScreensaver) {
     });
 }
 
+// ctl refuses its words before it looks for a daemon.
+TEST_F(RefusedCommandLine, Ctl) {
+    ExpectRefused({
+        {{"ctl"}, "A subcommand is required"},
+        {{"ctl", "volume", "500"}, "PERCENT"},
+        {{"ctl", "volume", "loud"}, "PERCENT"},
+        {{"ctl", "mute", "maybe"}, "STATE"},
+        {{"ctl", "set"}, "DOCUMENT is required"},
+        {{"ctl", "next", "--output"}, "--output"},
+        {{"ctl", "status", "--json", "extra"}, "extra"},
+    });
+}
+
 }  // namespace

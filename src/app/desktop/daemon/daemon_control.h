@@ -28,6 +28,8 @@ struct OutputStatus {
     int playlistPosition = -1;  // 0-based index of `document` in the playlist's documents; -1: none
     int playlistLength = 0;     // documents the playlist has now
     PauseReason paused = PauseReason::Playing;
+
+    bool operator==(const OutputStatus&) const = default;
 };
 
 // Every output, and the sound every output plays with.
@@ -35,6 +37,8 @@ struct DaemonStatus {
     std::vector<OutputStatus> outputs;  // in the order the daemon shows them
     int volumePercent = 100;            // 0 to 100
     bool muted = false;
+
+    bool operator==(const DaemonStatus&) const = default;
 };
 
 class DaemonControl {
