@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/desktop/daemon/control_bus_names.h"
-#include "app/player/audio_playlist.h"
 #include "os/bus/bus_connection.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string Reason(const os::bus::Error& error) {
     if (error.name == "org.freedesktop.DBus.Error.ServiceUnknown" || error.name == "org.freedesktop.DBus.Error.NameHasNoOwner") {
         return kNoDaemon;
     }
-    return "lumoraplay: " + PrintableText(error.message);
+    return "lumoraplay: " + platform::ShownText(error.message, platform::kMostShownMessageCharacters);
 }
 
 std::optional<std::vector<ShownOutput>> ReadOutputs(Message& value) {
@@ -153,7 +153,7 @@ int PrintStatus(Client& client, bool json, std::ostream& out) {
         out << StatusJson(*status).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return 0;
     }
-    for (const ShownOutput& output : status->outputs) out << PrintableText(StatusLine(output)) << '\n';
+    for (const ShownOutput& output : status->outputs) out << platform::ShownText(StatusLine(output), platform::kMostShownMessageCharacters) << '\n';
     out << "volume " << status->volumePercent << "%" << (status->muted ? ", muted" : "") << '\n';
     return 0;
 }

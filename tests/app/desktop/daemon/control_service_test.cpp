@@ -328,7 +328,7 @@ TEST_F(ControlServiceTest, FileNamesThatAreNotUtf8StillShow) {
     daemon_.Show(0, "/scenes/caf\xe9\x1b.scene");  // Latin-1 and an escape character
     const ProgramResult plain = Ctl({"status"});
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')), "HDMI-1: playing /scenes/caf\uFFFD?.scene (night 1/3)");
+    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')), "HDMI-1: playing /scenes/caf\uFFFD\\x1b.scene (night 1/3)");
     const ProgramResult json = Ctl({"status", "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(nlohmann::json::parse(json.out)["outputs"][0]["document"], "/scenes/caf\uFFFD\x1b.scene");
