@@ -84,7 +84,6 @@ public:
     // From the next frame the scene draws at `scale` (held to 0.25..1) of the window's size: the
     // device is lost and reset to the new back-buffer size, as when the window is resized.
     void SetRenderScale(double scale);
-    double RenderScale() const { return renderScale_; }
     // The player drives `music` from now on, as it plays (it is not started again): its audio
     // events, pausing, muting and volume reach it. `music` outlives the player.
     void DriveMusic(AudioPlaylist& music) { music_ = &music; }
