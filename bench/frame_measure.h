@@ -40,10 +40,12 @@ inline double Seconds(Clock::time_point from, Clock::time_point to) {
 std::optional<std::vector<std::uint8_t>> DemoDocument(benchmark::State& state);
 std::optional<std::vector<std::uint8_t>> SampleDocument(benchmark::State& state);
 
-// A headless player of the frame's size (unless told), at 30 fixed frames a second, playing the
-// document; null when it cannot, with the benchmark skipped and the reason given.
+// A headless player in a window of the frame's size (unless told), drawing at `renderScale` of it,
+// at 30 fixed frames a second, playing the document; null when it cannot, with the benchmark
+// skipped and the reason given.
 std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes,
-                                    std::uint32_t width = kFrameWidth, std::uint32_t height = kFrameHeight);
+                                    std::uint32_t width = kFrameWidth, std::uint32_t height = kFrameHeight,
+                                    double renderScale = 1.0);
 
 // Plays the document at 30 frames a second for as long as the benchmark runs. Each frame is
 // measured against `referencePasses` plain full-screen passes (counter ratio) and, when given,

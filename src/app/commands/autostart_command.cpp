@@ -44,6 +44,9 @@ std::vector<std::string> WallpaperCommand(const WallpaperOptions& options, const
         command.insert(command.end(), {"--layer", std::string(LayerName(options.layer))});
     }
     command.insert(command.end(), {"--fps", FormatNumber(options.framesPerSecond)});
+    if (options.renderScale != kLargestRenderScale) {
+        command.insert(command.end(), {"--render-scale", FormatNumber(options.renderScale)});
+    }
     if (!options.pauseWhenCovered) command.push_back("--no-pause");
     if (options.audio.silent) command.push_back("--silent");
     command.insert(command.end(), {"--volume", std::to_string(options.audio.volumePercent)});

@@ -76,6 +76,13 @@ CLI::Validator VolumeRange() {
     return CLI::Range(static_cast<int>(kVolumePercentRange.low), static_cast<int>(kVolumePercentRange.high));
 }
 
+// --render-scale, for the commands that draw into windows.
+void AddRenderScaleOption(CLI::App& command, double& renderScale) {
+    command.add_option("--render-scale", renderScale,
+                       "Draw at this fraction of the window's size, 0.25 to 1, scaled up to it (default 1: full size)")
+        ->check(FiniteRange(kRenderScaleRange));
+}
+
 struct PlayArguments {
     std::string document;
     std::string window;
@@ -88,6 +95,7 @@ void AddPlayOptions(CLI::App& command, PlayArguments& arguments) {
     command.add_flag("--fullscreen", arguments.options.fullscreen, "Cover the whole screen");
     command.add_option("--fps", arguments.options.framesPerSecond, "Frame-rate cap; 0 renders then sleeps 10 ms")
         ->check(FiniteRange(kFramesPerSecondRange));
+    AddRenderScaleOption(command, arguments.options.renderScale);
     command.add_flag("--silent", arguments.options.audio.silent, "Play no sound at all");
     command.add_option("--volume", arguments.options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")
         ->check(VolumeRange());
@@ -148,6 +156,7 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
         ->check(ScalingCheck());
     command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
         ->check(FiniteRange(kFramesPerSecondRange));
+    AddRenderScaleOption(*command, options.renderScale);
     command->add_option("--layer", arguments.layer, "On Wayland: background (default), bottom, top or overlay")
         ->check([](const std::string& text) { return ParseLayer(text) ? std::string() : "expected background, bottom, top or overlay, not " + text; },
                 "LAYER");
@@ -177,6 +186,7 @@ WallpaperOptions WallpaperFrom(const PlayOptions& play) {
     WallpaperOptions options;
     options.document = play.document;
     if (play.framesPerSecond > 0.0) options.framesPerSecond = play.framesPerSecond;
+    options.renderScale = play.renderScale;
     options.audio = play.audio;
     options.quiet = play.quiet;
     return options;
@@ -202,6 +212,7 @@ CLI::App* AddScreensaverCommand(CLI::App& app, ScreensaverArguments& arguments) 
         ->excludes(windowId);
     command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
         ->check(FiniteRange(kFramesPerSecondRange));
+    AddRenderScaleOption(*command, options.renderScale);
     command->add_flag("--silent", options.audio.silent, "Play no sound at all");
     command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(VolumeRange());
     command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");

@@ -27,6 +27,7 @@ PlayerSettings SettingsFor(const PlayOptions& options, std::unique_ptr<AudioPlay
     PlayerSettings settings = PlayerInNewWindow(window);
     settings.makeMusic = MusicKeptIn(music, options.audio);
     settings.quiet = options.quiet;
+    settings.renderScale = options.renderScale;
     return settings;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/player/audio_playlist.h"
+#include "app/player/render_scale.h"
 #include "app/commands/window_geometry.h"
 
 struct PlayOptions {
@@ -19,6 +20,7 @@ struct PlayOptions {
     std::optional<WindowGeometry> window;  // none: the carried size at (0, 0)
     bool fullscreen = false;
     double framesPerSecond = 0.0;  // a cap; 0 renders, then sleeps 10 ms, as fast as that allows
+    double renderScale = kLargestRenderScale;  // the back buffer's fraction of the window's size
     AudioOptions audio;
     bool noDialog = false;  // a document that cannot be played shows no message box
     bool quiet = false;     // no warnings about pictures that do not load or missing sound

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/player/audio_playlist.h"
+#include "app/player/render_scale.h"
 #include "os/desktop/wayland_desktop.h"
 #include "render/picture_fit.h"
 
@@ -25,6 +26,7 @@ struct WallpaperOptions {
     bool root = false;                      // draw into the root window
     std::optional<PictureScaling> scaling;  // none: each layer's own
     double framesPerSecond = 30.0;          // a cap; 0 renders, then sleeps 10 ms
+    double renderScale = kLargestRenderScale;  // the back buffer's fraction of each window's size
     bool pauseWhenCovered = true;
     AudioOptions audio;
     bool quiet = false;
@@ -42,6 +44,7 @@ struct NumberRange {
 };
 inline constexpr NumberRange kFramesPerSecondRange{0.0, 1000.0};  // a cap; 0 renders, then sleeps 10 ms
 inline constexpr NumberRange kVolumePercentRange{0.0, 100.0};     // whole numbers
+inline constexpr NumberRange kRenderScaleRange{kSmallestRenderScale, kLargestRenderScale};
 
 inline constexpr PictureScaling kPictureScalings[] = {PictureScaling::Stretch, PictureScaling::Fit, PictureScaling::Fill};
 

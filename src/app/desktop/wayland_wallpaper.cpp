@@ -126,6 +126,7 @@ private:
         settings.height = window->DrawableHeight();
         settings.makeWindow = [&window](std::string&) -> std::unique_ptr<os::window::Window> { return std::move(window); };
         settings.scaling = options_.scaling;
+        settings.renderScale = options_.renderScale;
         const bool first = views_.empty();
         if (first) settings.makeMusic = MusicKeptIn(view->music, options_.audio);
         settings.quiet = options_.quiet || !first;

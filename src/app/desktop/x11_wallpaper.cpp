@@ -163,6 +163,7 @@ private:
         settings.height = view.surface.area.height;
         settings.makeWindow = WindowFor(view);
         settings.scaling = options_.scaling;
+        settings.renderScale = options_.renderScale;
         if (first) settings.makeMusic = MusicKeptIn(view.music, options_.audio);
         settings.quiet = options_.quiet || !first;
         return settings;

@@ -34,7 +34,8 @@ MusicFactory MusicKeptIn(std::unique_ptr<AudioPlaylist>& keeper, AudioOptions op
     };
 }
 
-Player::Player(PlayerSettings settings) : settings_(std::move(settings)) {
+Player::Player(PlayerSettings settings)
+    : settings_(std::move(settings)), renderScale_(HeldRenderScale(settings_.renderScale)) {
     if (settings_.fixedFramesPerSecond > 0.0) {
         framework_.SetTimeBase(std::make_unique<os::window::FixedStepTimeBase>(settings_.fixedFramesPerSecond));
     }
@@ -53,13 +54,8 @@ bool Player::StartGraphics(std::string& error) {
         return false;
     }
     if (!framework_.AdoptWindow(settings_.makeWindow(error))) return false;
-    // A window on a display gives the back buffer its drawable size (the whole screen when
-    // full-screen); a headless one keeps the size asked for.
     const auto modify = [this](os::window::DeviceSettings& device, const gfx::DeviceCaps&) {
-        const os::window::Window* shown = framework_.GetWindow();
-        if (shown == nullptr || shown->Headless()) return true;
-        device.width = shown->DrawableWidth();
-        device.height = shown->DrawableHeight();
+        SizeBackBuffer(device);
         return true;
     };
     os::window::DeviceSettings device;
@@ -130,6 +126,25 @@ void Player::PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height
     if (window == nullptr) return;
     window->Place(x, y, width, height);
     framework_.RequestOutputSize(window->DrawableWidth(), window->DrawableHeight());
+}
+
+void Player::SetRenderScale(double scale) {
+    renderScale_ = HeldRenderScale(scale);
+    if (framework_.Device() != nullptr) framework_.RequestOutputSize(outputWidth_, outputHeight_);
+}
+
+// A window on a display gives the back buffer its drawable size (the whole screen when
+// full-screen); a headless one keeps the size asked for. The render scale takes its fraction.
+void Player::SizeBackBuffer(os::window::DeviceSettings& device) {
+    const os::window::Window* shown = framework_.GetWindow();
+    if (shown != nullptr && !shown->Headless()) {
+        device.width = shown->DrawableWidth();
+        device.height = shown->DrawableHeight();
+    }
+    outputWidth_ = device.width;
+    outputHeight_ = device.height;
+    device.width = ScaledSide(outputWidth_, renderScale_);
+    device.height = ScaledSide(outputHeight_, renderScale_);
 }
 
 // Every slide's picture as asked, where the show starts them stretched.

@@ -26,6 +26,7 @@
 
 #include "document/resource_resolver.h"
 #include "app/player/audio_playlist.h"
+#include "app/player/render_scale.h"
 #include "os/window/framework.h"
 #include "render/frame_context.h"
 #include "render/picture_fit.h"
@@ -44,6 +45,8 @@ struct PlayerSettings {
     // gives it its drawable size.
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    // The back buffer's fraction of that size, each side (render_scale.h); held to 0.25..1.
+    double renderScale = kLargestRenderScale;
     // How every slide's picture meets the window; none leaves each layer as the show starts it.
     std::optional<PictureScaling> scaling;
     // Frames at fixed steps of 1 / framesPerSecond from time 0 when positive; real time otherwise.
@@ -78,6 +81,9 @@ public:
     void ShowWindow();
     // Moves the window and gives the back buffer its new size from the next frame.
     void PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height);
+    // From the next frame the scene draws at `scale` (held to 0.25..1) of the window's size: the
+    // device is lost and reset to the new back-buffer size, as when the window is resized.
+    void SetRenderScale(double scale);
     // The player drives `music` from now on, as it plays (it is not started again): its audio
     // events, pausing, muting and volume reach it. `music` outlives the player.
     void DriveMusic(AudioPlaylist& music) { music_ = &music; }
@@ -99,7 +105,8 @@ public:
     bool RenderFrame() { return framework_.Render3DEnvironment(); }
     // One frame moved to its time but not drawn: what a frame costs without the drawing.
     bool MoveFrame() { return framework_.MoveFrame(); }
-    // The last frame as opaque RGBA rows, top-down.
+    // The last frame as opaque RGBA rows, top-down, at the back buffer's size (the render scale's
+    // fraction of the window's).
     bool ReadFrame(std::vector<std::uint8_t>& rgba, std::uint32_t& width, std::uint32_t& height);
 
     SlideShow* Show() { return document_.slideShow.get(); }
@@ -116,6 +123,7 @@ private:
     void FrameRender(platform::gfx::GfxDevice& device);
     void DeviceReset(platform::gfx::GfxDevice& device);
     void ApplyScaling(PictureScaling scaling);
+    void SizeBackBuffer(os::window::DeviceSettings& device);
 
     PlayerSettings settings_;
     os::window::Framework framework_;
@@ -125,4 +133,8 @@ private:
     AudioPlaylist* music_ = nullptr;  // driven, not owned; null plays no sound
     bool ready_ = false;  // the callbacks stay inert until the graphics are up
     bool paused_ = false;
+    double renderScale_;
+    // The size the back buffer was last asked for, before the render scale.
+    std::uint32_t outputWidth_ = 0;
+    std::uint32_t outputHeight_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/files/file_io.h"
+#include "support/colour_samples.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
@@ -45,13 +46,14 @@ double BandBrightness(const ScreenImage& image, double left, double right) {
 
 class PlayerWindow : public ::testing::Test {
 protected:
-    // Starts the player on `server` with a four-colour picture in a window of `place` (400 x 300
-    // unless told), once it fills the window.
-    void Start(const XServer& server, const std::vector<std::string>& options = {}, const std::string& place = "400x300+10+10") {
+    // Starts the player on `server` with a four-colour picture (64 x 64 unless told) in a window
+    // of `place` (400 x 300 unless told), once it fills the window.
+    void Start(const XServer& server, const std::vector<std::string>& options = {}, const std::string& place = "400x300+10+10",
+               const SlideSetup& slide = {.pictureWidth = 64, .pictureHeight = 64}) {
         ASSERT_TRUE(server.Ready()) << "Xvfb (and openbox) must be installed: ./test installs them";
         std::string error;
         document_ = directory_ / "scene.scene";
-        ASSERT_TRUE(platform::WriteWholeFile(document_, PictureDocumentBytes({{.pictureWidth = 64, .pictureHeight = 64}}), error));
+        ASSERT_TRUE(platform::WriteWholeFile(document_, PictureDocumentBytes({slide}), error));
         std::vector<std::string> arguments = {"play", document_, "--window", place, "--no-dialog"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         player_ = std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, server.ForPrograms());
@@ -111,6 +113,41 @@ TEST_F(PlayerWindow, ResizedWindowIsFilledByThePicture) {
     ASSERT_EQ(server.Tool("xdotool", {"windowsize", window_, "640", "480"}).status, 0);
     ASSERT_TRUE(WaitForSize(server, 640, 480));
     ExpectPictureFills(server);
+}
+
+// The columns of row `y` where red and green mix, between the top two quadrants.
+int MixedColumns(const ScreenImage& image, int y) {
+    int mixed = 0;
+    for (int x = 0; x < image.width; ++x) {
+        const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        if (p[0] > 20 && p[1] > 20 && p[2] < 20) ++mixed;
+    }
+    return mixed;
+}
+
+// --render-scale 0.5 draws a quarter of the pixels and scales them up to the window: the four
+// quadrants still cover it, before and after a resize, and the edge between two of them, one
+// column wide with the picture drawn pixel for pixel at full scale, is spread over several.
+TEST_F(PlayerWindow, AtHalfRenderScaleThePictureStillCoversTheWindowAndFollowsAResize) {
+    const XServer server(true);
+    Start(server, {"--render-scale", "0.5"}, "400x300+10+10", {.pictureWidth = 400, .pictureHeight = 300});
+    const auto quadrantsFill = [&](const ScreenImage& image) {
+        const auto geometry = server.Geometry(window_);
+        if (!geometry || image.width != geometry->width || image.height != geometry->height) return false;
+        const int centres[4][2] = {{image.width / 4, image.height / 4}, {image.width * 3 / 4, image.height / 4},
+                                   {image.width / 4, image.height * 3 / 4}, {image.width * 3 / 4, image.height * 3 / 4}};
+        for (int quadrant = 0; quadrant < 4; ++quadrant) {
+            const Rgb mean = MeanColour(image.rgba, image.width, centres[quadrant][0], centres[quadrant][1], 20);
+            if (!Near(mean, kQuadrantColours[quadrant])) return false;
+        }
+        return true;
+    };
+    const auto half = PollUntil([&] { return server.Screenshot(window_); }, quadrantsFill);
+    ASSERT_TRUE(half);
+    EXPECT_GE(MixedColumns(half.last, 75), 3);
+    ASSERT_EQ(server.Tool("xdotool", {"windowsize", window_, "640", "480"}).status, 0);
+    ASSERT_TRUE(WaitForSize(server, 640, 480));
+    EXPECT_TRUE(PollUntil([&] { return server.Screenshot(window_); }, quadrantsFill));
 }
 
 TEST_F(PlayerWindow, KeysToggleFullScreenAndQuit) {

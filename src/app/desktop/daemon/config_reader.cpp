@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTopKeys[] = {"fps", "volume", "silent", "scaling", "pause_when_covered", "output", "playlist"};
+constexpr std::string_view kTopKeys[] = {"fps",     "render_scale",       "volume", "silent",
+                                         "scaling", "pause_when_covered", "output", "playlist"};
 constexpr std::string_view kOutputKeys[] = {"scene", "playlist"};
 constexpr std::string_view kPlaylistKeys[] = {"items", "interval", "order", "transition"};
 
@@ -159,6 +160,7 @@ private:
 
     void ReadSettings(const toml::table& top, GlobalSettings& settings) {
         Take(top, "fps", {}, settings.framesPerSecond, &Reader::FramesPerSecond);
+        Take(top, "render_scale", {}, settings.renderScale, &Reader::RenderScale);
         Take(top, "volume", {}, settings.volumePercent, &Reader::VolumePercent);
         Take(top, "silent", {}, settings.silent, &Reader::Boolean);
         Take(top, "scaling", {}, settings.scaling, &Reader::Scaling);
@@ -258,6 +260,10 @@ private:
 
     std::optional<double> FramesPerSecond(const toml::node& node, const std::string& path) {
         return Number(node, path, kFramesPerSecondRange);
+    }
+
+    std::optional<double> RenderScale(const toml::node& node, const std::string& path) {
+        return Number(node, path, kRenderScaleRange);
     }
 
     std::optional<int> VolumePercent(const toml::node& node, const std::string& path) {

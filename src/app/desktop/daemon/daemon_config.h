@@ -28,6 +28,7 @@ struct GlobalSettings {
     int volumePercent = WallpaperOptions().audio.volumePercent;  // within kVolumePercentRange
     std::optional<PictureScaling> scaling;                       // none: each layer's own
     bool pauseWhenCovered = WallpaperOptions().pauseWhenCovered;
+    double renderScale = WallpaperOptions().renderScale;  // within kRenderScaleRange
 
     bool operator==(const GlobalSettings&) const = default;
 };

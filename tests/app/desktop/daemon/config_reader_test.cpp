@@ -41,9 +41,12 @@ DaemonConfig WithSettings(GlobalSettings settings) { return {settings, {}, {}}; 
 TEST(ConfigReader, GoodConfigsGiveTheirModel) {
     const GoodConfig cases[] = {
         {"an empty file: the wallpaper's defaults, no output", "", {}},
-        {"every setting", "fps = 59.5\nvolume = 0\nsilent = true\nscaling = \"fill\"\npause_when_covered = false\n",
-         WithSettings({59.5, true, 0, PictureScaling::Fill, false})},
-        {"the ends of the ranges, a whole fps", "fps = 1000\nvolume = 100\n", WithSettings({1000.0, false, 100, std::nullopt, true})},
+        {"every setting",
+         "fps = 59.5\nvolume = 0\nsilent = true\nscaling = \"fill\"\npause_when_covered = false\nrender_scale = 0.5\n",
+         WithSettings({59.5, true, 0, PictureScaling::Fill, false, 0.5})},
+        {"the ends of the ranges, a whole fps", "fps = 1000\nvolume = 100\nrender_scale = 0.25\n",
+         WithSettings({1000.0, false, 100, std::nullopt, true, 0.25})},
+        {"a whole render scale", "render_scale = 1\n", WithSettings({30.0, false, 100, std::nullopt, true, 1.0})},
         {"outputs and a playlist, paths from home, the file's folder or as written",
          R"([output."HDMI-1"]
 scene = "~/Scenes/harbour.scene"
@@ -127,6 +130,10 @@ TEST(ConfigReader, BadConfigsNameEveryErrorWithItsPlaceAndKey) {
          {"c.toml:1:7: fps: expected a number from 0 to 1000, not nan",
           "c.toml:2:10: volume: expected a whole number from 0 to 100, not 50",
           "c.toml:3:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not 2"}},
+        {"render_scale = 0.2\nrender-scale = 1\n",
+         {"c.toml:1:16: render_scale: expected a number from 0.25 to 1, not 0.2",
+          "c.toml:2:1: \"render-scale\": unknown key; did you mean \"render_scale\"?"}},
+        {"render_scale = \"half\"\n", {"c.toml:1:16: render_scale: expected a number from 0.25 to 1, not \"half\""}},
         {"[output.\"HDMI-1\"]\nplaylist = \"nite\"\n[playlist.night]\nitems = [\"/a\"]\n",
          {"c.toml:2:12: output.\"HDMI-1\".playlist: no playlist named \"nite\"; did you mean \"night\"?"}},
         {"[output.\"HDMI-1\"]\nplaylist = \"weekend\"\n", {"c.toml:2:12: output.\"HDMI-1\".playlist: no playlist named \"weekend\""}},
