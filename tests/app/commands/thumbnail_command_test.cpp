@@ -226,11 +226,13 @@ TEST_F(Thumbnailer, WorksInTheFileManagersSandbox) {
     const std::string document = Document("garden.scene", PictureDocumentBytes({{}}));
     const std::string folder = outputs_.Path().string();
     const std::string output = outputs_ / "garden.png";
+    // The program and its resource library stay visible when the build itself lies under /tmp.
+    const std::string programFolder = std::filesystem::path(LUMORAPLAY_BINARY).parent_path().string();
     const ProgramResult made = RunProgram(
         kBubblewrap,
         {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--tmpfs", "/tmp", "--bind", folder, folder,
-         "--ro-bind", inputs_.Path().string(), inputs_.Path().string(), "--unshare-all", "--die-with-parent", LUMORAPLAY_BINARY,
-         "thumbnail", document, output, "128"},
+         "--ro-bind", inputs_.Path().string(), inputs_.Path().string(), "--ro-bind", programFolder, programFolder,
+         "--unshare-all", "--die-with-parent", LUMORAPLAY_BINARY, "thumbnail", document, output, "128"},
         Headless());
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"garden.png"});
