@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/desktop/cover_policy.h"
 #include "app/player/audio_playlist.h"
 #include "os/desktop/wayland_desktop.h"
 #include "render/picture_fit.h"
@@ -25,7 +26,8 @@ struct WallpaperOptions {
     bool root = false;                      // draw into the root window
     std::optional<PictureScaling> scaling;  // none: each layer's own
     double framesPerSecond = 30.0;          // a cap; 0 renders, then sleeps 10 ms
-    bool pauseWhenCovered = true;
+    bool pauseWhenCovered = true;  // a monitor covered is not drawn (cover_policy.h says when)
+    CoverRule cover;
     AudioOptions audio;
     bool quiet = false;
     // Full-screen windows above every other window instead of background ones, which end the

@@ -409,6 +409,73 @@ TEST_F(WallpaperRender, CoveredWallpaperStandsStill) {
     }
 }
 
+// A window full screen (or maximised, when maximised windows count) on one of two monitors pauses
+// that monitor's wallpaper alone, or every monitor's with --any-monitor, and lets go when the
+// window leaves that state: told by the window manager's state, so that it holds under a
+// compositor, which keeps every window's visibility "unobscured".
+struct CoverCase {
+    const char* what;
+    bool composited;
+    XClient::WindowState state;
+    std::vector<std::string> options;
+    bool everyMonitor;  // both monitors pause
+};
+
+// What the log says besides its frame counts.
+std::string SaidBesidesFrames(const std::string& log) {
+    std::string said;
+    for (const std::string& line : Lines(LogText(log))) {
+        if (line.find(" frames drawn in ") == std::string::npos) said += line + "\n";
+    }
+    return said;
+}
+
+class CoveredMonitorRender : public WallpaperRender, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoveredMonitorRender, PausesTheCoveredMonitorOnly) {
+    const CoverCase& c = GetParam();
+    TwoMonitors();
+    if (c.composited) ASSERT_TRUE(server_.StartCompositor()) << "picom must be installed: ./test installs it";
+    const std::string log = directory_ / "wallpaper.log";
+    std::vector<std::string> arguments = {"wallpaper", document_, "--silent", "--verbose"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    player_ = StartLogged(LUMORAPLAY_BINARY, arguments, server_.ForPrograms(), log);
+    ASSERT_EQ(WaitForWindows(2).size(), 2u);
+    ASSERT_TRUE(DrawsOn(log));
+
+    const std::uint64_t window = client_.CreateWindow(kHalf + 100, 100, 300, 200);
+    ASSERT_TRUE(server_.WaitForWindow("test window"));
+    ASSERT_TRUE(client_.SetWindowState(window, c.state, true));
+    const std::string why = c.state == XClient::WindowState::FullScreen ? "a window is full screen on right" : "a window is maximised on right";
+    const auto says = [&](const std::string& line) {
+        return PollUntilTrue([&] { return SaidBesidesFrames(log).find(line + "\n") != std::string::npos; });
+    };
+    EXPECT_TRUE(says("lumoraplay: monitor right: paused: " + why)) << SaidBesidesFrames(log);
+    if (c.everyMonitor) {
+        EXPECT_TRUE(says("lumoraplay: monitor left: paused: " + why)) << SaidBesidesFrames(log);
+        EXPECT_TRUE(StopsDrawing(log));
+    } else {
+        EXPECT_TRUE(DrawsOn(log)) << "the left monitor stood still too";
+        EXPECT_EQ(SaidBesidesFrames(log).find("monitor left: paused"), std::string::npos) << SaidBesidesFrames(log);
+    }
+
+    ASSERT_TRUE(client_.SetWindowState(window, c.state, false));
+    EXPECT_TRUE(says("lumoraplay: monitor right: playing")) << SaidBesidesFrames(log);
+    EXPECT_TRUE(DrawsOn(log));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CoveredMonitorRender,
+    ::testing::Values(CoverCase{"full screen", false, XClient::WindowState::FullScreen, {}, false},
+                      CoverCase{"full screen, composited", true, XClient::WindowState::FullScreen, {}, false},
+                      CoverCase{"maximised, composited", true, XClient::WindowState::Maximised, {"--covered-by", "maximised"}, false},
+                      CoverCase{"any monitor, composited", true, XClient::WindowState::FullScreen, {"--any-monitor"}, true}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+        return name;
+    });
+
 // --fps caps the frames drawn, however fast the machine: over some seconds by the player's own
 // clock, no more than the cap allows (a tenth over for the clock's grain, and the frame a late
 // one may catch up).

@@ -28,6 +28,7 @@ struct GlobalSettings {
     int volumePercent = WallpaperOptions().audio.volumePercent;  // within kVolumePercentRange
     std::optional<PictureScaling> scaling;                       // none: each layer's own
     bool pauseWhenCovered = WallpaperOptions().pauseWhenCovered;
+    CoverRule cover;  // which windows cover a monitor, and whether one covered pauses them all
 
     bool operator==(const GlobalSettings&) const = default;
 };

@@ -41,8 +41,10 @@ DaemonConfig WithSettings(GlobalSettings settings) { return {settings, {}, {}}; 
 TEST(ConfigReader, GoodConfigsGiveTheirModel) {
     const GoodConfig cases[] = {
         {"an empty file: the wallpaper's defaults, no output", "", {}},
-        {"every setting", "fps = 59.5\nvolume = 0\nsilent = true\nscaling = \"fill\"\npause_when_covered = false\n",
-         WithSettings({59.5, true, 0, PictureScaling::Fill, false})},
+        {"every setting",
+         "fps = 59.5\nvolume = 0\nsilent = true\nscaling = \"fill\"\npause_when_covered = false\ncovered_by = \"maximised\"\n"
+         "any_monitor = true\n",
+         WithSettings({59.5, true, 0, PictureScaling::Fill, false, {CoveringWindows::FullScreenOrMaximised, true}})},
         {"the ends of the ranges, a whole fps", "fps = 1000\nvolume = 100\n", WithSettings({1000.0, false, 100, std::nullopt, true})},
         {"outputs and a playlist, paths from home, the file's folder or as written",
          R"([output."HDMI-1"]
@@ -123,10 +125,12 @@ TEST(ConfigReader, BadConfigsNameEveryErrorWithItsPlaceAndKey) {
           "c.toml:3:10: silent: expected true or false, not \"yes\"",
           "c.toml:4:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not \"fil\"; did you mean \"fill\"?",
           "c.toml:5:22: pause_when_covered: expected true or false, not 1"}},
-        {"fps = nan\nvolume = 50.0\nscaling = 2\n",
+        {"fps = nan\nvolume = 50.0\nscaling = 2\ncovered_by = \"maximized\"\nany_monitor = \"yes\"\n",
          {"c.toml:1:7: fps: expected a number from 0 to 1000, not nan",
           "c.toml:2:10: volume: expected a whole number from 0 to 100, not 50",
-          "c.toml:3:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not 2"}},
+          "c.toml:3:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not 2",
+          "c.toml:4:14: covered_by: expected \"fullscreen\" or \"maximised\", not \"maximized\"; did you mean \"maximised\"?",
+          "c.toml:5:15: any_monitor: expected true or false, not \"yes\""}},
         {"[output.\"HDMI-1\"]\nplaylist = \"nite\"\n[playlist.night]\nitems = [\"/a\"]\n",
          {"c.toml:2:12: output.\"HDMI-1\".playlist: no playlist named \"nite\"; did you mean \"night\"?"}},
         {"[output.\"HDMI-1\"]\nplaylist = \"weekend\"\n", {"c.toml:2:12: output.\"HDMI-1\".playlist: no playlist named \"weekend\""}},
