@@ -128,6 +128,7 @@ TEST_F(RefusedCommandLine, WallpaperAndScreensaver) {
         {{"wallpaper", document_, "--scaling", "FIT"}, "--scaling"},
         {{"wallpaper", document_, "--scaling"}, "--scaling"},
         {{"wallpaper", document_, "--layer", "desktop"}, "--layer"},
+        {{"wallpaper", document_, "--covered-by", "maximized"}, "--covered-by"},
         {{"wallpaper", document_, "--fps", "-1"}, "--fps"},
         {{"screensaver", document_, "--root", "--window-id", "5"}, "--window-id excludes --root"},
         {{"screensaver", document_, "-window-id", "0x"}, "--window-id"},
