@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/desktop/cover_policy.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct CoverCase {
     CoverRule rule;
     std::vector<std::string> reasons;  // left's, right's
 };
+
+void PrintTo(const CoverCase& c, std::ostream* out) { *out << c.what; }
 
 class CoverPolicy : public testing::TestWithParam<CoverCase> {};
 
@@ -76,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"less than half of a monitor", {Window({1000, 0, 280, 720}, true)}, 0, {}, {"", ""}},
         CoverCase{"said to be on a monitor", {SaidToBeOn("left")}, 0, {},
                   {"a window is full screen on left", ""}},
-        CoverCase{"far off every monitor", {Window({-5000, -5000, 100, 100}, true)}, 0, {}, {"", ""}}));
+        CoverCase{"far off every monitor", {Window({-5000, -5000, 100, 100}, true)}, 0, {}, {"", ""}}),
+    [](const auto& info) { return test_support::CaseName(info.param.what); });
 
 
 }  // namespace

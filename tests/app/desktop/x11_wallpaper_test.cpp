@@ -20,6 +20,7 @@
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
 #include "support/disk_audio.h"
+#include "support/case_name.h"
 #include "support/colour_samples.h"
 #include "support/frame_log.h"
 #include "support/program_run.h"
@@ -430,6 +431,8 @@ std::string SaidBesidesFrames(const std::string& log) {
     return said;
 }
 
+void PrintTo(const CoverCase& c, std::ostream* out) { *out << c.what; }
+
 class CoveredMonitorRender : public WallpaperRender, public ::testing::WithParamInterface<CoverCase> {};
 
 TEST_P(CoveredMonitorRender, PausesTheCoveredMonitorOnly) {
@@ -470,11 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CoverCase{"full screen, composited", true, XClient::WindowState::FullScreen, {}, false},
                       CoverCase{"maximised, composited", true, XClient::WindowState::Maximised, {"--covered-by", "maximised"}, false},
                       CoverCase{"any monitor, composited", true, XClient::WindowState::FullScreen, {"--any-monitor"}, true}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
 // --fps caps the frames drawn, however fast the machine: over some seconds by the player's own
 // clock, no more than the cap allows (a tenth over for the clock's grain, and the frame a late
