@@ -2,7 +2,8 @@
 // fills every output on the background layer, behind an ordinary window (a floating `play`
 // window of a scene that stays dark), and over it on the top layer; --output chooses outputs; an
 // output added while playing gets its own surface; nothing is drawn while the compositor asks
-// for no frames, and no more than --fps allows when it asks for more; the player ends with one
+// for no frames, and no more than --fps allows when it asks for more; an output with a
+// full-screen window on it pauses alone; the player ends with one
 // line and status 1 when the compositor goes away; a compositor without the layer-shell
 // protocol (weston) is refused with one line saying what to do.
 

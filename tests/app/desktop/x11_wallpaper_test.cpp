@@ -3,7 +3,8 @@
 // per monitor (two monitors laid out with RandR on Xvfb's one screen), its role and stacking
 // (sticky shows as the workspace "all": openbox keeps the sticky state out of the list), drawing
 // into an existing window or the root, following monitor changes, the music passed on when its
-// monitor goes, drawing and music standing still while covered, the frame-rate cap, the
+// monitor goes, drawing and music standing still while covered, a monitor paused alone while a
+// window is full screen or maximised on it (with picom compositing and without), the frame-rate cap, the
 // screensaver's windows and input, and the mistakes it refuses. Frames are counted from what
 // --verbose says, never timed, and every look waits until it sees what it needs or gives up.
 
@@ -431,28 +432,43 @@ std::string SaidBesidesFrames(const std::string& log) {
     return said;
 }
 
+// Whether the log comes to say this line.
+bool Says(const std::string& log, const std::string& line) {
+    return PollUntilTrue([&] { return SaidBesidesFrames(log).find(line + "\n") != std::string::npos; });
+}
+
 void PrintTo(const CoverCase& c, std::ostream* out) { *out << c.what; }
 
-class CoveredMonitorRender : public WallpaperRender, public ::testing::WithParamInterface<CoverCase> {};
+class CoverRender : public WallpaperRender {
+protected:
+    // The wallpaper on two monitors, drawing, with --verbose into `log_`; and a window on the
+    // right monitor, whose id it returns.
+    std::uint64_t StartWithAWindowOnTheRight(bool composited, const std::vector<std::string>& options) {
+        TwoMonitors();
+        if (composited) EXPECT_TRUE(server_.StartCompositor()) << "picom must be installed: ./test installs it";
+        std::vector<std::string> arguments = {"wallpaper", document_, "--silent", "--verbose"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        player_ = StartLogged(LUMORAPLAY_BINARY, arguments, server_.ForPrograms(), log_);
+        EXPECT_EQ(WaitForWindows(2).size(), 2u);
+        EXPECT_TRUE(DrawsOn(log_));
+        const std::uint64_t window = client_.CreateWindow(kHalf + 100, 100, 300, 200);
+        EXPECT_TRUE(server_.WaitForWindow("test window"));
+        return window;
+    }
+
+    const std::string log_ = directory_ / "wallpaper.log";
+};
+
+class CoveredMonitorRender : public CoverRender, public ::testing::WithParamInterface<CoverCase> {};
 
 TEST_P(CoveredMonitorRender, PausesTheCoveredMonitorOnly) {
     const CoverCase& c = GetParam();
-    TwoMonitors();
-    if (c.composited) ASSERT_TRUE(server_.StartCompositor()) << "picom must be installed: ./test installs it";
-    const std::string log = directory_ / "wallpaper.log";
-    std::vector<std::string> arguments = {"wallpaper", document_, "--silent", "--verbose"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    player_ = StartLogged(LUMORAPLAY_BINARY, arguments, server_.ForPrograms(), log);
-    ASSERT_EQ(WaitForWindows(2).size(), 2u);
-    ASSERT_TRUE(DrawsOn(log));
-
-    const std::uint64_t window = client_.CreateWindow(kHalf + 100, 100, 300, 200);
-    ASSERT_TRUE(server_.WaitForWindow("test window"));
+    const std::uint64_t window = StartWithAWindowOnTheRight(c.composited, c.options);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = log_;
     ASSERT_TRUE(client_.SetWindowState(window, c.state, true));
     const std::string why = c.state == XClient::WindowState::FullScreen ? "a window is full screen on right" : "a window is maximised on right";
-    const auto says = [&](const std::string& line) {
-        return PollUntilTrue([&] { return SaidBesidesFrames(log).find(line + "\n") != std::string::npos; });
-    };
+    const auto says = [&](const std::string& line) { return Says(log, line); };
     EXPECT_TRUE(says("lumoraplay: monitor right: paused: " + why)) << SaidBesidesFrames(log);
     if (c.everyMonitor) {
         EXPECT_TRUE(says("lumoraplay: monitor left: paused: " + why)) << SaidBesidesFrames(log);
@@ -474,6 +490,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CoverCase{"maximised, composited", true, XClient::WindowState::Maximised, {"--covered-by", "maximised"}, false},
                       CoverCase{"any monitor, composited", true, XClient::WindowState::FullScreen, {"--any-monitor"}, true}),
     [](const auto& info) { return CaseName(info.param.what); });
+
+// A full-screen window covers its monitor on its own workspace only: switching to another lets
+// the wallpaper there draw, and switching back pauses it again.
+TEST_F(CoverRender, AFullScreenWindowOnAnotherWorkspaceCoversNothing) {
+    const std::uint64_t window = StartWithAWindowOnTheRight(true, {});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(client_.SetWindowState(window, XClient::WindowState::FullScreen, true));
+    const std::string paused = "lumoraplay: monitor right: paused: a window is full screen on right";
+    ASSERT_TRUE(Says(log_, paused)) << SaidBesidesFrames(log_);
+    ASSERT_EQ(server_.Tool("xdotool", {"set_desktop", "1"}).status, 0);
+    EXPECT_TRUE(Says(log_, "lumoraplay: monitor right: playing")) << SaidBesidesFrames(log_);
+    ASSERT_EQ(server_.Tool("xdotool", {"set_desktop", "0"}).status, 0);
+    EXPECT_TRUE(PollUntilTrue([&] { return Lines(SaidBesidesFrames(log_)).back() == paused; })) << SaidBesidesFrames(log_);
+}
 
 // --fps caps the frames drawn, however fast the machine: over some seconds by the player's own
 // clock, no more than the cap allows (a tenth over for the clock's grain, and the frame a late
