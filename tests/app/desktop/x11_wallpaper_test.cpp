@@ -5,8 +5,8 @@
 // into an existing window or the root, following monitor changes, the music passed on when its
 // monitor goes, drawing and music standing still while covered, a monitor paused alone while a
 // window is full screen or maximised on it (with picom compositing and without), the frame-rate
-// cap, the screensaver's windows and input, and the mistakes it refuses. Frames are counted from what
-// --verbose says, never timed, and every look waits until it sees what it needs or gives up.
+// cap, the screensaver's windows and input, and the mistakes it refuses. Frames are counted from
+// what --verbose says, never timed, and every look waits until it sees what it needs or gives up.
 
 #include <gtest/gtest.h>
 
