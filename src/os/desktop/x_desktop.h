@@ -1,10 +1,11 @@
 #pragma once
 // The X11 desktop beyond one ordinary window: the display's monitors (RandR), the background role
 // a window can take (below every other window, on every workspace, never taking focus or
-// input), existing windows drawn into (a wrapper's, a screensaver daemon's, or the root), and
-// whether a window can be seen. It keeps a connection of its own to the display, beside the one
-// the windows are drawn through, so that watching a window never changes what the drawing side
-// asked the server for. The implementation is x_desktop_xlib.cpp.
+// input), existing windows drawn into (a wrapper's, a screensaver daemon's, or the root),
+// whether a window can be seen, and the window manager's account of the other windows (their
+// states, workspaces and places: x_client_tracker.h). It keeps a connection of its own to the
+// display, beside the one the windows are drawn through, so that watching a window never changes
+// what the drawing side asked the server for. The implementation is x_desktop_xlib.cpp.
 //
 // Failures of the display itself are handled here for the whole program: an X error no longer
 // ends it (errors naming a watched window are reported as that window lost), and a connection
