@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the processor time the wallpaper takes while shown and while covered by a full-screen
-# window, on a private desktop: Xvfb with openbox (x11, one 1920 x 1080 monitor) or sway on its
-# headless backend (wayland, one 1280 x 720 output): the figures the README gives. A
+# window, on a private desktop: Xvfb with openbox (x11, one 1920 x 1080 monitor), then with the
+# picom compositor started as well (covered and shown again), or sway on its headless backend
+# (wayland, one 1280 x 720 output): the figures the README gives. A
 # measurement, not a test: the figures depend on the machine and its load, which the output names.
 #
 # Usage: tools/measure_wallpaper_cpu.sh [x11|wayland] [PLAYER] [SECONDS] [DOCUMENT]
@@ -12,7 +13,7 @@
 # Prints the share of one core the wallpaper used (user and system time from /proc) while shown
 # and while covered, its frames drawn per second in each (from --verbose), the screen size and
 # the load average. LUMORAPLAY_WAYLAND_PRESENT=shm measures the shared-memory path on Wayland.
-# Needs Xvfb, openbox and xdotool, or sway (./test installs them); run as root, sway runs as the
+# Needs Xvfb, openbox, picom and xdotool, or sway (./test installs them); run as root, sway runs as the
 # user lumoraplay-test, which the Wayland tests create.
 set -euo pipefail
 
@@ -98,7 +99,8 @@ start_wayland() {
 # Covers the screen with a full-screen player window.
 cover() {
     "$player" --fullscreen --silent --no-dialog --window 320x240 >/dev/null 2>&1 &
-    pids+=($!)
+    cover_pid=$!
+    pids+=("$cover_pid")
     if [[ "$desktop" == wayland ]]; then
         wait_for swaymsg '[title="TessaraManager"] fullscreen enable'
     else
@@ -123,6 +125,23 @@ cover
 sleep 3  # the wallpaper notices it is covered
 read -r covered covered_fps < <(measure "$wallpaper")
 
+# On X11 a compositor comes too: the wallpaper must still see that it is covered, and draw again
+# once the cover goes.
+if [[ "$desktop" == x11 ]]; then
+    picom --config /dev/null --backend xrender >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for xdotool search --classname '^picom$'
+    sleep 3
+    read -r composited composited_fps < <(measure "$wallpaper")
+    kill "$cover_pid"
+    sleep 3
+    read -r composited_shown composited_shown_fps < <(measure "$wallpaper")
+fi
+
 echo "wallpaper on $desktop, one ${screen} monitor, $(nproc) cores, load average $(cut -d ' ' -f 1 /proc/loadavg)"
 echo "shown:   ${shown} % of one core, ${shown_fps} frames a second (over ${seconds} s)"
 echo "covered: ${covered} % of one core, ${covered_fps} frames a second (over ${seconds} s)"
+if [[ "$desktop" == x11 ]]; then
+    echo "covered, composited: ${composited} % of one core, ${composited_fps} frames a second (over ${seconds} s)"
+    echo "shown, composited:   ${composited_shown} % of one core, ${composited_shown_fps} frames a second (over ${seconds} s)"
+fi

@@ -1,6 +1,7 @@
 #include "support/frame_log.h"
 
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace test_support {
@@ -11,6 +12,11 @@ std::unique_ptr<RunningProgram> StartLogged(const std::string& program, const st
     std::vector<std::string> shell = {"-c", "log=$0; exec \"$@\" 2>\"$log\"", log, program};
     shell.insert(shell.end(), arguments.begin(), arguments.end());
     return std::make_unique<RunningProgram>("/bin/sh", shell, environment);
+}
+
+std::string LogText(const std::string& log) {
+    std::ifstream in(log);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 DrawnFrames LastDrawnFrames(const std::string& log) {

@@ -23,6 +23,9 @@ struct DrawnFrames {
 std::unique_ptr<RunningProgram> StartLogged(const std::string& program, const std::vector<std::string>& arguments,
                                             const Environment& environment, const std::string& log);
 
+// All that `log` holds so far; empty before the program has said anything.
+std::string LogText(const std::string& log);
+
 // The last frame count in `log`; zero frames when it has said none yet.
 DrawnFrames LastDrawnFrames(const std::string& log);
 

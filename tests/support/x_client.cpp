@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <chrono>
 
@@ -69,6 +70,14 @@ std::uint64_t XClient::CreateWindow(int x, int y, int width, int height, bool fu
                                               static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
                                               BlackPixel(display_, screen));
     XStoreName(display_, window, "test window");
+    // Placed where it asks to be, not where the window manager would choose.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints(display_, window, &hints);
     if (fullscreen) {
         const Atom state = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
         XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
@@ -98,6 +107,25 @@ void XClient::ResizeWindow(std::uint64_t window, int width, int height) {
     if (display_ == nullptr) return;
     XResizeWindow(display_, static_cast<Window>(window), static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display_, False);
+}
+
+bool XClient::SetWindowState(std::uint64_t window, WindowState state, bool on) {
+    if (display_ == nullptr) return false;
+    const bool full = state == WindowState::FullScreen;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;  // add or remove
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, full ? "_NET_WM_STATE_FULLSCREEN" : "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = full ? 0 : static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;  // from an application
+    const int errorsBefore = errorCount;
+    const Status sent = XSendEvent(display_, DefaultRootWindow(display_), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+    return sent != 0 && errorCount == errorsBefore;
 }
 
 void XClient::DestroyWindow(std::uint64_t window) {

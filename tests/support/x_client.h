@@ -25,10 +25,14 @@ public:
     bool SetMonitor(const std::string& name, int x, int y, int width, int height, bool takeOutput);
     bool DeleteMonitor(const std::string& name);
 
-    // A mapped top-level window, titled "test window"; its id. A full-screen one asks the window
-    // manager to cover the screen with it.
+    // A mapped top-level window, titled "test window", where it asks to be; its id. A full-screen
+    // one asks the window manager to cover the screen with it.
     std::uint64_t CreateWindow(int x, int y, int width, int height, bool fullscreen = false);
     void ResizeWindow(std::uint64_t window, int width, int height);
+    // Asks the window manager to put a mapped window in or out of a state, as its own client
+    // would (a _NET_WM_STATE message to the root): full screen, or maximised both ways.
+    enum class WindowState { FullScreen, Maximised };
+    bool SetWindowState(std::uint64_t window, WindowState state, bool on);
     void DestroyWindow(std::uint64_t window);
     // Asks another client's window to close, as a window manager's close button does
     // (WM_DELETE_WINDOW); false when the request cannot be sent.

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <regex>
 
@@ -89,7 +91,28 @@ XServer::XServer(bool withWindowManager) {
     display_ = display;
 }
 
+bool XServer::StartCompositor() {
+    if (!Ready() || compositor_ > 0) return compositor_ > 0;
+    compositor_ = fork();
+    if (compositor_ == 0) {
+        setenv("DISPLAY", display_.c_str(), 1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execlp("picom", "picom", "--config", "/dev/null", "--backend", "xrender", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::Display* display = XOpenDisplay(display_.c_str());
+    if (display == nullptr) return false;
+    const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+    const bool owned = PollUntilTrue([&] { return XGetSelectionOwner(display, selection) != None; },
+                                     {.deadline = std::chrono::seconds(20)});
+    XCloseDisplay(display);
+    return owned;
+}
+
 XServer::~XServer() {
+    Stop(compositor_);
     Stop(windowManager_);
     Stop(server_);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A private X server for window and desktop tests: Xvfb on a display number of its own (so tests
-// can run side by side), optionally with the openbox window manager, both stopped when the
-// object goes. The X tools (xdotool, xwininfo, xprop, import) run against it.
+// can run side by side), optionally with the openbox window manager and the picom compositor,
+// all stopped when the object goes. The X tools (xdotool, xwininfo, xprop, import) run against it.
 
 #include <sys/types.h>
 
@@ -33,6 +33,9 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     bool Ready() const { return !display_.empty(); }
+    // Starts the compositing manager picom (xrender backend); true once it owns the screen's
+    // compositing selection. It is stopped with the server.
+    bool StartCompositor();
     const std::string& Display() const { return display_; }
     // The environment a program needs to show its windows here: DISPLAY, no Wayland, no sound.
     Environment ForPrograms() const;
@@ -61,6 +64,7 @@ private:
     std::string display_;
     pid_t server_ = -1;
     pid_t windowManager_ = -1;
+    pid_t compositor_ = -1;
 };
 
 }  // namespace test_support

@@ -48,6 +48,10 @@ std::vector<std::string> WallpaperCommand(const WallpaperOptions& options, const
         command.insert(command.end(), {"--render-scale", FormatNumber(options.renderScale)});
     }
     if (!options.pauseWhenCovered) command.push_back("--no-pause");
+    if (options.cover.coveredBy != CoverRule().coveredBy) {
+        command.insert(command.end(), {"--covered-by", CoveringWindowsName(options.cover.coveredBy)});
+    }
+    if (options.cover.anyMonitor) command.push_back("--any-monitor");
     if (options.audio.silent) command.push_back("--silent");
     command.insert(command.end(), {"--volume", std::to_string(options.audio.volumePercent)});
     if (!document.empty()) command.push_back(document);

@@ -128,10 +128,20 @@ CLI::Validator ScalingCheck() {
         "stretch|fit|fill");
 }
 
+// A CLI11 check for --covered-by's words.
+CLI::Validator CoveringWindowsCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParseCoveringWindows(text) ? std::string() : "expected fullscreen or maximised, not " + text;
+        },
+        "fullscreen|maximised");
+}
+
 struct WallpaperArguments {
     std::string document;
     std::string windowId;
     std::string scaling;  // empty: each layer's own
+    std::string coveredBy = CoveringWindowsName(CoverRule().coveredBy);
     std::string layer = "background";
     bool installAutostart = false;
     WallpaperOptions options;
@@ -162,7 +172,12 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
                 "LAYER");
     command->add_flag("--verbose", options.verbose, "Say how the frames reach the screen");
     command->add_flag("--pause-when-covered,!--no-pause", options.pauseWhenCovered,
-                      "Stop drawing while the windows are covered or unmapped (default on)");
+                      "Stop drawing a monitor while a window covers it, or its window is covered or unmapped (default on)");
+    command->add_option("--covered-by", arguments.coveredBy,
+                        "fullscreen or maximised: the windows that cover the monitor they are on (default fullscreen; "
+                        "maximised counts both)")
+        ->check(CoveringWindowsCheck());
+    command->add_flag("--any-monitor", options.cover.anyMonitor, "One monitor covered pauses every monitor");
     command->add_flag("--silent", options.audio.silent, "Play no sound at all");
     command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(VolumeRange());
     command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
@@ -177,6 +192,7 @@ WallpaperOptions Finish(WallpaperArguments& arguments) {
     if (!arguments.document.empty()) arguments.options.document = arguments.document;
     if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
     if (!arguments.scaling.empty()) arguments.options.scaling = ParsePictureScaling(arguments.scaling);
+    arguments.options.cover.coveredBy = ParseCoveringWindows(arguments.coveredBy).value_or(CoveringWindows::FullScreen);
     arguments.options.layer = ParseLayer(arguments.layer).value_or(os::desktop::WaylandLayer::Background);
     return arguments.options;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/desktop/cover_policy.h"
 #include "app/player/audio_playlist.h"
 #include "app/player/render_scale.h"
 #include "os/desktop/wayland_desktop.h"
@@ -27,7 +28,8 @@ struct WallpaperOptions {
     std::optional<PictureScaling> scaling;  // none: each layer's own
     double framesPerSecond = 30.0;          // a cap; 0 renders, then sleeps 10 ms
     double renderScale = kLargestRenderScale;  // the back buffer's fraction of each window's size
-    bool pauseWhenCovered = true;
+    bool pauseWhenCovered = true;  // a monitor covered is not drawn (cover_policy.h says when)
+    CoverRule cover;
     AudioOptions audio;
     bool quiet = false;
     // Full-screen windows above every other window instead of background ones, which end the

@@ -9,6 +9,7 @@
 
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"
+#include "app/desktop/cover_policy.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "os/window/quit_signals.h"
 #include "platform/text/shown_text.h"
@@ -28,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 struct LayerView : WallpaperView {
     LayerWindow* surface = nullptr;  // the view's window as a layer surface
     Clock::time_point lastAsked = Clock::now();  // when the compositor last wanted a frame
+    std::string coverReason;  // why another client's window covers its output; empty when none does
 };
 
 // LUMORAPLAY_WAYLAND_PRESENT=shm asks for shared memory where EGL would do, to try that path.
@@ -78,15 +80,41 @@ public:
         }
         DropClosedViews();
         if (events.outputsChanged) FollowOutputs();
+        if (events.toplevelsChanged || coverStale_) FollowCoveringWindows();
         const Clock::time_point now = Clock::now();
         for (const auto& view : views_) {
             view->player->PumpEvents();
             const bool asked = view->surface->WantsFrame();
             if (asked) view->lastAsked = now;
             view->waiting = !asked;
-            view->hidden = !asked && options_.pauseWhenCovered && now - view->lastAsked > kUnseenAfter;
+            const bool unseen = !asked && now - view->lastAsked > kUnseenAfter;
+            view->hidden = options_.pauseWhenCovered && (unseen || !view->coverReason.empty());
         }
         return Next::Draw;
+    }
+
+    // Which outputs the other clients' windows cover, as the compositor tells their states (where
+    // it does); with --verbose, each change is said.
+    void FollowCoveringWindows() {
+        coverStale_ = false;
+        if (!options_.pauseWhenCovered || !desktop_->TellsToplevels()) return;
+        std::vector<CoverMonitor> monitors;
+        for (const auto& view : views_) monitors.push_back({view->surface->Output(), {}});
+        std::vector<CoverWindow> windows;
+        for (const os::desktop::Toplevel& toplevel : desktop_->Toplevels()) {
+            CoverWindow& window = windows.emplace_back();
+            window.monitors = toplevel.outputs;
+            window.fullScreen = toplevel.fullScreen;
+            window.maximised = toplevel.maximised;
+            window.minimised = toplevel.minimised;
+        }
+        const std::vector<std::string> reasons = CoverReasons(monitors, windows, std::nullopt, options_.cover);
+        for (std::size_t i = 0; i < views_.size(); ++i) {
+            LayerView& view = *views_[i];
+            if (view.coverReason == reasons[i]) continue;
+            view.coverReason = reasons[i];
+            if (options_.verbose) err_ << "lumoraplay: output " << platform::ShownText(view.surface->Output()) << ": " << PauseLine(view.coverReason) << '\n';
+        }
     }
 
     void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
@@ -134,6 +162,7 @@ private:
         if (!StartPlayer(*view->player, {.document = options_.document, .showBox = false}, err_)) return false;
         if (options_.verbose) err_ << "lumoraplay: " << PresentationLine(*desktop_, output) << '\n';
         views_.push_back(std::move(view));
+        coverStale_ = true;
         return true;
     }
 
@@ -172,6 +201,7 @@ private:
     std::ostream& err_;
     std::vector<std::unique_ptr<LayerView>> views_;
     std::vector<std::string> refused_;  // outputs whose surface the compositor closed or refused
+    bool coverStale_ = true;  // the views' cover reasons are to be worked out again
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/cover_policy.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"
@@ -92,7 +93,8 @@ bool ChooseSurfaces(const WallpaperOptions& options, const XDesktop& desktop, st
 struct View : WallpaperView {
     Surface surface;
     NativeWindow xWindow = 0;  // the window's X id
-    bool covered = false;      // fully covered or unmapped
+    bool unseen = false;       // fully covered or unmapped, as the server's visibility events say
+    std::string coverReason;   // why the window manager's state covers it; empty when it does not
 };
 
 class XWallpaper final : public WallpaperDesktop {
@@ -153,6 +155,7 @@ private:
         view->player->ShowWindow();
         desktop_->Watch(view->xWindow);
         views_.push_back(std::move(view));
+        coverStale_ = true;
         return true;
     }
 
@@ -196,13 +199,60 @@ private:
         }
         if (EndsOnInput() && IsInput(events)) return Next::End;
         for (const auto& view : views_) {
-            if (std::count(events.hidden.begin(), events.hidden.end(), view->xWindow) != 0) view->covered = true;
-            if (std::count(events.shown.begin(), events.shown.end(), view->xWindow) != 0) view->covered = false;
-            view->hidden = view->covered && options_.pauseWhenCovered;
+            if (std::count(events.hidden.begin(), events.hidden.end(), view->xWindow) != 0) view->unseen = true;
+            if (std::count(events.shown.begin(), events.shown.end(), view->xWindow) != 0) view->unseen = false;
         }
         for (const os::desktop::WindowResize& resize : events.resized) FollowOwner(resize);
         if (events.monitorsChanged && FollowsMonitors()) FollowMonitors();
+        if (events.clientsChanged || events.monitorsChanged || coverStale_) FollowCoveringWindows();
+        for (const auto& view : views_) view->hidden = options_.pauseWhenCovered && (view->unseen || !view->coverReason.empty());
         return Next::Draw;
+    }
+
+    // Which views the other windows cover, as the window manager tells their states and places:
+    // a view of one monitor is covered with it, any other view (a span, the root) when every
+    // monitor is. A screensaver above every window is never covered. With --verbose, each change
+    // is said.
+    void FollowCoveringWindows() {
+        coverStale_ = false;
+        if (!options_.pauseWhenCovered || options_.screensaver) return;
+        std::vector<CoverMonitor> monitors;
+        for (const Monitor& monitor : desktop_->Monitors()) monitors.push_back({monitor.name, monitor.area});
+        const os::desktop::WindowManagerState& state = desktop_->WindowManager();
+        std::vector<CoverWindow> windows;
+        for (const os::desktop::ClientWindow& client : state.clients) {
+            if (IsOurs(client.window)) continue;
+            CoverWindow& window = windows.emplace_back();
+            window.area = client.area;
+            window.fullScreen = client.fullScreen;
+            window.maximised = client.maximised;
+            window.minimised = client.hidden;
+            window.desktop = client.desktop;
+        }
+        const std::vector<std::string> reasons = CoverReasons(monitors, windows, state.currentDesktop, options_.cover);
+        for (const auto& view : views_) SetCoverReason(*view, ReasonFor(view->surface.monitor, monitors, reasons));
+    }
+
+    // A window drawn into, listed by the window manager as a client, never covers itself.
+    bool IsOurs(NativeWindow window) const {
+        return std::ranges::any_of(views_, [&](const auto& view) { return view->xWindow == window; });
+    }
+
+    static std::string ReasonFor(const std::string& monitor, const std::vector<CoverMonitor>& monitors,
+                                 const std::vector<std::string>& reasons) {
+        for (std::size_t i = 0; i < monitors.size(); ++i) {
+            if (!monitor.empty() && monitors[i].name == monitor) return reasons[i];
+        }
+        if (!monitor.empty() || std::ranges::any_of(reasons, &std::string::empty)) return {};
+        return reasons.front();
+    }
+
+    void SetCoverReason(View& view, std::string reason) {
+        if (view.coverReason == reason) return;
+        view.coverReason = std::move(reason);
+        if (!options_.verbose) return;
+        const std::string who = view.surface.monitor.empty() ? "" : "monitor " + platform::ShownText(view.surface.monitor) + ": ";
+        err_ << "lumoraplay: " << who << PauseLine(view.coverReason) << '\n';
     }
 
     // An existing window its owner resized: the picture follows.
@@ -246,6 +296,7 @@ private:
     std::ostream& err_;
     std::vector<std::unique_ptr<View>> views_;
     Point pointerOrigin_;  // where the pointer was when the screensaver started
+    bool coverStale_ = true;  // the views' cover reasons are to be worked out again
 };
 
 }  // namespace

@@ -21,7 +21,9 @@
 #include <limits>
 #include <optional>
 
+#include "os/desktop/wayland_toplevels.h"
 #include "platform/text/shown_text.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 
 namespace os::desktop {
@@ -74,6 +76,7 @@ struct WaylandDesktop::State {
     zwlr_layer_shell_v1* layerShell = nullptr;
     wl_shm* shm = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;
+    std::unique_ptr<WaylandToplevels> toplevels;  // none where the compositor does not tell them
     bool outputsChanged = false;
     bool lost = false;
     EGLDisplay egl = EGL_NO_DISPLAY;
@@ -83,6 +86,7 @@ struct WaylandDesktop::State {
 
     ~State() {
         if (egl != EGL_NO_DISPLAY) eglTerminate(egl);
+        toplevels.reset();
         for (const auto& output : outputs) ReleaseOutput(*output);
         if (layerShell != nullptr) zwlr_layer_shell_v1_destroy(layerShell);
         if (shm != nullptr) wl_shm_destroy(shm);
@@ -115,6 +119,8 @@ struct WaylandDesktop::State {
         } else if (kind == zwlr_layer_shell_v1_interface.name) {
             layerShell = static_cast<zwlr_layer_shell_v1*>(
                 wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, kLayerShellVersion));
+        } else if (kind == zwlr_foreign_toplevel_manager_v1_interface.name && !toplevels) {
+            toplevels = std::make_unique<WaylandToplevels>(registry, name, version, [this](wl_output* proxy) { return OutputName(proxy); });
         } else if (kind == wl_shm_interface.name) {
             shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         } else if (kind == wl_output_interface.name) {
@@ -138,6 +144,13 @@ struct WaylandDesktop::State {
     }
 
     static const wl_registry_listener kRegistryListener;
+
+    std::string OutputName(const wl_output* proxy) const {
+        for (const auto& output : outputs) {
+            if (output->proxy == proxy && output->done && !output->removed) return output->name;
+        }
+        return {};
+    }
 
     Output* FindOutput(const std::string& name) {
         for (const auto& output : outputs) {
@@ -614,6 +627,12 @@ std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string&
     return window;
 }
 
+bool WaylandDesktop::TellsToplevels() const { return state_->toplevels != nullptr; }
+
+std::vector<Toplevel> WaylandDesktop::Toplevels() const {
+    return state_->toplevels ? state_->toplevels->List() : std::vector<Toplevel>{};
+}
+
 WaylandPresentation WaylandDesktop::Presentation() const { return state_->presentation; }
 
 const std::string& WaylandDesktop::EglProblem() const { return state_->eglProblem; }
@@ -630,7 +649,8 @@ WaylandEvents WaylandDesktop::Poll() {
         output->reported = true;
         state_->outputsChanged = true;
     }
-    WaylandEvents events{state_->outputsChanged, state_->lost};
+    const bool toplevelsChanged = state_->toplevels && state_->toplevels->TakeChanged();
+    WaylandEvents events{state_->outputsChanged, toplevelsChanged || state_->outputsChanged, state_->lost};
     state_->outputsChanged = false;
     return events;
 }

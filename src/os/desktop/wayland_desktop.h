@@ -12,7 +12,8 @@
 // shared-memory buffers (wl_shm); such a surface keeps the size it started with.
 //
 // The compositor paces the drawing: after each frame a surface asks for a frame callback, and it
-// wants no new frame until that comes (a covered or switched-off output sends none).
+// wants no new frame until that comes (a covered or switched-off output sends none). Where the
+// compositor offers the foreign-toplevel protocol, the other clients' windows are followed too.
 
 #include <chrono>
 #include <cstdint>
@@ -30,9 +31,18 @@ enum class WaylandLayer : std::uint8_t { Background, Bottom, Top, Overlay };
 // How frames reach the compositor.
 enum class WaylandPresentation : std::uint8_t { Egl, SharedMemory };
 
+// Another client's toplevel window, as the compositor tells it (wayland_toplevels.h).
+struct Toplevel {
+    std::vector<std::string> outputs;  // the outputs it is shown on, by name
+    bool fullScreen = false;
+    bool maximised = false;
+    bool minimised = false;
+};
+
 // What happened since the last poll.
 struct WaylandEvents {
     bool outputsChanged = false;  // an output came or went
+    bool toplevelsChanged = false;  // another client's window came, went or changed
     bool lost = false;            // the connection to the compositor broke: it went away
 };
 
@@ -67,6 +77,11 @@ public:
     // A background surface on the named output, configured, with a current OpenGL 3.3 core
     // context; null, saying why, when the output is gone or the compositor refuses the surface.
     std::unique_ptr<LayerWindow> CreateBackground(const std::string& output, WaylandLayer layer, std::string& error);
+
+    // Whether the compositor tells the other clients' windows (the foreign-toplevel protocol).
+    bool TellsToplevels() const;
+    // The other clients' windows as of the last poll; none where the compositor does not tell them.
+    std::vector<Toplevel> Toplevels() const;
 
     // Dispatches what the compositor sent: configures, frame callbacks, outputs.
     WaylandEvents Poll();

@@ -1,10 +1,11 @@
 #pragma once
 // The X11 desktop beyond one ordinary window: the display's monitors (RandR), the background role
 // a window can take (below every other window, on every workspace, never taking focus or
-// input), existing windows drawn into (a wrapper's, a screensaver daemon's, or the root), and
-// whether a window can be seen. It keeps a connection of its own to the display, beside the one
-// the windows are drawn through, so that watching a window never changes what the drawing side
-// asked the server for. The implementation is x_desktop_xlib.cpp.
+// input), existing windows drawn into (a wrapper's, a screensaver daemon's, or the root),
+// whether a window can be seen, and the window manager's account of the other windows (their
+// states, workspaces and places: x_client_tracker.h). It keeps a connection of its own to the
+// display, beside the one the windows are drawn through, so that watching a window never changes
+// what the drawing side asked the server for. The implementation is x_desktop_xlib.cpp.
 //
 // Failures of the display itself are handled here for the whole program: an X error no longer
 // ends it (errors naming a watched window are reported as that window lost), and a connection
@@ -48,9 +49,27 @@ struct WindowResize {
     std::uint32_t height = 0;
 };
 
+// A top-level window as the window manager keeps it (its EWMH client list and each client's
+// state), for telling whether a monitor is covered.
+struct ClientWindow {
+    NativeWindow window = 0;
+    Rectangle area;  // on the screen
+    bool fullScreen = false;
+    bool maximised = false;  // both ways
+    bool hidden = false;     // minimised
+    std::optional<std::uint32_t> desktop;  // its workspace; none: every workspace, or unset
+};
+
+// The other programs' top-level windows and the workspace shown, as the window manager says.
+struct WindowManagerState {
+    std::vector<ClientWindow> clients;
+    std::optional<std::uint32_t> currentDesktop;
+};
+
 // What happened to the watched windows, the monitors and the grabbed input since the last poll.
 struct DesktopEvents {
     bool monitorsChanged = false;
+    bool clientsChanged = false;   // WindowManager() says something new
     bool pressed = false;          // a key or a mouse button went down
     std::optional<Point> pointer;  // where the pointer last moved to
     std::vector<NativeWindow> hidden;  // now fully covered or unmapped
@@ -92,6 +111,10 @@ public:
     // Reports this window's visibility and destruction from now on.
     void Watch(NativeWindow window);
     void Unwatch(NativeWindow window);
+
+    // The window manager's account of the other windows, as of the last poll; kept up to date by
+    // the property and configure events of the root and of each client, never by polling.
+    const WindowManagerState& WindowManager() const;
 
     DesktopEvents Poll();
     // Sleeps until something arrives from the server or `timeout` passes.

@@ -16,6 +16,7 @@
 #include <set>
 #include <utility>
 
+#include "os/desktop/x_client_tracker.h"
 #include "os/desktop/x_desktop.h"
 #include "platform/text/shown_text.h"
 
@@ -67,6 +68,7 @@ struct XDesktop::State {
     int randrEventBase = -1;  // -1 without RandR
     std::set<Window> watched;
     std::set<Window> destroyed;
+    std::optional<XClientTracker> clients;
 
     ~State() {
         if (display != nullptr) XCloseDisplay(display);
@@ -118,8 +120,9 @@ std::unique_ptr<XDesktop> XDesktop::Open(std::string& error) {
         state->randrEventBase = -1;
     }
     // Monitors laid out by a client (RandR 1.5) change without a RandR event, but the root window
-    // is reconfigured.
-    XSelectInput(state->display, state->root, StructureNotifyMask);
+    // is reconfigured. The root's properties hold the window manager's client list.
+    XSelectInput(state->display, state->root, StructureNotifyMask | PropertyChangeMask);
+    state->clients.emplace(state->display, state->root);
     return std::unique_ptr<XDesktop>(new XDesktop(std::move(state)));
 }
 
@@ -262,6 +265,8 @@ void XDesktop::Unwatch(NativeWindow native) {
     XSync(state_->display, False);
 }
 
+const WindowManagerState& XDesktop::WindowManager() const { return state_->clients->State(); }
+
 DesktopEvents XDesktop::Poll() {
     DesktopEvents events;
     const auto note = [&](std::vector<NativeWindow>& list, Window window) {
@@ -270,6 +275,7 @@ DesktopEvents XDesktop::Poll() {
     while (XPending(state_->display) > 0) {
         XEvent event{};
         XNextEvent(state_->display, &event);
+        if (state_->clients->Take(event, state_->watched)) events.clientsChanged = true;
         if (state_->randrEventBase >= 0 && (event.type == state_->randrEventBase + RRScreenChangeNotify ||
                                             event.type == state_->randrEventBase + RRNotify)) {
             XRRUpdateConfiguration(&event);

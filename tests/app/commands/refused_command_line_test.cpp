@@ -132,6 +132,7 @@ TEST_F(RefusedCommandLine, WallpaperAndScreensaver) {
         {{"wallpaper", document_, "--scaling", "FIT"}, "--scaling"},
         {{"wallpaper", document_, "--scaling"}, "--scaling"},
         {{"wallpaper", document_, "--layer", "desktop"}, "--layer"},
+        {{"wallpaper", document_, "--covered-by", "maximized"}, "--covered-by"},
         {{"wallpaper", document_, "--fps", "-1"}, "--fps"},
         {{"wallpaper", document_, "--render-scale", "0"}, "--render-scale"},
         {{"screensaver", document_, "--render-scale", "2"}, "--render-scale"},

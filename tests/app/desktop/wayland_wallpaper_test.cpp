@@ -2,7 +2,8 @@
 // fills every output on the background layer, behind an ordinary window (a floating `play`
 // window of a scene that stays dark), and over it on the top layer; --output chooses outputs; an
 // output added while playing gets its own surface; nothing is drawn while the compositor asks
-// for no frames, and no more than --fps allows when it asks for more; the player ends with one
+// for no frames, and no more than --fps allows when it asks for more; an output with a
+// full-screen window on it pauses alone; the player ends with one
 // line and status 1 when the compositor goes away; a compositor without the layer-shell
 // protocol (weston) is refused with one line saying what to do.
 
@@ -218,6 +219,31 @@ TEST_F(WaylandWallpaperRender, DrawsNothingWhileTheCompositorAsksForNoFramesAndN
     window.reset();
     EXPECT_TRUE(WaitForScene("HEADLESS-1"));
     EXPECT_TRUE(drawsOn()) << "the player did not draw again once shown";
+}
+
+// A window full screen on one of two outputs pauses that output's wallpaper alone, as the
+// compositor's foreign-toplevel state tells it, and lets go when it leaves full screen.
+TEST_F(WaylandWallpaperRender, AFullScreenWindowPausesItsOutputOnly) {
+    ASSERT_EQ(sway_.CreateOutput(), "HEADLESS-2");
+    const std::string log = directory_ / "wallpaper.log";
+    const auto player = StartLogged(LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--verbose"}, sway_.ForPrograms(), log);
+    ASSERT_TRUE(WaitForScene("HEADLESS-1"));
+    ASSERT_TRUE(WaitForScene("HEADLESS-2"));
+    const auto says = [&](const std::string& line) { return PollUntilTrue([&] { return LogText(log).find(line + "\n") != std::string::npos; }); };
+
+    auto window = OrdinaryWindow();
+    const auto fullScreen = [&](const char* how) {
+        return PollUntilTrue([&] { return sway_.Message({std::string("[title=\"TessaraManager\"] fullscreen ") + how}).status == 0; },
+                             {.interval = 200ms});
+    };
+    ASSERT_TRUE(fullScreen("enable")) << "the full-screen window did not come";
+    EXPECT_TRUE(says("lumoraplay: output HEADLESS-1: paused: a window is full screen on HEADLESS-1")) << LogText(log);
+    EXPECT_EQ(LogText(log).find("output HEADLESS-2: paused"), std::string::npos) << LogText(log);
+    const DrawnFrames covered = LastDrawnFrames(log);
+    EXPECT_TRUE(PollUntilTrue([&] { return LastDrawnFrames(log).frames > covered.frames; })) << "HEADLESS-2 stood still too";
+
+    ASSERT_TRUE(fullScreen("disable"));
+    EXPECT_TRUE(says("lumoraplay: output HEADLESS-1: playing")) << LogText(log);
 }
 
 TEST_F(WaylandWallpaperRender, EndsWithOneLineWhenTheCompositorGoesAway) {

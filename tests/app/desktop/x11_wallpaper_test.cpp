@@ -3,9 +3,10 @@
 // per monitor (two monitors laid out with RandR on Xvfb's one screen), its role and stacking
 // (sticky shows as the workspace "all": openbox keeps the sticky state out of the list), drawing
 // into an existing window or the root, following monitor changes, the music passed on when its
-// monitor goes, drawing and music standing still while covered, the frame-rate cap, the
-// screensaver's windows and input, and the mistakes it refuses. Frames are counted from what
-// --verbose says, never timed, and every look waits until it sees what it needs or gives up.
+// monitor goes, drawing and music standing still while covered, a monitor paused alone while a
+// window is full screen or maximised on it (with picom compositing and without), the frame-rate
+// cap, the screensaver's windows and input, and the mistakes it refuses. Frames are counted from
+// what --verbose says, never timed, and every look waits until it sees what it needs or gives up.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
 #include "support/disk_audio.h"
+#include "support/case_name.h"
 #include "support/colour_samples.h"
 #include "support/frame_log.h"
 #include "support/program_run.h"
@@ -410,6 +412,100 @@ TEST_F(WallpaperRender, CoveredWallpaperStandsStill) {
         player_.reset();
         ASSERT_TRUE(server_.WaitUntilNoWindow(kTitle));
     }
+}
+
+// A window full screen (or maximised, when maximised windows count) on one of two monitors pauses
+// that monitor's wallpaper alone, or every monitor's with --any-monitor, and lets go when the
+// window leaves that state: told by the window manager's state, so that it holds under a
+// compositor, which keeps every window's visibility "unobscured".
+struct CoverCase {
+    const char* what;
+    bool composited;
+    XClient::WindowState state;
+    std::vector<std::string> options;
+    bool everyMonitor;  // both monitors pause
+};
+
+// What the log says besides its frame counts.
+std::string SaidBesidesFrames(const std::string& log) {
+    std::string said;
+    for (const std::string& line : Lines(LogText(log))) {
+        if (line.find(" frames drawn in ") == std::string::npos) said += line + "\n";
+    }
+    return said;
+}
+
+// Whether the log comes to say this line.
+bool Says(const std::string& log, const std::string& line) {
+    return PollUntilTrue([&] { return SaidBesidesFrames(log).find(line + "\n") != std::string::npos; });
+}
+
+void PrintTo(const CoverCase& c, std::ostream* out) { *out << c.what; }
+
+class CoverRender : public WallpaperRender {
+protected:
+    // The wallpaper on two monitors, drawing, with --verbose into `log_`; and a window on the
+    // right monitor, whose id it returns.
+    std::uint64_t StartWithAWindowOnTheRight(bool composited, const std::vector<std::string>& options) {
+        TwoMonitors();
+        if (composited) EXPECT_TRUE(server_.StartCompositor()) << "picom must be installed: ./test installs it";
+        std::vector<std::string> arguments = {"wallpaper", document_, "--silent", "--verbose"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        player_ = StartLogged(LUMORAPLAY_BINARY, arguments, server_.ForPrograms(), log_);
+        EXPECT_EQ(WaitForWindows(2).size(), 2u);
+        EXPECT_TRUE(DrawsOn(log_));
+        const std::uint64_t window = client_.CreateWindow(kHalf + 100, 100, 300, 200);
+        EXPECT_TRUE(server_.WaitForWindow("test window"));
+        return window;
+    }
+
+    const std::string log_ = directory_ / "wallpaper.log";
+};
+
+class CoveredMonitorRender : public CoverRender, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoveredMonitorRender, PausesTheCoveredMonitorOnly) {
+    const CoverCase& c = GetParam();
+    const std::uint64_t window = StartWithAWindowOnTheRight(c.composited, c.options);
+    ASSERT_FALSE(HasFailure());
+    const std::string& log = log_;
+    ASSERT_TRUE(client_.SetWindowState(window, c.state, true));
+    const std::string why = c.state == XClient::WindowState::FullScreen ? "a window is full screen on right" : "a window is maximised on right";
+    const auto says = [&](const std::string& line) { return Says(log, line); };
+    EXPECT_TRUE(says("lumoraplay: monitor right: paused: " + why)) << SaidBesidesFrames(log);
+    if (c.everyMonitor) {
+        EXPECT_TRUE(says("lumoraplay: monitor left: paused: " + why)) << SaidBesidesFrames(log);
+        EXPECT_TRUE(StopsDrawing(log));
+    } else {
+        EXPECT_TRUE(DrawsOn(log)) << "the left monitor stood still too";
+        EXPECT_EQ(SaidBesidesFrames(log).find("monitor left: paused"), std::string::npos) << SaidBesidesFrames(log);
+    }
+
+    ASSERT_TRUE(client_.SetWindowState(window, c.state, false));
+    EXPECT_TRUE(says("lumoraplay: monitor right: playing")) << SaidBesidesFrames(log);
+    EXPECT_TRUE(DrawsOn(log));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CoveredMonitorRender,
+    ::testing::Values(CoverCase{"full screen", false, XClient::WindowState::FullScreen, {}, false},
+                      CoverCase{"full screen, composited", true, XClient::WindowState::FullScreen, {}, false},
+                      CoverCase{"maximised, composited", true, XClient::WindowState::Maximised, {"--covered-by", "maximised"}, false},
+                      CoverCase{"any monitor, composited", true, XClient::WindowState::FullScreen, {"--any-monitor"}, true}),
+    [](const auto& info) { return CaseName(info.param.what); });
+
+// A full-screen window covers its monitor on its own workspace only: switching to another lets
+// the wallpaper there draw, and switching back pauses it again.
+TEST_F(CoverRender, AFullScreenWindowOnAnotherWorkspaceCoversNothing) {
+    const std::uint64_t window = StartWithAWindowOnTheRight(true, {});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(client_.SetWindowState(window, XClient::WindowState::FullScreen, true));
+    const std::string paused = "lumoraplay: monitor right: paused: a window is full screen on right";
+    ASSERT_TRUE(Says(log_, paused)) << SaidBesidesFrames(log_);
+    ASSERT_EQ(server_.Tool("xdotool", {"set_desktop", "1"}).status, 0);
+    EXPECT_TRUE(Says(log_, "lumoraplay: monitor right: playing")) << SaidBesidesFrames(log_);
+    ASSERT_EQ(server_.Tool("xdotool", {"set_desktop", "0"}).status, 0);
+    EXPECT_TRUE(PollUntilTrue([&] { return Lines(SaidBesidesFrames(log_)).back() == paused; })) << SaidBesidesFrames(log_);
 }
 
 // --fps caps the frames drawn, however fast the machine: over some seconds by the player's own

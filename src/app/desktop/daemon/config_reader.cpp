@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTopKeys[] = {"fps",     "render_scale",       "volume", "silent",
-                                         "scaling", "pause_when_covered", "output", "playlist"};
+constexpr std::string_view kTopKeys[] = {"fps",        "render_scale", "volume", "silent",   "scaling",
+                                         "pause_when_covered", "covered_by", "any_monitor", "output", "playlist"};
 constexpr std::string_view kOutputKeys[] = {"scene", "playlist"};
 constexpr std::string_view kPlaylistKeys[] = {"items", "interval", "order", "transition"};
 
@@ -165,6 +165,8 @@ private:
         Take(top, "silent", {}, settings.silent, &Reader::Boolean);
         Take(top, "scaling", {}, settings.scaling, &Reader::Scaling);
         Take(top, "pause_when_covered", {}, settings.pauseWhenCovered, &Reader::Boolean);
+        Take(top, "covered_by", {}, settings.cover.coveredBy, &Reader::CoveredBy);
+        Take(top, "any_monitor", {}, settings.cover.anyMonitor, &Reader::Boolean);
     }
 
     void ReadPlaylists(const toml::node& node, DaemonConfig& config) {
@@ -327,6 +329,10 @@ private:
 
     std::optional<PictureScaling> Scaling(const toml::node& node, const std::string& path) {
         return Word(node, path, kPictureScalings, PictureScalingName);
+    }
+
+    std::optional<CoveringWindows> CoveredBy(const toml::node& node, const std::string& path) {
+        return Word(node, path, kCoveringWindows, CoveringWindowsName);
     }
 
     std::optional<PlaylistOrder> Order(const toml::node& node, const std::string& path) {

@@ -29,6 +29,7 @@ struct GlobalSettings {
     std::optional<PictureScaling> scaling;                       // none: each layer's own
     bool pauseWhenCovered = WallpaperOptions().pauseWhenCovered;
     double renderScale = WallpaperOptions().renderScale;  // within kRenderScaleRange
+    CoverRule cover;  // which windows cover a monitor, and whether one covered pauses them all
 
     bool operator==(const GlobalSettings&) const = default;
 };
