@@ -11,6 +11,7 @@
 //   lumoraplay screensaver [DOCUMENT] [-root | -window-id ID]
 //   lumoraplay thumbnail INPUT OUTPUT [SIZE]
 //   lumoraplay config --example | --check [FILE] | --path
+//   lumoraplay daemon [--config FILE]
 
 #include <iostream>
 #include <new>
@@ -21,6 +22,7 @@
 #include "app/commands/autostart_command.h"
 #include "app/commands/build_command.h"
 #include "app/commands/config_command.h"
+#include "app/commands/daemon_command.h"
 #include "app/commands/export_command.h"
 #include "app/commands/inspect_command.h"
 #include "app/commands/pack_command.h"
@@ -370,9 +372,14 @@ int Run(int argc, char** argv) {
     ConfigArguments config;
     CLI::App* configCommand = AddConfigCommand(app, config);
 
+    DaemonOptions daemon;
+    auto* daemonCommand = app.add_subcommand("daemon", "Play the config's scenes and playlists on every monitor, following monitors and config changes.");
+    daemonCommand->add_option("--config", daemon.config, "The config to read (default: the one `config --path` prints)");
+    daemonCommand->add_flag("--verbose", daemon.verbose, "Say how the frames reach the screen and what each output shows");
+
     for (CLI::App* command :
          {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,
-          screensaverCommand, thumbnailCommand, configCommand}) {
+          screensaverCommand, thumbnailCommand, configCommand, daemonCommand}) {
         command->set_version_flag("--version", version);
     }
 
@@ -407,6 +414,7 @@ int Run(int argc, char** argv) {
         }
         return RunConfig(*options, std::cout, std::cerr);
     }
+    if (daemonCommand->parsed()) return RunDaemon(daemon, std::cerr);
     if (wallpaperCommand->parsed() && wallpaper.installAutostart) return InstallAutostart(Finish(wallpaper), std::cout, std::cerr);
     if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
     if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);

@@ -101,8 +101,8 @@ bool Player::DeviceAcceptable(const gfx::GfxDevice& device, gfx::Format, bool) {
     return device.Caps().bumpEnvMap && device.CanCreateTexture(gfx::Format::V8U8, gfx::Usage::None);
 }
 
-void Player::LoadScene(std::span<const std::uint8_t> bytes) {
-    document_ = LoadSceneDocument(bytes);
+void Player::ShowDocument(SceneDocument document) {
+    document_ = std::move(document);
     resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device);
     if (!settings_.quiet) {
         resources_->SetWarnings([this](const std::string& line) { Diagnostics() << "lumoraplay: " << line << '\n'; });

@@ -74,7 +74,10 @@ public:
     // Reads the document, resolves its resources on the device, prepares its slides, starts the
     // music (silent) and the slides, then turns the music up. Raises DocumentError (or another
     // exception) when the scene cannot be played.
-    void LoadScene(std::span<const std::uint8_t> bytes);
+    void LoadScene(std::span<const std::uint8_t> bytes) { ShowDocument(LoadSceneDocument(bytes)); }
+    // The same with a document already read (off the frame thread, say), in place of the one on
+    // show: the old one's resources go, the new one's music starts.
+    void ShowDocument(SceneDocument document);
     void ShowWindow();
     // Moves the window and gives the back buffer its new size from the next frame.
     void PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height);

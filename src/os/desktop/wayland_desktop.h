@@ -14,9 +14,12 @@
 // The compositor paces the drawing: after each frame a surface asks for a frame callback, and it
 // wants no new frame until that comes (a covered or switched-off output sends none).
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,8 +73,9 @@ public:
 
     // Dispatches what the compositor sent: configures, frame callbacks, outputs.
     WaylandEvents Poll();
-    // Sleeps until the compositor sends something or `timeout` passes.
-    void Wait(std::chrono::milliseconds timeout);
+    // Sleeps until the compositor sends something, one of `alsoWatched` is readable (its revents
+    // say which) or `timeout` passes.
+    void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched = {});
 
 private:
     struct State;
