@@ -26,6 +26,7 @@
 
 #include "document/resource_resolver.h"
 #include "app/player/audio_playlist.h"
+#include "app/player/crossfade.h"
 #include "os/window/framework.h"
 #include "render/frame_context.h"
 #include "render/picture_fit.h"
@@ -76,8 +77,10 @@ public:
     // exception) when the scene cannot be played.
     void LoadScene(std::span<const std::uint8_t> bytes) { ShowDocument(LoadSceneDocument(bytes)); }
     // The same with a document already read (off the frame thread, say), in place of the one on
-    // show: the old one's resources go, the new one's music starts.
-    void ShowDocument(SceneDocument document);
+    // show: the new one's music starts. With `crossfadeSeconds`, the old one fades out over the
+    // new one for that long (crossfade.h) and the new music fades in; the old one's resources go
+    // at once otherwise, or when the fade ends.
+    void ShowDocument(SceneDocument document, double crossfadeSeconds = 0.0);
     void ShowWindow();
     // Moves the window and gives the back buffer its new size from the next frame.
     void PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height);
@@ -119,12 +122,15 @@ private:
     void FrameRender(platform::gfx::GfxDevice& device);
     void DeviceReset(platform::gfx::GfxDevice& device);
     void ApplyScaling(PictureScaling scaling);
+    void FadeMusicIn();
 
     PlayerSettings settings_;
     os::window::Framework framework_;
     SceneDocument document_;
     std::unique_ptr<ResourceResolver> resources_;
     FrameContext context_;
+    Crossfade crossfade_;             // the document going out, while it fades
+    bool musicFading_ = false;        // the music comes up with the crossfade
     AudioPlaylist* music_ = nullptr;  // driven, not owned; null plays no sound
     bool ready_ = false;  // the callbacks stay inert until the graphics are up
     bool paused_ = false;

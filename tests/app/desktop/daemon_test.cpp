@@ -195,6 +195,29 @@ TEST_F(DaemonOnX11, APlaylistChangesThePictureAtItsInterval) {
     EXPECT_NE(ended.err.find("skips " + files_.Scene("missing") + ": No such file or directory"), std::string::npos) << ended.err;
 }
 
+// Between red and blue while both are drawn: each of the two well inside its range, and no green.
+bool BetweenRedAndBlue(const ScreenImage& image, const XGeometry& area) {
+    if (image.width < area.x + area.width || image.height < area.y + area.height) return false;
+    const Rgb colour = MeanColour(image.rgba, image.width, area.x + area.width / 2, area.y + area.height / 2);
+    const auto inside = [](int value) { return value > 48 && value < 207; };
+    return inside(colour.r) && inside(colour.b) && colour.g < 48;
+}
+
+// Each monitor's playlist keeps its own time: each is caught mid-fade on its own.
+TEST_F(DaemonOnX11, APlaylistCrossfadesFromOneDocumentToTheNext) {
+    files_.WriteConfig("silent = true\n[playlist.colours]\nitems = [\"" + files_.Scene("red") + "\", \"" + files_.Scene("blue") +
+                       "\"]\ninterval = \"3s\"\ntransition = 2\n[output.\"*\"]\nplaylist = \"colours\"\n");
+    const auto daemon = StartDaemon();
+    ASSERT_TRUE(WaitForColours({{kLeft, kRed}, {kRight, kRed}}));
+    for (const XGeometry& area : {kLeft, kRight}) {
+        const auto blended = PollUntil([&] { return server_.Screenshot("root"); },
+                                       [&](const ScreenImage& image) { return BetweenRedAndBlue(image, area); },
+                                       {.deadline = 30s, .interval = 20ms});
+        EXPECT_TRUE(blended) << "no frame between the two at x " << area.x << "; the last showed " << ColourAt(blended.last, area);
+    }
+    EXPECT_TRUE(WaitForColours({{kLeft, kBlue}, {kRight, kBlue}}));
+}
+
 TEST_F(DaemonOnX11, ASecondDaemonOnTheDisplayIsRefused) {
     files_.WriteConfig("silent = true\n[output.\"*\"]\nscene = \"" + files_.Scene("red") + "\"\n");
     const auto daemon = StartDaemon();

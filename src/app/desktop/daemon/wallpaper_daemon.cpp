@@ -160,7 +160,7 @@ void WallpaperDaemon::PutOnShow(WallpaperView& view, OutputState& state) {
     if (loaded.document) {
         view.MakeCurrent();
         try {
-            view.player->ShowDocument(std::move(*loaded.document));
+            view.player->ShowDocument(std::move(*loaded.document), state.show.Source().playlist.transitionSeconds);
             state.show.Shown(loaded.path, Clock::now());
             state.failures = 0;
             if (verbose_) err_ << "lumoraplay: output " << view.output << " shows " << loaded.path << '\n';
