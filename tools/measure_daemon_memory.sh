@@ -45,11 +45,12 @@ pids+=($!)
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work" SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY
 wait_for xrandr --query
-xrandr --setmonitor left 960/254x1080/286+0+0 screen
-xrandr --setmonitor right 960/254x1080/286+960+0 none
+xrandr --setmonitor left 960/254x1080/286+0+0 screen >/dev/null
+xrandr --setmonitor right 960/254x1080/286+960+0 none >/dev/null
 
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 shows() { grep -c ' shows ' "$work/daemon.log" || true; }
+shown_at_least() { [[ "$(shows)" -ge "$1" ]]; }
 
 # Starts the daemon on the config text given, waits for it to settle, and sets `daemon`.
 start_daemon() {
@@ -87,10 +88,10 @@ interval = \"1s\"
 transition = 0
 [output.left]
 playlist = \"two\""
-wait_for test "$(shows)" -ge 10
+wait_for shown_at_least 10
 after_ten="$(rss_kib "$daemon")"
 for _ in $(seq $((switches * 20))); do
-    [[ "$(shows)" -ge "$switches" ]] && break
+    shown_at_least "$switches" && break
     sleep 0.1
 done
 after_all="$(rss_kib "$daemon")"

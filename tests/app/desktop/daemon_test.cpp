@@ -231,6 +231,25 @@ TEST_F(DaemonOnX11, ASecondDaemonOnTheDisplayIsRefused) {
     EXPECT_TRUE(daemon->Running());
 }
 
+// A config that does not read stops the daemon before it opens the display, with every error.
+TEST(DaemonStart, RefusesAConfigThatDoesNotRead) {
+    DaemonFiles files;
+    struct Case {
+        const char* text;  // none: no file
+        const char* said;
+    };
+    for (const Case& bad : {Case{nullptr, "config.toml: "}, Case{"fps = \"fast\"\n", "config.toml:1:7: fps: "},
+                            Case{"[output.left]\nplaylist = \"nite\"\n", "output.left.playlist: no playlist named \"nite\""}}) {
+        SCOPED_TRACE(bad.said);
+        std::filesystem::remove(files.Config());
+        if (bad.text != nullptr) files.WriteConfig(bad.text);
+        const ProgramResult run = RunProgram(LUMORAPLAY_BINARY, files.DaemonArguments(),
+                                             {{"DISPLAY", ":not-a-display"}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", files.Runtime()}}, 20s);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(bad.said), std::string::npos) << run.err;
+    }
+}
+
 TEST(DaemonOnWayland, EachOutputShowsItsOwnScene) {
     WaylandCompositor sway;
     ASSERT_TRUE(sway.Ready()) << "sway and grim must be installed (./test installs them): " << sway.Error();

@@ -120,12 +120,17 @@ std::optional<std::string> WallpaperDaemon::DocumentFor(const std::string& outpu
 WallpaperDesktop::Next WallpaperDaemon::Follow() {
     const WallpaperDesktop::Next next = desktop_->Follow();
     if (next != WallpaperDesktop::Next::Draw) return next;
-    const std::vector<WallpaperView*> views = desktop_->Views();
-    std::erase_if(states_, [&](const auto& entry) {
-        return std::none_of(views.begin(), views.end(), [&](const WallpaperView* view) { return view->output == entry.first; });
-    });
-    AdvancePlaylists();
+    if (PlaylistsWaiting()) AdvancePlaylists();
     return restart_ ? WallpaperDesktop::Next::End : WallpaperDesktop::Next::Draw;
+}
+
+// Looked at every turn, without allocating: whether a show has a document read or is due one.
+bool WallpaperDaemon::PlaylistsWaiting() const {
+    const Clock::time_point now = Clock::now();
+    return std::any_of(states_.begin(), states_.end(), [&](const auto& entry) {
+        const OutputState& state = entry.second;
+        return state.next ? state.next->Ready() : state.show.Due(now) && state.show.Source().documents.size() > 1;
+    });
 }
 
 void WallpaperDaemon::Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched) {
@@ -141,7 +146,12 @@ void WallpaperDaemon::Remake(const std::function<bool(const std::string& output)
 // show once it is read.
 void WallpaperDaemon::AdvancePlaylists() {
     const Clock::time_point now = Clock::now();
-    for (WallpaperView* view : desktop_->Views()) {
+    const std::vector<WallpaperView*> views = desktop_->Views();
+    // The shows of outputs that went go with their views.
+    std::erase_if(states_, [&](const auto& entry) {
+        return std::none_of(views.begin(), views.end(), [&](const WallpaperView* view) { return view->output == entry.first; });
+    });
+    for (WallpaperView* view : views) {
         const auto found = states_.find(view->output);
         if (found == states_.end()) continue;
         OutputState& state = found->second;
@@ -160,7 +170,8 @@ void WallpaperDaemon::PutOnShow(WallpaperView& view, OutputState& state) {
     if (loaded.document) {
         view.MakeCurrent();
         try {
-            view.player->ShowDocument(std::move(*loaded.document), state.show.Source().playlist.transitionSeconds);
+            const double transition = state.show.IsPlaylist() ? state.show.Source().playlist.transitionSeconds : 0.0;
+            view.player->ShowDocument(std::move(*loaded.document), transition);
             state.show.Shown(loaded.path, Clock::now());
             state.failures = 0;
             if (verbose_) err_ << "lumoraplay: output " << view.output << " shows " << loaded.path << '\n';
@@ -210,10 +221,35 @@ bool WallpaperDaemon::Reload(std::string& error) {
     config_ = *reading.config;
     overrides_.clear();
     if (verbose_) err_ << "lumoraplay: read " << configPath_.string() << " again\n";
-    if (settingsChanged) ApplySettings();
-    Remake([&](const std::string& output) { return settingsChanged || ChangedOnReload(output); });
+    if (settingsChanged) {
+        ApplySettings();
+        Remake([](const std::string&) { return true; });
+    } else {
+        const std::vector<std::string> remade = ReloadInPlace();
+        Remake([&](const std::string& output) { return std::find(remade.begin(), remade.end(), output) != remade.end(); });
+    }
     restart_ = paceChanged;
     return true;
+}
+
+// Outputs whose rule changed to another document or playlist keep their view and read their new
+// first document on a worker, as a playlist does; the outputs left with nothing to show are
+// returned, to be closed.
+std::vector<std::string> WallpaperDaemon::ReloadInPlace() {
+    std::vector<std::string> remade;
+    for (const WallpaperView* view : desktop_->Views()) {
+        if (!ChangedOnReload(view->output)) continue;
+        std::vector<std::string> skipped;
+        std::optional<OutputSource> source = SourceFor(view->output, &skipped);
+        if (!source || source->documents.empty()) {
+            remade.push_back(view->output);
+            continue;
+        }
+        for (const std::string& line : skipped) err_ << "lumoraplay: output " << view->output << ": " << line << '\n';
+        OutputState& state = states_.insert_or_assign(view->output, OutputState{OutputShow(std::move(*source))}).first->second;
+        StartLoad(state, 1);
+    }
+    return remade;
 }
 
 bool WallpaperDaemon::Pick(std::string_view output, std::vector<WallpaperView*>& views, std::string& error) const {

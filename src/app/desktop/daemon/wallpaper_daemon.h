@@ -7,8 +7,10 @@
 //     put on show between two frames once it is ready;
 //   - a monitor that comes gets its own rule, else the "*" rule; one with neither shows nothing;
 //   - the config is read again on SIGHUP and when its file is written or replaced; only outputs
-//     whose rule (or playlist's documents) changed are remade, and a config with errors leaves
-//     the last good one playing, with every error on the log;
+//     whose rule (or playlist's documents) changed start again, each reading its new document
+//     on a worker as a playlist does (those left with nothing to show are closed, those that
+//     gain a rule opened), and a config with errors leaves the last good one playing, with
+//     every error on the log;
 //   - the controls of DaemonControl, between two frames.
 //
 // Changing the global settings remakes every output; a new frame-rate cap ends the loop with
@@ -23,6 +25,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/desktop/daemon/config_watch.h"
 #include "app/desktop/daemon/daemon_config.h"
@@ -79,9 +82,11 @@ private:
     std::optional<OutputSource> SourceFor(const std::string& output, std::vector<std::string>* skipped) const;
     bool ChangedOnReload(const std::string& output) const;
     void ApplySettings();
+    std::vector<std::string> ReloadInPlace();
 
     void TakeHangup();
     void TakeConfigNews();
+    bool PlaylistsWaiting() const;
     void AdvancePlaylists();
     void PutOnShow(WallpaperView& view, OutputState& state);
     void StartLoad(OutputState& state, int step);
