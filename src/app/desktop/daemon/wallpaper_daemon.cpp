@@ -225,11 +225,15 @@ bool WallpaperDaemon::Reload(std::string& error) {
         ApplySettings();
         Remake([](const std::string&) { return true; });
     } else {
-        const std::vector<std::string> remade = ReloadInPlace();
-        Remake([&](const std::string& output) { return std::find(remade.begin(), remade.end(), output) != remade.end(); });
+        ApplyRules();
     }
     restart_ = paceChanged;
     return true;
+}
+
+void WallpaperDaemon::ApplyRules() {
+    const std::vector<std::string> remade = ReloadInPlace();
+    Remake([&](const std::string& output) { return std::find(remade.begin(), remade.end(), output) != remade.end(); });
 }
 
 // Outputs whose rule changed to another document or playlist keep their view and read their new
@@ -282,8 +286,8 @@ bool WallpaperDaemon::StepPlaylist(std::string_view output, int step, std::strin
     if (!Pick(output, views, error)) return false;
     for (WallpaperView* view : views) {
         const auto found = states_.find(view->output);
-        if (found == states_.end() || !found->second.show.IsPlaylist()) continue;
-        found->second.next.reset();
+        // A document already being read is the step: waiting for its worker would stall a frame.
+        if (found == states_.end() || !found->second.show.IsPlaylist() || found->second.next) continue;
         StartLoad(found->second, step);
     }
     return true;
@@ -307,9 +311,7 @@ bool WallpaperDaemon::Set(std::string_view output, std::string_view sceneOrPlayl
         }
     }
     for (const WallpaperView* view : views) overrides_[view->output] = rule;
-    std::vector<std::string> names;
-    for (const WallpaperView* view : views) names.push_back(view->output);
-    Remake([&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); });
+    ApplyRules();
     return true;
 }
 

@@ -82,6 +82,8 @@ private:
     std::optional<OutputSource> SourceFor(const std::string& output, std::vector<std::string>* skipped) const;
     bool ChangedOnReload(const std::string& output) const;
     void ApplySettings();
+    // Starts again the outputs whose rule changed, in place where they keep a view.
+    void ApplyRules();
     std::vector<std::string> ReloadInPlace();
 
     void TakeHangup();
