@@ -64,7 +64,11 @@ public:
             return false;
         }
         for (const std::string& output : WantedOutputs()) {
-            if (!AddView(output)) return false;
+            if (AddView(output)) continue;
+            // The daemon's outputs are each on their own: one that cannot play leaves the others.
+            if (!options_.documentFor) return false;
+            err_ << "lumoraplay: output " << output << " stays without a background\n";
+            refused_.push_back(output);
         }
         return true;
     }

@@ -103,7 +103,10 @@ public:
     // of its own windows takes the keyboard and the pointer.
     bool Start(const std::vector<Surface>& surfaces) {
         for (const Surface& surface : surfaces) {
-            if (!AddView(surface)) return false;
+            if (AddView(surface)) continue;
+            // The daemon's monitors are each on their own: one that cannot play leaves the others.
+            if (!options_.documentFor) return false;
+            err_ << "lumoraplay: monitor " << surface.monitor << " stays without a background\n";
         }
         if (!EndsOnInput()) return true;
         std::string error;

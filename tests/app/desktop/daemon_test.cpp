@@ -145,13 +145,23 @@ TEST_F(DaemonOnX11, EachMonitorShowsItsOwnRuleAndOneAddedLaterTheAnyRule) {
     EXPECT_EQ(ended.status, 0) << ended.err;
 }
 
-TEST_F(DaemonOnX11, AMonitorWithoutARuleShowsNothing) {
-    files_.WriteConfig("silent = true\n[output.left]\nscene = \"" + files_.Scene("blue") + "\"\n");
+// A monitor without a rule, or whose document does not read, shows nothing; the others play.
+TEST_F(DaemonOnX11, AMonitorWithoutAPlayableRuleShowsNothing) {
+    ASSERT_TRUE(client_.SetMonitor("right", kHalf, 0, kHalf / 2, XServer::kScreenHeight, false));
+    ASSERT_TRUE(client_.SetMonitor("damaged", kHalf + kHalf / 2, 0, kHalf / 2, XServer::kScreenHeight, false));
+    const std::string damaged = files_.Scene("damaged");
+    std::string error;
+    ASSERT_TRUE(platform::WriteWholeFile(damaged, std::vector<std::uint8_t>(64, 0x5a), error)) << error;
+    files_.WriteConfig("silent = true\n[output.left]\nscene = \"" + files_.Scene("blue") + "\"\n[output.damaged]\nscene = \"" +
+                       damaged + "\"\n");
     const auto daemon = StartDaemon();
     EXPECT_TRUE(WaitForColours({{kLeft, kBlue}}));
     EXPECT_TRUE(WindowAt(kHalf).empty());
+    EXPECT_TRUE(WindowAt(kHalf + kHalf / 2).empty());
     daemon->Signal(SIGTERM);
-    EXPECT_NE(daemon->Wait(10s).err.find("output right has no rule in the config and shows nothing"), std::string::npos);
+    const ProgramResult ended = daemon->Wait(10s);
+    EXPECT_NE(ended.err.find("output right has no rule in the config and shows nothing"), std::string::npos) << ended.err;
+    EXPECT_NE(ended.err.find("monitor damaged stays without a background"), std::string::npos) << ended.err;
 }
 
 // An edit that replaces the file, and a playlist's folder re-read on SIGHUP, remake only the
