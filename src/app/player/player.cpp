@@ -105,13 +105,13 @@ bool Player::DeviceAcceptable(const gfx::GfxDevice& device, gfx::Format, bool) {
     return device.Caps().bumpEnvMap && device.CanCreateTexture(gfx::Format::V8U8, gfx::Usage::None);
 }
 
-void Player::ShowDocument(SceneDocument document, double crossfadeSeconds) {
+void Player::ShowDocument(SceneDocument document, double crossfadeSeconds, DecodedPictures pictures) {
     musicFading_ = false;
     if (crossfadeSeconds > 0.0 && document_.slideShow && context_.device != nullptr) {
         musicFading_ = crossfade_.Begin(std::move(document_), std::move(resources_), *context_.device, crossfadeSeconds, context_.time);
     }
     document_ = std::move(document);
-    resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device);
+    resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device, std::move(pictures));
     if (!settings_.quiet) {
         resources_->SetWarnings([this](const std::string& line) { Diagnostics() << "lumoraplay: " << line << '\n'; });
     }

@@ -80,7 +80,8 @@ public:
     // show: the new one's music starts. With `crossfadeSeconds`, the old one fades out over the
     // new one for that long (crossfade.h) and the new music fades in; the old one's resources go
     // at once otherwise, or when the fade ends.
-    void ShowDocument(SceneDocument document, double crossfadeSeconds = 0.0);
+    // `pictures` are the document's pictures decoded before (DecodeRecordPictures).
+    void ShowDocument(SceneDocument document, double crossfadeSeconds = 0.0, DecodedPictures pictures = {});
     void ShowWindow();
     // Moves the window and gives the back buffer its new size from the next frame.
     void PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height);

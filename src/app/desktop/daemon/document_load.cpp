@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/player/document_source.h"
+#include "document/resource_resolver.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ LoadedDocument Load(const std::string& path) {
     try {
         const std::vector<std::uint8_t> bytes = ReadDocumentBytes(path);
         loaded.document = LoadSceneDocument(bytes);
+        loaded.pictures = DecodeRecordPictures(*loaded.document->resources);
     } catch (const std::exception& failure) {
         loaded.error = failure.what();
     }

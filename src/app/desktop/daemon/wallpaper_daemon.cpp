@@ -171,7 +171,7 @@ void WallpaperDaemon::PutOnShow(WallpaperView& view, OutputState& state) {
         view.MakeCurrent();
         try {
             const double transition = state.show.IsPlaylist() ? state.show.Source().playlist.transitionSeconds : 0.0;
-            view.player->ShowDocument(std::move(*loaded.document), transition);
+            view.player->ShowDocument(std::move(*loaded.document), transition, std::move(loaded.pictures));
             state.show.Shown(loaded.path, Clock::now());
             state.failures = 0;
             if (verbose_) err_ << "lumoraplay: output " << view.output << " shows " << loaded.path << '\n';
