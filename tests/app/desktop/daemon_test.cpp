@@ -18,6 +18,7 @@
 
 #include "platform/files/file_io.h"
 #include "support/colour_samples.h"
+#include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
 #include "support/screen_poll.h"
@@ -226,6 +227,30 @@ TEST_F(DaemonOnX11, APlaylistCrossfadesFromOneDocumentToTheNext) {
         EXPECT_TRUE(blended) << "no frame between the two at x " << area.x << "; the last showed " << ColourAt(blended.last, area);
     }
     EXPECT_TRUE(WaitForColours({{kLeft, kBlue}, {kRight, kBlue}}));
+}
+
+// The music is the document's on show: none with the red scene, the blue one's loud tone (faded
+// in over the transition) once it shows, and none again when red comes back.
+TEST_F(DaemonOnX11, MusicFollowsTheDocumentOnShow) {
+    std::string error;
+    const std::string loud = files_.Scene("loud-blue");
+    ASSERT_TRUE(platform::WriteWholeFile(loud, PictureWithMusicBytes({MusicItem(SineWav(60.0, 440.0, 22050, 0.9))},
+                                                                     {.fadeIn = 0, .colour = kBlue}), error)) << error;
+    files_.WriteConfig("[playlist.colours]\nitems = [\"" + files_.Scene("red") + "\", \"" + loud +
+                       "\"]\ninterval = \"3s\"\ntransition = 1\n[output.\"*\"]\nplaylist = \"colours\"\n");
+    const std::string captured = files_.Runtime() + "/audio.raw";
+    Environment environment = ForDaemon();
+    environment.push_back({"SDL_AUDIODRIVER", "disk"});
+    environment.push_back({"SDL_DISKAUDIOFILE", captured});
+    RunningProgram daemon(LUMORAPLAY_BINARY, files_.DaemonArguments(), environment);
+    const auto quiet = [&] { return RecentPeak(captured, 0.3) < 32767 / 20; };
+    const auto playing = [&] { return RecentPeak(captured, 0.3) > 32767 / 2; };
+    ASSERT_TRUE(WaitForColours({{kLeft, kRed}}));
+    EXPECT_TRUE(PollUntilTrue(quiet, {.deadline = 10s})) << "music with the silent scene";
+    ASSERT_TRUE(WaitForColours({{kLeft, kBlue}}));
+    EXPECT_TRUE(PollUntilTrue(playing, {.deadline = 10s})) << "the blue scene's music does not play";
+    ASSERT_TRUE(WaitForColours({{kLeft, kRed}}));
+    EXPECT_TRUE(PollUntilTrue(quiet, {.deadline = 10s})) << "the blue scene's music plays on";
 }
 
 TEST_F(DaemonOnX11, ASecondDaemonOnTheDisplayIsRefused) {
