@@ -102,15 +102,18 @@ std::optional<std::string> WallpaperDaemon::DocumentFor(const std::string& outpu
     std::optional<OutputSource> source = SourceFor(output, &skipped);
     for (const std::string& line : skipped) err_ << "lumoraplay: output " << output << ": " << line << '\n';
     states_.erase(output);
+    // Said once for each config: the desktop asks again whenever the monitors change.
+    const bool untold = toldNothing_.insert(output).second;
     if (!source) {
-        err_ << "lumoraplay: output " << output << " has no rule in the config and shows nothing\n";
+        if (untold) err_ << "lumoraplay: output " << output << " has no rule in the config and shows nothing\n";
         return std::nullopt;
     }
     if (source->documents.empty()) {
         const std::string what = source->playlistName.empty() ? "its scene" : "playlist \"" + source->playlistName + "\"";
-        err_ << "lumoraplay: output " << output << ": " << what << " has nothing to play; the output shows nothing\n";
+        if (untold) err_ << "lumoraplay: output " << output << ": " << what << " has nothing to play; the output shows nothing\n";
         return std::nullopt;
     }
+    toldNothing_.erase(output);
     OutputState& state = states_.emplace(output, OutputState{OutputShow(std::move(*source))}).first->second;
     std::optional<std::string> first = state.show.Step(1);
     state.show.Shown(*first, Clock::now());
@@ -220,6 +223,7 @@ bool WallpaperDaemon::Reload(std::string& error) {
     const bool paceChanged = reading.config->settings.framesPerSecond != config_.settings.framesPerSecond;
     config_ = *reading.config;
     overrides_.clear();
+    toldNothing_.clear();
     if (verbose_) err_ << "lumoraplay: read " << configPath_.string() << " again\n";
     if (settingsChanged) {
         ApplySettings();

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -109,6 +110,7 @@ private:
     WallpaperOptions options_;                                   // what the desktop plays with
     std::unique_ptr<WallpaperDesktop> desktop_;
     std::map<std::string, OutputState, std::less<>> states_;  // by output
+    std::set<std::string> toldNothing_;  // outputs said to show nothing under this config
     std::unique_ptr<ConfigWatch> watch_;
     HangupSignal hangup_;
     bool restart_ = false;
