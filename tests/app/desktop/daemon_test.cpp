@@ -3,7 +3,7 @@
 // replaced by an editor or re-read on SIGHUP changes only the monitors whose rule changed, and a
 // bad edit keeps the last good config; a playlist changes the picture at its interval; a second
 // daemon on the display is refused. On Wayland (headless sway, two outputs) each output shows its
-// own scene. Every scene is one picture of one colour, so a region's colour says which plays.
+// own scene and one added later the "*" rule. Every scene is one picture of one colour, so a region's colour says which plays.
 
 #include <gtest/gtest.h>
 
@@ -285,20 +285,26 @@ TEST(DaemonStart, RefusesAConfigThatDoesNotRead) {
     }
 }
 
-TEST(DaemonOnWayland, EachOutputShowsItsOwnScene) {
+// Each output its own rule, and one added while it plays the "*" rule.
+TEST(DaemonOnWayland, EachOutputShowsItsOwnSceneAndALaterOneTheAnyRule) {
     WaylandCompositor sway;
     ASSERT_TRUE(sway.Ready()) << "sway and grim must be installed (./test installs them): " << sway.Error();
     const std::string second = sway.CreateOutput();
     ASSERT_FALSE(second.empty());
     DaemonFiles files;
     files.WriteConfig("silent = true\n[output.HEADLESS-1]\nscene = \"" + files.Scene("red") + "\"\n[output.\"" + second +
-                      "\"]\nscene = \"" + files.Scene("blue") + "\"\n");
+                      "\"]\nscene = \"" + files.Scene("blue") + "\"\n[output.\"*\"]\nscene = \"" + files.Scene("green") + "\"\n");
     RunningProgram daemon(LUMORAPLAY_BINARY, files.DaemonArguments(), sway.ForPrograms());
     const XGeometry whole{0, 0, WaylandCompositor::kOutputWidth, WaylandCompositor::kOutputHeight};
-    for (const auto& [output, colour] : {std::pair{std::string("HEADLESS-1"), kRed}, {second, kBlue}}) {
+    const auto expectShows = [&](const std::string& output, std::uint32_t colour) {
         const auto seen = PollUntil([&] { return sway.Screenshot(output); }, [&](const ScreenImage& image) { return Shows(image, whole, colour); });
         EXPECT_TRUE(seen) << output << " showed " << ColourAt(seen.last, whole);
-    }
+    };
+    expectShows("HEADLESS-1", kRed);
+    expectShows(second, kBlue);
+    const std::string late = sway.CreateOutput();
+    ASSERT_FALSE(late.empty());
+    expectShows(late, kGreen);
     daemon.Signal(SIGTERM);
     EXPECT_EQ(daemon.Wait(10s).status, 0);
 }
