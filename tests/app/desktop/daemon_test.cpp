@@ -1,9 +1,11 @@
 // `lumoraplay daemon` on real servers: on X11 (Xvfb and openbox, RandR monitors made by a test
 // client) each monitor shows its own rule's scene and one added later the "*" rule; a config
 // replaced by an editor or re-read on SIGHUP changes only the monitors whose rule changed, and a
-// bad edit keeps the last good config; a playlist changes the picture at its interval; a second
-// daemon on the display is refused. On Wayland (headless sway, two outputs) each output shows its
-// own scene and one added later the "*" rule. Every scene is one picture of one colour, so a region's colour says which plays.
+// bad edit keeps the last good config; a playlist changes the picture at its interval,
+// crossfading, and its music follows the document on show; a second daemon on the display is
+// refused. On Wayland (headless sway, two outputs) each output shows its own scene and one added
+// later the "*" rule. Every scene is one picture of one colour, so a region's colour says which
+// plays.
 
 #include <gtest/gtest.h>
 
