@@ -18,6 +18,17 @@ std::vector<std::uint8_t> QuadrantPixels(std::uint32_t width, std::uint32_t heig
     return rgba;
 }
 
+std::vector<std::uint8_t> SolidPixels(std::uint32_t width, std::uint32_t height, std::uint32_t colour) {
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4);
+    for (std::size_t texel = 0; texel < rgba.size(); texel += 4) {
+        rgba[texel] = static_cast<std::uint8_t>(colour >> 16);
+        rgba[texel + 1] = static_cast<std::uint8_t>(colour >> 8);
+        rgba[texel + 2] = static_cast<std::uint8_t>(colour);
+        rgba[texel + 3] = 0xFF;
+    }
+    return rgba;
+}
+
 SceneDocument MakePictureDocument(const std::vector<SlideSetup>& setups) {
     SceneDocument document;
     document.slideShow = std::make_unique<SlideShow>();
@@ -27,8 +38,9 @@ SceneDocument MakePictureDocument(const std::vector<SlideSetup>& setups) {
         const WideString path = u"picture-" + FromUtf8(std::to_string(i)) + u".png";
         ResourceFile picture;
         picture.path = path;
-        picture.content = MakeByteBlock(platform::image::EncodePng(
-            setup.pictureWidth, setup.pictureHeight, QuadrantPixels(setup.pictureWidth, setup.pictureHeight)));
+        const std::vector<std::uint8_t> pixels = setup.colour ? SolidPixels(setup.pictureWidth, setup.pictureHeight, *setup.colour)
+                                                              : QuadrantPixels(setup.pictureWidth, setup.pictureHeight);
+        picture.content = MakeByteBlock(platform::image::EncodePng(setup.pictureWidth, setup.pictureHeight, pixels));
         document.resources->AddPicture({path, 1}, {picture});
 
         auto slide = std::make_shared<Slide>();

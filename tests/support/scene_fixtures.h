@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,15 @@ struct SlideSetup {
     std::uint32_t showTime = 10; // seconds
     // One TestGenerator per entry, in order; true makes its object read the scene.
     std::vector<bool> readers;
+    // A picture of this one colour (0xRRGGBB) in place of the quadrants.
+    std::optional<std::uint32_t> colour;
 };
 
 inline constexpr std::uint32_t kQuadrantColours[4] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu};
 
-// RGBA rows of the quadrant picture.
+// RGBA rows of the quadrant picture, or of one colour.
 std::vector<std::uint8_t> QuadrantPixels(std::uint32_t width, std::uint32_t height);
+std::vector<std::uint8_t> SolidPixels(std::uint32_t width, std::uint32_t height, std::uint32_t colour);
 
 SceneDocument MakePictureDocument(const std::vector<SlideSetup>& slides);
 std::vector<std::uint8_t> PictureDocumentBytes(const std::vector<SlideSetup>& slides);

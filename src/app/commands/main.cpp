@@ -12,6 +12,7 @@
 //   lumoraplay thumbnail INPUT OUTPUT [SIZE]
 //   lumoraplay config --example | --check [FILE] | --path
 //   lumoraplay ctl status|pause|resume|toggle|next|previous|set|volume|mute|reload
+//   lumoraplay daemon [--config FILE]
 
 #include <iostream>
 #include <new>
@@ -24,6 +25,7 @@
 #include "app/commands/build_command.h"
 #include "app/commands/config_command.h"
 #include "app/commands/ctl_command.h"
+#include "app/commands/daemon_command.h"
 #include "app/commands/export_command.h"
 #include "app/commands/inspect_command.h"
 #include "app/commands/pack_command.h"
@@ -436,9 +438,14 @@ int Run(int argc, char** argv) {
     CtlOptions ctl;
     CLI::App* ctlCommand = AddCtlCommand(app, ctl);
 
+    DaemonOptions daemon;
+    auto* daemonCommand = app.add_subcommand("daemon", "Play the config's scenes and playlists on every monitor, following monitors and config changes.");
+    daemonCommand->add_option("--config", daemon.config, "The config to read (default: the one `config --path` prints)");
+    daemonCommand->add_flag("--verbose", daemon.verbose, "Say how the frames reach the screen and what each output shows");
+
     for (CLI::App* command :
          {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,
-          screensaverCommand, thumbnailCommand, configCommand, ctlCommand}) {
+          screensaverCommand, thumbnailCommand, configCommand, ctlCommand, daemonCommand}) {
         command->set_version_flag("--version", version);
     }
 
@@ -474,6 +481,7 @@ int Run(int argc, char** argv) {
         return RunConfig(*options, std::cout, std::cerr);
     }
     if (ctlCommand->parsed()) return RunCtl(ctl, std::cout, std::cerr);
+    if (daemonCommand->parsed()) return RunDaemon(daemon, std::cerr);
     if (wallpaperCommand->parsed() && wallpaper.installAutostart) return InstallAutostart(Finish(wallpaper), std::cout, std::cerr);
     if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
     if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);

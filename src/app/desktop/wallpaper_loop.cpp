@@ -23,21 +23,25 @@ bool DrawViews(const std::vector<WallpaperView*>& views) {
     return drawn;
 }
 
-// The scenes stand still while every view is hidden, and move again once one is not.
+// The scenes stand still while every view is hidden, and move again once one is not; a view held
+// by a controller stands still until it lets go.
 void PauseWhenAllHidden(const std::vector<WallpaperView*>& views) {
     const bool allHidden = std::all_of(views.begin(), views.end(), [](const WallpaperView* view) { return view->hidden; });
     for (WallpaperView* view : views) {
-        if (view->player->Paused() == allHidden) continue;
+        const bool still = allHidden || view->held;
+        if (view->player->Paused() == still) continue;
         view->MakeCurrent();
-        view->player->SetPaused(allHidden);
+        view->player->SetPaused(still);
     }
 }
 
 }  // namespace
 
-int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose) {
+int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose, EventSources* sources) {
     FramePacer pacer(framesPerSecond);
     DrawnFrameReport report(verbose);
+    EventSources none;
+    EventSources& others = sources != nullptr ? *sources : none;
     while (!os::window::QuitSignalled()) {
         const WallpaperDesktop::Next next = desktop.Follow();
         if (next != WallpaperDesktop::Next::Draw) return next == WallpaperDesktop::Next::End ? 0 : 1;
@@ -45,12 +49,13 @@ int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ost
         const bool drawn = DrawViews(views);
         PauseWhenAllHidden(views);
         if (!drawn) {
-            desktop.Wait(kIdleWait);
+            desktop.Wait(kIdleWait, others.Watched());
+            others.RunReady();
             pacer.Restart();
             continue;
         }
         report.FrameDrawn();
-        pacer.WaitForNextFrame();
+        others.WaitUntil(pacer.NextFrameDue());
     }
     return 0;
 }

@@ -7,25 +7,31 @@
 //
 // The players share one thread: each view's window is made current before its player is used.
 // There is one music, kept by the first view and driven by its player; the other players are
-// silent.
+// silent. Other event sources (event_sources.h) are waited on with the desktop and the frame
+// slots, and their callbacks run between two frames.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/desktop/event_sources.h"
 #include "app/player/player.h"
 
 // One player drawing one surface. Its window is made current before it goes, so that its
 // device releases its own objects.
 struct WallpaperView {
+    std::string output;  // the monitor or output it covers; empty for a span or an existing window
     std::unique_ptr<AudioPlaylist> music;  // the first view's: the music its player drives
     std::unique_ptr<Player> player;
     os::window::Window* window = nullptr;  // the player's, once made: the player owns it
     bool hidden = false;   // not drawn, and its scene may stand still: covered, unmapped, unseen
     bool waiting = false;  // not drawn this turn: its compositor has not asked for the next frame
+    bool held = false;     // its scene and music stand still, as a controller asked
 
     WallpaperView() = default;
     WallpaperView(const WallpaperView&) = delete;
@@ -47,10 +53,15 @@ public:
     // Follows the desktop since the last turn (views added, removed, hidden, shown or resized)
     // and pumps the players' own events; End or Fail stops the loop.
     virtual Next Follow() = 0;
-    // Sleeps until the desktop has news or `timeout` passes.
-    virtual void Wait(std::chrono::milliseconds timeout) = 0;
+    // Sleeps until the desktop has news, one of `alsoWatched` is readable (its revents say which)
+    // or `timeout` passes.
+    virtual void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched) = 0;
     // The views, in the order they draw in.
     virtual std::vector<WallpaperView*> Views() = 0;
+    // Closes the views of the outputs that `changed` picks and opens a view again for every
+    // output that wants one and has none, as the options now say: what the daemon does with the
+    // outputs a new config changes.
+    virtual void Remake(const std::function<bool(const std::string& output)>& changed) = 0;
 };
 
 // The views a desktop keeps, as the loop takes them.
@@ -62,8 +73,9 @@ std::vector<WallpaperView*> ViewsOf(const std::vector<std::unique_ptr<View>>& vi
 }
 
 // Runs the loop until a quit signal or End (0) or Fail (1); with `verbose`, says there how many
-// frames it has drawn (drawn_frame_report.h).
-int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose);
+// frames it has drawn (drawn_frame_report.h). `sources`, when given, are waited on as well.
+int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose,
+                     EventSources* sources = nullptr);
 
 // Drops the views `gone` picks (each view's monitor named by `monitorOf`); the music of one that
 // goes plays on from where it is in the first view that stays, said on `err` unless `quiet`. With

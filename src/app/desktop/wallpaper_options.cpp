@@ -18,3 +18,12 @@ const char* PictureScalingName(PictureScaling scaling) {
     }
     return "fit";
 }
+
+bool ChooseDocument(const WallpaperOptions& options, const std::string& output, std::optional<std::string>& document) {
+    if (!options.documentFor) {
+        document = options.document;
+        return true;
+    }
+    document = options.documentFor(output);
+    return document.has_value();
+}

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,14 @@ struct WallpaperOptions {
     // Full-screen windows above every other window instead of background ones, which end the
     // player at the first key, click or real pointer movement.
     bool screensaver = false;
+    // The daemon's choice of each monitor's document, over `document`: none leaves the monitor
+    // without a view. Asked once for each view it opens.
+    std::function<std::optional<std::string>(const std::string& output)> documentFor;
 };
+
+// Sets the document a view of `output` plays (none: the executable's own); false when the
+// output is to show nothing.
+bool ChooseDocument(const WallpaperOptions& options, const std::string& output, std::optional<std::string>& document);
 
 // The numbers a wallpaper takes from the command line or the config file, ends included.
 struct NumberRange {

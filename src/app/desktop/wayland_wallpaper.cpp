@@ -67,7 +67,11 @@ public:
             return false;
         }
         for (const std::string& output : WantedOutputs()) {
-            if (!AddView(output)) return false;
+            if (AddView(output)) continue;
+            // The daemon's outputs are each on their own: one that cannot play leaves the others.
+            if (!options_.documentFor) return false;
+            err_ << "lumoraplay: output " << output << " stays without a background\n";
+            refused_.push_back(output);
         }
         return true;
     }
@@ -117,9 +121,17 @@ public:
         }
     }
 
-    void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
+    void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched) override {
+        desktop_->Wait(timeout, alsoWatched);
+    }
 
     std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
+
+    void Remake(const std::function<bool(const std::string& output)>& changed) override {
+        DropViews(views_, [&](const LayerView& view) { return changed(view.surface->Output()); },
+                  [](const LayerView& view) { return view.surface->Output(); }, true, err_);
+        FollowOutputs();
+    }
 
 private:
     // The outputs named with --output, in that order, or every output; each once.
@@ -138,8 +150,11 @@ private:
         return std::any_of(views_.begin(), views_.end(), [&](const auto& view) { return view->surface->Output() == output; });
     }
 
-    // The first player plays the music; the others are silent.
+    // The first player plays the music; the others are silent. True without a view for an output
+    // that is to show nothing.
     bool AddView(const std::string& output) {
+        std::optional<std::string> document;
+        if (!ChooseDocument(options_, output, document)) return true;
         std::string error;
         std::unique_ptr<LayerWindow> window = desktop_->CreateBackground(output, options_.layer, error);
         if (!window) {
@@ -147,6 +162,7 @@ private:
             return false;
         }
         auto view = std::make_unique<LayerView>();
+        view->output = output;
         view->window = window.get();
         view->surface = window.get();
         PlayerSettings settings;
@@ -159,7 +175,7 @@ private:
         if (first) settings.makeMusic = MusicKeptIn(view->music, options_.audio);
         settings.quiet = options_.quiet || !first;
         view->player = std::make_unique<Player>(std::move(settings));
-        if (!StartPlayer(*view->player, {.document = options_.document, .showBox = false}, err_)) return false;
+        if (!StartPlayer(*view->player, {.document = document, .showBox = false}, err_)) return false;
         if (options_.verbose) err_ << "lumoraplay: " << PresentationLine(*desktop_, output) << '\n';
         views_.push_back(std::move(view));
         coverStale_ = true;
@@ -206,14 +222,20 @@ private:
 
 }  // namespace
 
-int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
+std::unique_ptr<WallpaperDesktop> StartWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
     std::string error;
     std::unique_ptr<WaylandDesktop> desktop = WaylandDesktop::Open(WantedPresentation(), error);
     if (!desktop) {
         err << "lumoraplay: " << error << '\n';
-        return 1;
+        return nullptr;
     }
-    WaylandWallpaper wallpaper(options, std::move(desktop), err);
-    if (!wallpaper.Start()) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    return RunWallpaperLoop(wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
+    auto wallpaper = std::make_unique<WaylandWallpaper>(options, std::move(desktop), err);
+    if (!wallpaper->Start()) return nullptr;
+    return wallpaper;
+}
+
+int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
+    const std::unique_ptr<WallpaperDesktop> wallpaper = StartWaylandWallpaper(options, err);
+    if (!wallpaper) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
+    return RunWallpaperLoop(*wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
 }

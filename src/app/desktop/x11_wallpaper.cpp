@@ -106,7 +106,10 @@ public:
     // of its own windows takes the keyboard and the pointer.
     bool Start(const std::vector<Surface>& surfaces) {
         for (const Surface& surface : surfaces) {
-            if (!AddView(surface)) return false;
+            if (AddView(surface)) continue;
+            // The daemon's monitors are each on their own: one that cannot play leaves the others.
+            if (!options_.documentFor) return false;
+            err_ << "lumoraplay: monitor " << surface.monitor << " stays without a background\n";
         }
         if (!EndsOnInput()) return true;
         std::string error;
@@ -129,9 +132,21 @@ public:
         return next;
     }
 
-    void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
+    void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched) override {
+        desktop_->Wait(timeout, alsoWatched);
+    }
 
     std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
+
+    void Remake(const std::function<bool(const std::string& output)>& changed) override {
+        const auto remade = [&](const View& view) {
+            if (!changed(view.surface.monitor)) return false;
+            desktop_->Unwatch(view.xWindow);
+            return true;
+        };
+        DropViews(views_, remade, [](const View& view) { return view.surface.monitor; }, true, err_);
+        if (FollowsMonitors()) FollowMonitors();
+    }
 
 private:
     bool FollowsMonitors() const { return !options_.windowId && !options_.root; }
@@ -145,11 +160,15 @@ private:
                std::abs(events.pointer->y - pointerOrigin_.y) > kPointerJitter;
     }
 
+    // True without a view for a monitor that is to show nothing.
     bool AddView(const Surface& surface) {
+        std::optional<std::string> document;
+        if (!ChooseDocument(options_, surface.monitor, document)) return true;
         auto view = std::make_unique<View>();
         view->surface = surface;
+        view->output = surface.monitor;
         view->player = std::make_unique<Player>(SettingsFor(*view, views_.empty()));
-        if (!StartPlayer(*view->player, {.document = options_.document, .showBox = false}, err_)) return false;
+        if (!StartPlayer(*view->player, {.document = document, .showBox = false}, err_)) return false;
         if (surface.existing == 0 && options_.screensaver) desktop_->MakeScreensaver(view->xWindow);
         if (surface.existing == 0 && !options_.screensaver) desktop_->MakeBackground(view->xWindow);
         view->player->ShowWindow();
@@ -301,16 +320,22 @@ private:
 
 }  // namespace
 
-int RunX11Wallpaper(const WallpaperOptions& options, std::ostream& err) {
+std::unique_ptr<WallpaperDesktop> StartX11Wallpaper(const WallpaperOptions& options, std::ostream& err) {
     if (options.verbose) err << "lumoraplay: presenting through X11 windows, drawn with OpenGL\n";
     std::string error;
     std::unique_ptr<XDesktop> desktop = XDesktop::Open(error);
     std::vector<Surface> surfaces;
     if (!desktop || !ChooseSurfaces(options, *desktop, surfaces, error)) {
         err << "lumoraplay: " << error << '\n';
-        return 1;
+        return nullptr;
     }
-    XWallpaper wallpaper(options, std::move(desktop), err);
-    if (!wallpaper.Start(surfaces)) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    return RunWallpaperLoop(wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
+    auto wallpaper = std::make_unique<XWallpaper>(options, std::move(desktop), err);
+    if (!wallpaper->Start(surfaces)) return nullptr;
+    return wallpaper;
+}
+
+int RunX11Wallpaper(const WallpaperOptions& options, std::ostream& err) {
+    const std::unique_ptr<WallpaperDesktop> wallpaper = StartX11Wallpaper(options, err);
+    if (!wallpaper) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
+    return RunWallpaperLoop(*wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
 }

@@ -18,10 +18,15 @@
 // Each window's X id stays here: the players draw into windows made for them and know no window
 // system.
 
+#include <memory>
 #include <ostream>
 
+#include "app/desktop/wallpaper_loop.h"
 #include "app/desktop/wallpaper_options.h"
 
 // 0 after a quit signal (or, as a screensaver, input); 1, said on `err`, when the display, a
 // monitor named or the document cannot be had, or a window drawn into went away.
 int RunX11Wallpaper(const WallpaperOptions& options, std::ostream& err);
+// The same desktop with its windows shown, for a loop of the caller's; null, said on `err`, when
+// it cannot start. `options` must outlive it.
+std::unique_ptr<WallpaperDesktop> StartX11Wallpaper(const WallpaperOptions& options, std::ostream& err);

@@ -62,6 +62,11 @@ void AudioPlaylist::StartMusic(std::vector<std::shared_ptr<AudioItem>> items) {
         if (item) MaterialiseAudio(*item);
     }
     cursor_ = 0;
+    // A document without music silences the one before it.
+    if (items_.empty()) {
+        player_->Stop();
+        nowPlaying_.reset();
+    }
     NextTrack();
     SetVolume(os::audio::kVolumeSilent);
 }

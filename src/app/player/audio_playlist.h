@@ -58,7 +58,8 @@ public:
     bool HasPlayer() const { return player_ != nullptr; }
 
     // Start-up: takes the document's audio list (shared with the slide show), materialises every
-    // item, plays the first and turns the volume down to silent.
+    // item, plays the first and turns the volume down to silent. An empty list stops what played:
+    // the next document of a playlist may have no music.
     void StartMusic(std::vector<std::shared_ptr<AudioItem>> items);
     // The handler of one kAudioAppEvent: takes one audio event; on kPlaybackComplete plays the next
     // track. True when it advanced.

@@ -15,11 +15,10 @@ FramePacer::FramePacer(double framesPerSecond)
                   : Clock::duration::zero()),
       nextFrame_(Clock::now()) {}
 
-void FramePacer::WaitForNextFrame() {
-    if (period_ == Clock::duration::zero()) {
-        std::this_thread::sleep_for(kIdleSleep);
-        return;
-    }
+void FramePacer::WaitForNextFrame() { std::this_thread::sleep_until(NextFrameDue()); }
+
+FramePacer::Clock::time_point FramePacer::NextFrameDue() {
+    if (period_ == Clock::duration::zero()) return Clock::now() + kIdleSleep;
     nextFrame_ = std::max(nextFrame_ + period_, Clock::now() - period_);
-    std::this_thread::sleep_until(nextFrame_);
+    return nextFrame_;
 }

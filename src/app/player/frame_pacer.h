@@ -9,13 +9,16 @@ class FramePacer {
 public:
     explicit FramePacer(double framesPerSecond);
 
+    using Clock = std::chrono::steady_clock;
+
     // Sleeps until the next frame is due.
     void WaitForNextFrame();
+    // When the next frame is due, for a loop that waits on other things until then.
+    Clock::time_point NextFrameDue();
     // The next frame is due now: after a pause, the loop starts again from the present.
     void Restart() { nextFrame_ = Clock::now(); }
 
 private:
-    using Clock = std::chrono::steady_clock;
     Clock::duration period_;  // zero without a cap
     Clock::time_point nextFrame_;
 };

@@ -1,5 +1,7 @@
 #include "app/player/player.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "os/window/time_base.h"
@@ -43,6 +45,7 @@ Player::Player(PlayerSettings settings)
 
 // The scene and its resources go before the device they hold objects of.
 Player::~Player() {
+    crossfade_.End();
     document_ = {};
     resources_.reset();
 }
@@ -83,6 +86,7 @@ void Player::RegisterCallbacks() {
     callbacks.frameMove = [this](gfx::GfxDevice&, double time, float) { FrameMove(time); };
     callbacks.frameRender = [this](gfx::GfxDevice& device, double, float) { FrameRender(device); };
     callbacks.deviceLost = [this] {
+        crossfade_.End();  // its target is the device's: the fade is cut
         if (ready_ && document_.slideShow) document_.slideShow->OnLostDevice(context_);
     };
     callbacks.deviceReset = [this](gfx::GfxDevice& device, const gfx::BackBufferDesc&) {
@@ -97,9 +101,13 @@ bool Player::DeviceAcceptable(const gfx::GfxDevice& device, gfx::Format, bool) {
     return device.Caps().bumpEnvMap && device.CanCreateTexture(gfx::Format::V8U8, gfx::Usage::None);
 }
 
-void Player::LoadScene(std::span<const std::uint8_t> bytes) {
-    document_ = LoadSceneDocument(bytes);
-    resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device);
+void Player::ShowDocument(SceneDocument document, double crossfadeSeconds, DecodedPictures pictures) {
+    musicFading_ = false;
+    if (crossfadeSeconds > 0.0 && document_.slideShow && context_.device != nullptr) {
+        musicFading_ = crossfade_.Begin(std::move(document_), std::move(resources_), *context_.device, crossfadeSeconds, context_.time);
+    }
+    document_ = std::move(document);
+    resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device, std::move(pictures));
     if (!settings_.quiet) {
         resources_->SetWarnings([this](const std::string& line) { Diagnostics() << "lumoraplay: " << line << '\n'; });
     }
@@ -108,7 +116,17 @@ void Player::LoadScene(std::span<const std::uint8_t> bytes) {
     if (music_) music_->StartMusic(document_.slideShow->audioItems);
     document_.slideShow->StartSlides(context_);
     if (settings_.scaling) ApplyScaling(*settings_.scaling);
-    if (music_) music_->SetVolume(os::audio::kVolumeFull);
+    if (music_ && !musicFading_) music_->SetVolume(os::audio::kVolumeFull);
+    if (musicFading_) FadeMusicIn();
+}
+
+// The music's level follows the crossfade's progress as a gain (20 dB a decade), full at its end.
+void Player::FadeMusicIn() {
+    const float progress = crossfade_.Progress(context_.time);
+    musicFading_ = crossfade_.Active() && progress < 1.0f;
+    if (!music_) return;
+    const double level = progress > 0.0f ? 2000.0 * std::log10(progress) : os::audio::kVolumeSilent;
+    music_->SetVolume(musicFading_ ? static_cast<std::int32_t>(std::max<double>(level, os::audio::kVolumeSilent)) : os::audio::kVolumeFull);
 }
 
 os::window::WindowEvents Player::PumpEvents() {
@@ -179,14 +197,18 @@ void Player::ChangeVolume(int percent) {
 void Player::FrameMove(double time) {
     if (!ready_ || !document_.slideShow) return;
     context_.time = static_cast<float>(time);
+    crossfade_.Update(context_.time);
+    if (musicFading_) FadeMusicIn();
     document_.slideShow->Update(context_);
 }
 
 void Player::FrameRender(gfx::GfxDevice& device) {
     if (!ready_ || !document_.slideShow) return;
     if (device.BeginScene()) {
+        crossfade_.RenderOutgoing(device);
         device.Clear(gfx::ClearFlags::Target, kOpaqueBlack, 1.0f, 0);
         document_.slideShow->Render(context_);
+        crossfade_.Blend(device, context_.time);
     }
     device.EndScene();
 }

@@ -26,6 +26,7 @@
 
 #include "document/resource_resolver.h"
 #include "app/player/audio_playlist.h"
+#include "app/player/crossfade.h"
 #include "app/player/render_scale.h"
 #include "os/window/framework.h"
 #include "render/frame_context.h"
@@ -77,7 +78,13 @@ public:
     // Reads the document, resolves its resources on the device, prepares its slides, starts the
     // music (silent) and the slides, then turns the music up. Raises DocumentError (or another
     // exception) when the scene cannot be played.
-    void LoadScene(std::span<const std::uint8_t> bytes);
+    void LoadScene(std::span<const std::uint8_t> bytes) { ShowDocument(LoadSceneDocument(bytes)); }
+    // The same with a document already read (off the frame thread, say), in place of the one on
+    // show: the new one's music starts. With `crossfadeSeconds`, the old one fades out over the
+    // new one for that long (crossfade.h) and the new music fades in; the old one's resources go
+    // at once otherwise, or when the fade ends.
+    // `pictures` are the document's pictures decoded before (DecodeRecordPictures).
+    void ShowDocument(SceneDocument document, double crossfadeSeconds = 0.0, DecodedPictures pictures = {});
     void ShowWindow();
     // Moves the window and gives the back buffer its new size from the next frame.
     void PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height);
@@ -124,12 +131,15 @@ private:
     void DeviceReset(platform::gfx::GfxDevice& device);
     void ApplyScaling(PictureScaling scaling);
     void SizeBackBuffer(os::window::DeviceSettings& device);
+    void FadeMusicIn();
 
     PlayerSettings settings_;
     os::window::Framework framework_;
     SceneDocument document_;
     std::unique_ptr<ResourceResolver> resources_;
     FrameContext context_;
+    Crossfade crossfade_;             // the document going out, while it fades
+    bool musicFading_ = false;        // the music comes up with the crossfade
     AudioPlaylist* music_ = nullptr;  // driven, not owned; null plays no sound
     bool ready_ = false;  // the callbacks stay inert until the graphics are up
     bool paused_ = false;

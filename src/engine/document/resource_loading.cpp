@@ -34,6 +34,16 @@ TextureInfo PictureFromBytes(platform::gfx::GfxDevice* device, std::span<const s
     return InfoOf(loaded, std::move(error));
 }
 
+// Embedded bytes: the picture decoded ahead when there is one, decoded now otherwise.
+TextureInfo BytesPicture(TextureCache& cache, std::span<const std::uint8_t> bytes) {
+    const auto decoded = cache.decoded.find(bytes.data());
+    if (decoded == cache.decoded.end() || !cache.device) return PictureFromBytes(cache.device, bytes);
+    std::string error;
+    auto loaded = Counted(platform::image::CreateTextureFromImage(*cache.device, decoded->second, error));
+    cache.decoded.erase(decoded);
+    return InfoOf(loaded, std::move(error));
+}
+
 TextureInfo PictureFromFile(platform::gfx::GfxDevice* device, const WideString& path) {
     if (!device) return {};
     std::string error;
@@ -57,7 +67,7 @@ TextureInfo LibraryPicture(const TextureCache::Library& library, const WideStrin
 TextureInfo MissingLibraryPicture(const ResourceFile& file, TextureCache& cache) {
     auto& cached = cache.missingLibraryTextures[{file.library, file.resourceId}];
     if (cached.texture) return cached;
-    cached = PictureFromBytes(cache.device, file.Bytes());
+    cached = BytesPicture(cache, file.Bytes());
     if (!cached.texture) {
         cached.width = kMissingLibraryPictureWidth;
         cached.height = kMissingLibraryPictureHeight;
@@ -96,11 +106,11 @@ std::span<const std::uint8_t> LibraryResource(TextureCache& cache, const WideStr
 // author saw, and the library is only our stand-in for theirs. The library fills in what the
 // document lacks, or a copy that does not decode.
 TextureInfo LoadPicture(const ResourceFile& file, TextureCache& cache) {
-    if (!file.path.empty()) return file.HasBytes() ? PictureFromBytes(cache.device, file.Bytes()) : DiskPicture(file, cache);
+    if (!file.path.empty()) return file.HasBytes() ? BytesPicture(cache, file.Bytes()) : DiskPicture(file, cache);
     const auto library = OpenLibrary(file.library, cache);
     if (!library) return MissingLibraryPicture(file, cache);
     if (file.HasBytes()) {
-        TextureInfo own = PictureFromBytes(cache.device, file.Bytes());
+        TextureInfo own = BytesPicture(cache, file.Bytes());
         if (own.texture) return own;
         TextureInfo fallback = LibraryPicture(library, file.library, file.resourceId, cache);
         fallback.failure = own.failure;

@@ -41,10 +41,25 @@ std::optional<platform::image::PictureSize> LinkedPictureSize(const ResourceReco
     return std::nullopt;
 }
 
-ResourceResolver::ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device)
+DecodedPictures DecodeRecordPictures(const ResourceRecord& record) {
+    DecodedPictures decoded;
+    for (const auto& entry : record.Pictures()) {
+        for (const ResourceFile& file : record.StoredFiles(entry.key)) {
+            if (!file.HasBytes()) continue;
+            platform::image::DecodedImage image;
+            std::string error;
+            if (platform::image::DecodeImage(file.Bytes(), image, error)) decoded.emplace(file.Bytes().data(), std::move(image));
+        }
+    }
+    return decoded;
+}
+
+ResourceResolver::ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device, DecodedPictures decoded)
     : record_(&record) {
     cache_.device = device;
+    cache_.decoded = std::move(decoded);
     LoadRecord();
+    cache_.decoded.clear();  // pictures no item names: decoded for nothing
 }
 
 ResourceResolver::~ResourceResolver() = default;

@@ -32,10 +32,16 @@ class Effect;
 std::optional<platform::image::PictureSize> LinkedPictureSize(const ResourceRecord& record, const ResourceKey& key,
                                                               TextureCache& cache, std::string& error);
 
+// The pictures the record embeds, decoded without a device: what a document read on a worker
+// thread brings along, so that making its resolver only uploads them. Pictures that do not
+// decode are left out (the resolver then says why).
+DecodedPictures DecodeRecordPictures(const ResourceRecord& record);
+
 class ResourceResolver {
 public:
-    // `record` must outlive the resolver; `device` may be null.
-    ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device);
+    // `record` must outlive the resolver; `device` may be null. `decoded` (DecodeRecordPictures)
+    // saves decoding the record's pictures again.
+    ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device, DecodedPictures decoded = {});
     ~ResourceResolver();
     ResourceResolver(const ResourceResolver&) = delete;
     ResourceResolver& operator=(const ResourceResolver&) = delete;

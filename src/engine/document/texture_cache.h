@@ -15,6 +15,7 @@
 #include "document/file_data.h"
 #include "document/primitives.h"
 #include "platform/gfx/device.h"
+#include "platform/image/image_decoder.h"
 #include "platform/mesh/mesh_buffers.h"
 #include "platform/resources/resource_pack.h"
 
@@ -46,10 +47,15 @@ struct ByContent {
     }
 };
 
+// Pictures decoded ahead of their upload, by the address of the embedded bytes they were decoded
+// from (the record that holds those bytes outlives the cache).
+using DecodedPictures = std::map<const std::uint8_t*, platform::image::DecodedImage>;
+
 struct TextureCache {
     using Library = std::shared_ptr<const platform::ResourcePack>;
 
     platform::gfx::GfxDevice* device = nullptr;  // what pictures and meshes load onto; none loads nothing
+    DecodedPictures decoded;  // each taken (and freed) when its picture loads
 
     std::map<std::int32_t, platform::gfx::TexturePtr> programTextures;  // the executable's own pictures
     std::map<WideString, TextureInfo> fileTextures;                                // pictures loaded from disk

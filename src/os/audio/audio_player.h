@@ -61,6 +61,8 @@ public:
     void SetUserGain(double gain);
     // Pauses or resumes the track where it is.
     void SetPaused(bool paused);
+    // Stops the track without reporting it: nothing plays until the next Play.
+    void Stop() { StopQuietly(); }
     // The mixer's music volume now in force (0..kMixerVolumeMax).
     int MixerVolume() const;
     // One pending event code, oldest first; nothing when none is pending.

@@ -15,9 +15,12 @@
 // wants no new frame until that comes (a covered or switched-off output sends none). Where the
 // compositor offers the foreign-toplevel protocol, the other clients' windows are followed too.
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,8 +88,9 @@ public:
 
     // Dispatches what the compositor sent: configures, frame callbacks, outputs.
     WaylandEvents Poll();
-    // Sleeps until the compositor sends something or `timeout` passes.
-    void Wait(std::chrono::milliseconds timeout);
+    // Sleeps until the compositor sends something, one of `alsoWatched` is readable (its revents
+    // say which) or `timeout` passes.
+    void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched = {});
 
 private:
     struct State;

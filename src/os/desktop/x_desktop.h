@@ -11,10 +11,13 @@
 // ends it (errors naming a watched window are reported as that window lost), and a connection
 // that breaks (the server went away) ends it with one line on standard error and status 1.
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,8 +120,9 @@ public:
     const WindowManagerState& WindowManager() const;
 
     DesktopEvents Poll();
-    // Sleeps until something arrives from the server or `timeout` passes.
-    void Wait(std::chrono::milliseconds timeout) const;
+    // Sleeps until something arrives from the server, one of `alsoWatched` is readable (its
+    // revents say which) or `timeout` passes.
+    void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched = {}) const;
 
 private:
     struct State;

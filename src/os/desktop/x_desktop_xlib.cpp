@@ -18,6 +18,7 @@
 
 #include "os/desktop/x_client_tracker.h"
 #include "os/desktop/x_desktop.h"
+#include "os/desktop/connection_wait.h"
 #include "platform/text/shown_text.h"
 
 namespace os::desktop {
@@ -307,10 +308,9 @@ DesktopEvents XDesktop::Poll() {
     return events;
 }
 
-void XDesktop::Wait(std::chrono::milliseconds timeout) const {
+void XDesktop::Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched) const {
     if (XPending(state_->display) > 0) return;
-    pollfd connection{ConnectionNumber(state_->display), POLLIN, 0};
-    poll(&connection, 1, static_cast<int>(timeout.count()));
+    WaitForEither(ConnectionNumber(state_->display), timeout, alsoWatched);
 }
 
 std::optional<std::string> DaemonWindow() {

@@ -143,13 +143,14 @@ TEST_F(DesktopFilesRender, EveryCommandHasAManualPage) {
     EXPECT_NE(ReadText(prefix_ / "share/man/man1/lumoraplay.1").find(".SH NAME"), std::string::npos);
 }
 
-// The installed service and autostart template name the installed program.
-TEST_F(DesktopFilesRender, WallpaperServiceAndAutostartNameTheInstalledProgram) {
+// The installed service and autostart template start the installed program's daemon.
+TEST_F(DesktopFilesRender, WallpaperServiceAndAutostartStartTheDaemon) {
     const std::string program = prefix_ / "bin/lumoraplay";
-    EXPECT_NE(ReadText(prefix_ / "share/systemd/user/lumoraplay-wallpaper.service").find("ExecStart=" + program + " wallpaper"),
-              std::string::npos);
+    const std::string service = ReadText(prefix_ / "share/systemd/user/lumoraplay-wallpaper.service");
+    EXPECT_NE(service.find("ExecStart=" + program + " daemon\n"), std::string::npos);
+    EXPECT_NE(service.find("ExecReload=/bin/kill -HUP $MAINPID"), std::string::npos);
     const std::string autostart = prefix_ / "share/lumoraplay/autostart/lumoraplay-wallpaper.desktop";
-    EXPECT_NE(ReadText(autostart).find("Exec=" + program + " wallpaper"), std::string::npos);
+    EXPECT_NE(ReadText(autostart).find("Exec=" + program + " daemon\n"), std::string::npos);
     EXPECT_EQ(RunProgram("/usr/bin/desktop-file-validate", {autostart}).status, 0);
 }
 

@@ -118,6 +118,27 @@ TEST_F(ResourceResolverTest, ReadingLoadsTheDocumentsPicturesAndMasks) {
     EXPECT_EQ(resources->Mask(ParseGuid(u"{00000000-0000-0000-0000-000000000001}")), nullptr);
 }
 
+// Pictures decoded ahead (on a worker, for the daemon's next document) are uploaded as they are,
+// without decoding them again: here the ahead copy of the background is made smaller to tell.
+TEST_F(ResourceResolverTest, PicturesDecodedAheadAreUploadedWithoutDecodingAgain) {
+    Resolved loaded = LoadResources();
+    DecodedPictures decoded = DecodeRecordPictures(*loaded.record);
+    ASSERT_EQ(decoded.size(), 2u) << "the background and the library picture's own copy";
+    for (auto& [bytes, image] : decoded) {
+        if (image.width != 40) continue;
+        image.width = 4;
+        image.height = 2;
+        image.pixels.resize(4 * 2 * 4);
+    }
+    ResourceResolver ahead(*loaded.record, &Device(), std::move(decoded));
+    PictureLink background;
+    background.name = u"C:\\pictures\\lake.tga";
+    background.stamp = 1233449588;
+    EXPECT_EQ(ahead.Pictures(background.Key()).width, 4u);
+    EXPECT_EQ(ahead.Pictures(PictureLink(17, kLibrary).Key()).width, 3u);
+    EXPECT_EQ(loaded->Pictures(background.Key()).width, 40u) << "decoded where it is made";
+}
+
 TEST_F(ResourceResolverTest, LibraryPicturesLoadOnFirstUseAndAreShared) {
     auto resources = LoadResources();
     const PictureLink five(5, kLibrary);

@@ -117,6 +117,10 @@ std::optional<LoadedTexture> CreateTextureFromMemory(gfx::GfxDevice& device, std
     return Upload(device, image, false, error);
 }
 
+std::optional<LoadedTexture> CreateTextureFromImage(gfx::GfxDevice& device, const DecodedImage& image, std::string& error) {
+    return Upload(device, image, false, error);
+}
+
 std::optional<LoadedTexture> CreateTextureFromFile(gfx::GfxDevice& device, const std::string& path, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!platform::ReadWholeFile(path, bytes, error)) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gfx/device.h"
+#include "platform/image/image_decoder.h"
 
 namespace platform::image {
 
@@ -25,6 +26,10 @@ struct LoadedTexture {
 // the device cannot make the texture.
 std::optional<LoadedTexture> CreateTextureFromMemory(gfx::GfxDevice& device, std::span<const std::uint8_t> bytes,
                                                      std::string& error);
+
+// From a picture decoded before (on another thread, say): what CreateTextureFromMemory makes of
+// the bytes it was decoded from.
+std::optional<LoadedTexture> CreateTextureFromImage(gfx::GfxDevice& device, const DecodedImage& image, std::string& error);
 
 // From a picture file on disk.
 std::optional<LoadedTexture> CreateTextureFromFile(gfx::GfxDevice& device, const std::string& path, std::string& error);

@@ -1,0 +1,52 @@
+#include "app/commands/daemon_command.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "app/desktop/daemon/config_paths.h"
+#include "app/desktop/daemon/daemon_lock.h"
+#include "app/desktop/daemon/wallpaper_daemon.h"
+#include "app/desktop/event_sources.h"
+#include "os/window/quit_signals.h"
+
+namespace {
+
+// The display the daemon plays on, as its lock names it: Wayland's when the session has one.
+std::string DisplayName() {
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "";
+}
+
+}  // namespace
+
+int RunDaemon(const DaemonOptions& options, std::ostream& err) {
+    os::window::InstallQuitSignals();
+    std::optional<std::filesystem::path> config;
+    if (!options.config.empty()) config = options.config;
+    if (!config) config = DefaultConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!config) {
+        err << "lumoraplay: there is no config to read: HOME is unset; name one with --config\n";
+        return 1;
+    }
+    const std::string display = DisplayName();
+    if (display.empty()) {
+        err << "lumoraplay: there is no display to play on: neither WAYLAND_DISPLAY nor DISPLAY is set\n";
+        return 1;
+    }
+    std::string error;
+    const std::optional<DaemonLock> lock = DaemonLock::Take(display, error);
+    if (!lock) {
+        err << "lumoraplay: " << error << '\n';
+        return 1;
+    }
+    EventSources sources;
+    WallpaperDaemon daemon(*config, options.verbose, sources, err);
+    if (!daemon.Start()) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
+    for (;;) {
+        const int status = RunWallpaperLoop(daemon, daemon.FramesPerSecond(), options.verbose ? &err : nullptr, &sources);
+        if (!daemon.TakeRestart()) return status;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A scene document read, parsed and its pictures decoded on a worker thread while the frame
+// thread draws on: what a playlist's next document goes through before the frame thread puts it
+// on show (the device's objects are made there, on the thread whose context is current).
+
+#include <future>
+#include <optional>
+#include <string>
+
+#include "document/texture_cache.h"
+#include "scene/scene_document.h"
+
+struct LoadedDocument {
+    std::string path;
+    std::optional<SceneDocument> document;  // none: it could not be read, and `error` says why
+    DecodedPictures pictures;               // the document's embedded pictures, decoded
+    std::string error;
+};
+
+class DocumentLoad {
+public:
+    // Starts reading `path` at once.
+    explicit DocumentLoad(std::string path);
+
+    const std::string& Path() const { return path_; }
+    // True once the worker has finished; never waits.
+    bool Ready() const;
+    // The document (after Ready); waits for the worker when it is not.
+    LoadedDocument Take();
+
+private:
+    std::string path_;
+    std::future<LoadedDocument> result_;
+};
