@@ -1,9 +1,11 @@
 #include "app/commands/daemon_command.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "app/desktop/daemon/config_paths.h"
+#include "app/desktop/daemon/control_service.h"
 #include "app/desktop/daemon/daemon_lock.h"
 #include "app/desktop/daemon/wallpaper_daemon.h"
 #include "app/desktop/event_sources.h"
@@ -18,6 +20,24 @@ std::string DisplayName() {
         if (value != nullptr && *value != '\0') return value;
     }
     return "";
+}
+
+// The daemon's control on the session bus, dispatched whenever the bus has something for it.
+// Without a session bus, or with its name taken, the daemon plays on uncontrolled and says why.
+std::unique_ptr<ControlService> StartControl(WallpaperDaemon& daemon, EventSources& sources, std::ostream& err) {
+    std::string error;
+    std::unique_ptr<ControlService> control = ControlService::Start(daemon, "", error);
+    if (!control) {
+        err << "lumoraplay: no control on the session bus: " << error << '\n';
+        return nullptr;
+    }
+    sources.Add(control->Fd(), [service = control.get(), &sources, &err] {
+        std::string lost;
+        if (service->Dispatch(lost)) return;
+        err << "lumoraplay: the session bus has gone (" << lost << "); the daemon plays on uncontrolled\n";
+        sources.Remove(service->Fd());
+    });
+    return control;
 }
 
 }  // namespace
@@ -45,6 +65,7 @@ int RunDaemon(const DaemonOptions& options, std::ostream& err) {
     EventSources sources;
     WallpaperDaemon daemon(*config, options.verbose, sources, err);
     if (!daemon.Start()) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
+    const std::unique_ptr<ControlService> control = StartControl(daemon, sources, err);
     for (;;) {
         const int status = RunWallpaperLoop(daemon, daemon.FramesPerSecond(), options.verbose ? &err : nullptr, &sources);
         if (!daemon.TakeRestart()) return status;
