@@ -2,7 +2,7 @@
 // RandR monitors, a private session bus, and the config in a private XDG_CONFIG_HOME: the left
 // monitor plays a green scene that fades out slowly (so a screenshot tells whether it moves), the right
 // one a playlist of a red and a blue document with an interval long enough never to pass. Each
-// command is seen on the screen (by region) or in `ctl status --json`; once the daemon has gone,
+// command is seen on the screen (by region), in `ctl status --json` or in the sound; once the daemon has gone,
 // ctl says there is none.
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 
 #include "platform/files/file_io.h"
 #include "support/colour_samples.h"
+#include "support/disk_audio.h"
 #include "support/frame_log.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
@@ -121,6 +122,7 @@ protected:
         environment.insert(environment.end(), bus.begin(), bus.end());
         environment.push_back({"XDG_CONFIG_HOME", directory_ / "xdg"});
         environment.push_back({"XDG_RUNTIME_DIR", directory_.Path()});
+        environment.insert(environment.end(), audio_.begin(), audio_.end());
         return environment;
     }
 
@@ -175,6 +177,7 @@ protected:
     TemporaryDirectory directory_;
     const std::string log_ = directory_ / "daemon.log";
     std::unique_ptr<RunningProgram> daemon_;
+    Environment audio_;  // how the daemon plays sound, besides the X server's silence
 };
 
 // Each command, then what `ctl status --json` says after it; the left monitor keeps its scene.
@@ -266,6 +269,34 @@ TEST_F(DaemonControlOnX11, ReloadAppliesTheEditedFile) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("config.toml:1:7: fps: "), std::string::npos) << refused.err;
     EXPECT_TRUE(Shows(kLeft, kWhite, "the last good config's scene"));
+}
+
+// The daemon's sound goes to a file, so that a test hears it.
+class DaemonControlHeard : public DaemonControlOnX11 {
+protected:
+    DaemonControlHeard() { audio_ = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", captured_}}; }
+
+    const std::string captured_ = directory_ / "audio.raw";
+};
+
+// Muted, the daemon stays silent also on the monitors it makes afresh (here every one, as the
+// edit turns the sound on); unmuted, they are heard.
+TEST_F(DaemonControlHeard, MutingHoldsForMonitorsMadeLater) {
+    const std::string loud = Scene("loud-blue");
+    Write(loud, PictureWithMusicBytes({MusicItem(SineWav(60.0, 440.0, 22050, 0.9))}, {.fadeIn = 0, .colour = kBlue}));
+    ASSERT_EQ(Ctl({"mute"}).status, 0);
+    std::string rules = Rules(loud);
+    rules.replace(rules.find("silent = true"), 13, "silent = false");
+    WriteConfig(rules);
+    ASSERT_EQ(Ctl({"reload"}).status, 0);
+    ASSERT_TRUE(Shows(kLeft, kBlue, "the scene with music"));
+    LetFramesPass();
+    EXPECT_LT(RecentPeak(captured_, 0.5), 32767 / 20) << "muted, yet heard";
+    const std::optional<json> status = Status();
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["muted"], true);
+    ASSERT_EQ(Ctl({"mute", "off"}).status, 0);
+    EXPECT_TRUE(PollUntilTrue([&] { return RecentPeak(captured_, 0.3) > 32767 / 2; }, {.deadline = 10s})) << "unmuted, not heard";
 }
 
 TEST_F(DaemonControlOnX11, PlayerctlPausesSkipsAndNamesTheScene) {
