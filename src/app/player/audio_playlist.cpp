@@ -29,10 +29,10 @@ std::optional<std::string> EmbeddedAudioFileName(std::u16string_view storedPath)
 }
 
 AudioPlaylist::AudioPlaylist(const AudioOptions& options, std::ostream& diagnostics)
-    : diagnostics_(diagnostics), userVolume_(std::clamp(options.volumePercent, 0, 100)) {
+    : diagnostics_(diagnostics), userVolume_(std::clamp(options.volumePercent, 0, 100)), muted_(options.muted) {
     if (options.silent) return;
     std::string error;
-    player_ = AudioPlayer::Open(userVolume_ / 100.0, error);
+    player_ = AudioPlayer::Open(muted_ ? 0.0 : userVolume_ / 100.0, error);
     if (!player_) Report("no music: " + error);
 }
 

@@ -36,6 +36,7 @@
 struct AudioOptions {
     bool silent = false;      // --silent: no audio at all
     int volumePercent = 100;  // --volume N, 0..100: a linear gain on every level the document sets
+    bool muted = false;       // starts muted, as a controller of the daemon asked
 };
 
 // Whether an item plays the file its stored path names: when that is a regular file on disk. Its

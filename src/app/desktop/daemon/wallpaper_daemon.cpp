@@ -60,7 +60,7 @@ bool WallpaperDaemon::Start() {
 void WallpaperDaemon::ApplySettings() {
     const GlobalSettings& settings = config_.settings;
     options_.framesPerSecond = settings.framesPerSecond;
-    options_.audio = {.silent = settings.silent, .volumePercent = settings.volumePercent};
+    options_.audio = {.silent = settings.silent, .volumePercent = settings.volumePercent, .muted = muted_};
     options_.scaling = settings.scaling;
     options_.pauseWhenCovered = settings.pauseWhenCovered;
     options_.verbose = verbose_;
@@ -338,6 +338,7 @@ bool WallpaperDaemon::SetMuted(bool muted, std::string&) {
         if (view->music) view->music->SetMuted(muted);
     }
     muted_ = muted;
+    options_.audio.muted = muted;  // and the views made later
     Changed();
     return true;
 }
