@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/desktop/drawn_frame_report.h"
+#include "app/desktop/idle_governor.h"
 #include "app/player/frame_pacer.h"
 #include "os/window/quit_signals.h"
 
@@ -23,9 +24,10 @@ bool DrawViews(const std::vector<WallpaperView*>& views) {
     return drawn;
 }
 
-// The scenes stand still while every view is hidden, and move again once one is not.
-void PauseWhenAllHidden(const std::vector<WallpaperView*>& views) {
-    const bool allHidden = std::all_of(views.begin(), views.end(), [](const WallpaperView* view) { return view->hidden; });
+// The scenes stand still while every view is hidden or `paused`, and move again once neither holds.
+void PauseWhenAllHidden(const std::vector<WallpaperView*>& views, bool paused) {
+    const bool allHidden =
+        paused || std::all_of(views.begin(), views.end(), [](const WallpaperView* view) { return view->hidden; });
     for (WallpaperView* view : views) {
         if (view->player->Paused() == allHidden) continue;
         view->MakeCurrent();
@@ -35,17 +37,20 @@ void PauseWhenAllHidden(const std::vector<WallpaperView*>& views) {
 
 }  // namespace
 
-int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose) {
+int RunWallpaperLoop(WallpaperDesktop& desktop, IdleGovernor& idle, std::ostream* verbose) {
+    double framesPerSecond = idle.FramesPerSecond();
     FramePacer pacer(framesPerSecond);
     DrawnFrameReport report(verbose);
     while (!os::window::QuitSignalled()) {
         const WallpaperDesktop::Next next = desktop.Follow();
         if (next != WallpaperDesktop::Next::Draw) return next == WallpaperDesktop::Next::End ? 0 : 1;
         const std::vector<WallpaperView*> views = desktop.Views();
-        const bool drawn = DrawViews(views);
-        PauseWhenAllHidden(views);
+        idle.Follow(views);
+        if (idle.FramesPerSecond() != framesPerSecond) pacer = FramePacer(framesPerSecond = idle.FramesPerSecond());
+        PauseWhenAllHidden(views, idle.Paused());
+        const bool drawn = !idle.Paused() && DrawViews(views);
         if (!drawn) {
-            desktop.Wait(kIdleWait);
+            desktop.Wait(kIdleWait, idle.Fds());
             pacer.Restart();
             continue;
         }

@@ -9,7 +9,10 @@
 // There is one music, kept by the first view and driven by its player; the other players are
 // silent.
 
+#include <poll.h>
+
 #include <chrono>
+#include <span>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "app/player/player.h"
+
+class IdleGovernor;
 
 // One player drawing one surface. Its window is made current before it goes, so that its
 // device releases its own objects.
@@ -47,8 +52,8 @@ public:
     // Follows the desktop since the last turn (views added, removed, hidden, shown or resized)
     // and pumps the players' own events; End or Fail stops the loop.
     virtual Next Follow() = 0;
-    // Sleeps until the desktop has news or `timeout` passes.
-    virtual void Wait(std::chrono::milliseconds timeout) = 0;
+    // Sleeps until the desktop or one of `also` has news or `timeout` passes.
+    virtual void Wait(std::chrono::milliseconds timeout, std::span<const pollfd> also) = 0;
     // The views, in the order they draw in.
     virtual std::vector<WallpaperView*> Views() = 0;
 };
@@ -62,8 +67,9 @@ std::vector<WallpaperView*> ViewsOf(const std::vector<std::unique_ptr<View>>& vi
 }
 
 // Runs the loop until a quit signal or End (0) or Fail (1); with `verbose`, says there how many
-// frames it has drawn (drawn_frame_report.h).
-int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose);
+// frames it has drawn (drawn_frame_report.h). `idle` stands the views still, lightens them and
+// quietens their music as its rules say, at its frame rate.
+int RunWallpaperLoop(WallpaperDesktop& desktop, IdleGovernor& idle, std::ostream* verbose);
 
 // Drops the views `gone` picks (each view's monitor named by `monitorOf`); the music of one that
 // goes plays on from where it is in the first view that stays, said on `err` unless `quiet`. With

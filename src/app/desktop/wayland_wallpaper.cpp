@@ -10,6 +10,7 @@
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"
 #include "app/desktop/cover_policy.h"
+#include "app/desktop/idle_governor.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "os/window/quit_signals.h"
 #include "platform/text/shown_text.h"
@@ -117,7 +118,7 @@ public:
         }
     }
 
-    void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
+    void Wait(std::chrono::milliseconds timeout, std::span<const pollfd> also) override { desktop_->Wait(timeout, also); }
 
     std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
 
@@ -215,5 +216,6 @@ int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
     }
     WaylandWallpaper wallpaper(options, std::move(desktop), err);
     if (!wallpaper.Start()) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    return RunWallpaperLoop(wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
+    IdleGovernor idle = IdleGovernorFor(options, err);
+    return RunWallpaperLoop(wallpaper, idle, options.verbose ? &err : nullptr);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/desktop/cover_policy.h"
+#include "app/desktop/idle_governor.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"
@@ -129,7 +130,7 @@ public:
         return next;
     }
 
-    void Wait(std::chrono::milliseconds timeout) override { desktop_->Wait(timeout); }
+    void Wait(std::chrono::milliseconds timeout, std::span<const pollfd> also) override { desktop_->Wait(timeout, also); }
 
     std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
 
@@ -312,5 +313,6 @@ int RunX11Wallpaper(const WallpaperOptions& options, std::ostream& err) {
     }
     XWallpaper wallpaper(options, std::move(desktop), err);
     if (!wallpaper.Start(surfaces)) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    return RunWallpaperLoop(wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
+    IdleGovernor idle = IdleGovernorFor(options, err);
+    return RunWallpaperLoop(wallpaper, idle, options.verbose ? &err : nullptr);
 }

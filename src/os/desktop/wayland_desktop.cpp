@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 
+#include "os/desktop/descriptor_wait.h"
 #include "os/desktop/wayland_toplevels.h"
 #include "platform/text/shown_text.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client.h"
@@ -160,7 +161,7 @@ struct WaylandDesktop::State {
     }
 
     // Reads what the compositor sent, waiting up to `timeout` for it; notes a broken connection.
-    void Read(std::chrono::milliseconds timeout) {
+    void Read(std::chrono::milliseconds timeout, std::span<const pollfd> also = {}) {
         while (wl_display_prepare_read(display) != 0) {
             if (wl_display_dispatch_pending(display) < 0) {
                 lost = true;
@@ -172,8 +173,7 @@ struct WaylandDesktop::State {
             lost = true;
             return;
         }
-        pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(timeout.count())) > 0) {
+        if (WaitForDescriptors(wl_display_get_fd(display), also, timeout)) {
             if (wl_display_read_events(display) < 0) lost = true;
         } else {
             wl_display_cancel_read(display);
@@ -655,8 +655,8 @@ WaylandEvents WaylandDesktop::Poll() {
     return events;
 }
 
-void WaylandDesktop::Wait(std::chrono::milliseconds timeout) {
-    if (!state_->lost) state_->Read(timeout);
+void WaylandDesktop::Wait(std::chrono::milliseconds timeout, std::span<const pollfd> also) {
+    if (!state_->lost) state_->Read(timeout, also);
 }
 
 }  // namespace os::desktop

@@ -15,7 +15,10 @@
 // wants no new frame until that comes (a covered or switched-off output sends none). Where the
 // compositor offers the foreign-toplevel protocol, the other clients' windows are followed too.
 
+#include <poll.h>
+
 #include <chrono>
+#include <span>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,7 +89,7 @@ public:
     // Dispatches what the compositor sent: configures, frame callbacks, outputs.
     WaylandEvents Poll();
     // Sleeps until the compositor sends something or `timeout` passes.
-    void Wait(std::chrono::milliseconds timeout);
+    void Wait(std::chrono::milliseconds timeout, std::span<const pollfd> also = {});
 
 private:
     struct State;

@@ -11,7 +11,10 @@
 // ends it (errors naming a watched window are reported as that window lost), and a connection
 // that breaks (the server went away) ends it with one line on standard error and status 1.
 
+#include <poll.h>
+
 #include <chrono>
+#include <span>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -118,7 +121,7 @@ public:
 
     DesktopEvents Poll();
     // Sleeps until something arrives from the server or `timeout` passes.
-    void Wait(std::chrono::milliseconds timeout) const;
+    void Wait(std::chrono::milliseconds timeout, std::span<const pollfd> also = {}) const;
 
 private:
     struct State;

@@ -16,6 +16,7 @@
 #include <set>
 #include <utility>
 
+#include "os/desktop/descriptor_wait.h"
 #include "os/desktop/x_client_tracker.h"
 #include "os/desktop/x_desktop.h"
 #include "platform/text/shown_text.h"
@@ -307,10 +308,9 @@ DesktopEvents XDesktop::Poll() {
     return events;
 }
 
-void XDesktop::Wait(std::chrono::milliseconds timeout) const {
+void XDesktop::Wait(std::chrono::milliseconds timeout, std::span<const pollfd> also) const {
     if (XPending(state_->display) > 0) return;
-    pollfd connection{ConnectionNumber(state_->display), POLLIN, 0};
-    poll(&connection, 1, static_cast<int>(timeout.count()));
+    WaitForDescriptors(ConnectionNumber(state_->display), also, timeout);
 }
 
 std::optional<std::string> DaemonWindow() {
