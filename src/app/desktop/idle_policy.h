@@ -12,6 +12,8 @@
 // scale), or nothing.
 enum class BatteryRule : std::uint8_t { Pause, Reduce, Ignore };
 
+inline constexpr BatteryRule kBatteryRules[] = {BatteryRule::Pause, BatteryRule::Reduce, BatteryRule::Ignore};
+
 std::optional<BatteryRule> ParseBatteryRule(std::string_view text);  // "pause", "reduce", "ignore"
 const char* BatteryRuleName(BatteryRule rule);
 
@@ -23,6 +25,8 @@ struct IdleRules {
     bool pauseWhenLocked = true;     // locked or idle-blanked (not for the screensaver, which runs then)
     bool fadeForOtherPlayers = true;  // the music fades out while another player plays
     bool mute = false;                // no sound from any output
+
+    bool operator==(const IdleRules&) const = default;
 };
 
 // What the watchers know; what they cannot know stays false.
