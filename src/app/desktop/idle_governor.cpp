@@ -28,8 +28,10 @@ AudioPlaylist* MusicOf(const std::vector<WallpaperView*>& views) {
 IdleGovernor IdleGovernorFor(const WallpaperOptions& options, std::ostream& err) {
     IdleRules rules = options.idle;
     if (options.screensaver) rules.pauseWhenLocked = false;  // it runs while the screen is locked
+    if (options.audio.silent) rules.fadeForOtherPlayers = false;  // no music to fade
     const IdleBase base{options.framesPerSecond, options.renderScale, options.audio.volumePercent};
-    return IdleGovernor(rules, base, options.verbose ? &err : nullptr, options.quiet ? nullptr : &err);
+    std::ostream* verbose = options.verbose ? &err : nullptr;
+    return IdleGovernor(rules, base, verbose, verbose);
 }
 
 IdleGovernor::IdleGovernor(const IdleRules& rules, IdleBase base, std::ostream* verbose, std::ostream* notes)

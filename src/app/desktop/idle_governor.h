@@ -51,6 +51,6 @@ private:
     bool reportFirstFrame_ = false;            // drawing again: the next turn tells the scene's clock
 };
 
-// The governor of a wallpaper with these options: their rules and settings; verbose as they say,
-// the rules that are off said on `err` unless quiet.
+// The governor of a wallpaper with these options: their rules and settings; with --verbose, each
+// change and each rule that is off said on `err` (a machine without a battery is no news).
 IdleGovernor IdleGovernorFor(const WallpaperOptions& options, std::ostream& err);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +26,7 @@ const Destination kBusDaemon{"org.freedesktop.DBus", "/org/freedesktop/DBus", "o
 constexpr const char* kMprisPrefix = "org.mpris.MediaPlayer2.";
 constexpr const char* kOwnMprisName = "org.mpris.MediaPlayer2.lumoraplay";
 constexpr const char* kMprisPath = "/org/mpris/MediaPlayer2";
+constexpr int kMostRoundsATurn = 4;
 
 std::string ChangesOf(const std::string& service, const std::string& path) {
     return "type='signal',sender='" + service + "',path='" + path +
@@ -189,6 +191,21 @@ std::vector<pollfd> IdleWatch::Fds() const {
 
 bool IdleWatch::Follow() {
     const IdleState before = state_;
+    // A read's reply may come after signals, which the next dispatch takes: until none is left,
+    // so that the wait that follows sees every message still to come on the descriptors. A
+    // service that never stops announcing changes is followed a few rounds a turn, no more.
+    for (int round = 0; round < kMostRoundsATurn && DispatchBoth(); ++round) {
+        for (const auto& source : sources_) {
+            if (!source->stale) continue;
+            source->stale = false;
+            source->read(*this);
+        }
+    }
+    state_.idle = sessionIdle_ || screenSaverActive_;
+    return state_ != before;
+}
+
+bool IdleWatch::DispatchBoth() {
     for (std::unique_ptr<Connection>* bus : {&system_, &session_}) {
         std::string error;
         if (*bus && !(*bus)->Dispatch(error)) {
@@ -198,11 +215,5 @@ bool IdleWatch::Follow() {
             bus->reset();
         }
     }
-    for (const auto& source : sources_) {
-        if (!source->stale) continue;
-        source->stale = false;
-        source->read(*this);
-    }
-    state_.idle = sessionIdle_ || screenSaverActive_;
-    return state_ != before;
+    return std::any_of(sources_.begin(), sources_.end(), [](const std::unique_ptr<Source>& source) { return source->stale; });
 }

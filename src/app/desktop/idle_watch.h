@@ -46,6 +46,8 @@ private:
     void StartSystem(const IdleRules& rules);
     void StartSession(const IdleRules& rules);
     void Note(const std::string& line);
+    // Takes what has arrived on both buses; true when a source is stale since.
+    bool DispatchBoth();
 
     std::ostream* notes_;
     std::unique_ptr<os::bus::Connection> system_;
