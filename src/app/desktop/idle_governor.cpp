@@ -1,8 +1,10 @@
 #include "app/desktop/idle_governor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <iomanip>
+#include <cstdio>
+#include <string>
 
 #include "app/desktop/wallpaper_loop.h"
 #include "app/desktop/wallpaper_options.h"
@@ -11,9 +13,11 @@ namespace {
 
 constexpr double kFadeSeconds = 1.5;  // from full to silent, or back
 
-// The scene's clock in seconds: the first view's frame time.
-double SceneClock(const std::vector<WallpaperView*>& views) {
-    return views.empty() ? 0.0 : views.front()->player->Context().time;
+// "scene clock 12.345 s": the first view's frame time, without touching the stream's format.
+std::string SceneClock(const std::vector<WallpaperView*>& views) {
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), "scene clock %.3f s", views.empty() ? 0.0 : views.front()->player->Context().time);
+    return text.data();
 }
 
 AudioPlaylist* MusicOf(const std::vector<WallpaperView*>& views) {
@@ -47,8 +51,7 @@ double IdleGovernor::FramesPerSecond() const {
 
 void IdleGovernor::Follow(const std::vector<WallpaperView*>& views) {
     if (reportFirstFrame_ && verbose_ != nullptr) {
-        *verbose_ << "lumoraplay: drawing again; scene clock " << std::fixed << std::setprecision(3) << SceneClock(views)
-                  << " s\n";
+        *verbose_ << "lumoraplay: drawing again; " << SceneClock(views) << '\n';
     }
     reportFirstFrame_ = false;
     watch_.Follow();
@@ -64,8 +67,7 @@ void IdleGovernor::Say(const IdleVerdict& before, const std::vector<WallpaperVie
     std::ostream& out = *verbose_;
     if (verdict_.pauseReason != before.pauseReason) {
         if (!verdict_.pauseReason.empty()) {
-            out << "lumoraplay: paused: " << verdict_.pauseReason << "; scene clock " << std::fixed << std::setprecision(3)
-                << SceneClock(views) << " s\n";
+            out << "lumoraplay: paused: " << verdict_.pauseReason << "; " << SceneClock(views) << '\n';
         } else {
             reportFirstFrame_ = true;
         }

@@ -1,7 +1,5 @@
 #include "app/desktop/idle_watch.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
