@@ -159,13 +159,20 @@ void IdleWatch::StartSession(const IdleRules& rules) {
     }
     Connection& bus = *session_;
     if (rules.pauseWhenLocked) {
-        Source& source = AddSource(false, [](IdleWatch& watch) {
-            os::bus::Error ignored;  // no screensaver service: nothing blanks through it
-            std::optional<Message> reply = watch.session_->Call(kScreenSaver, "GetActive", {}, ignored);
-            bool active = false;
-            watch.screenSaverActive_ = reply && reply->Read(active) && active;
-        });
-        Watch(bus, "type='signal',interface='org.freedesktop.ScreenSaver',member='ActiveChanged'", source);
+        os::bus::Error ignored;  // no screensaver service: nothing blanks through it
+        std::optional<Message> reply = bus.Call(kScreenSaver, "GetActive", {}, ignored);
+        bool active = false;
+        screenSaverActive_ = reply && reply->Read(active) && active;
+        // The signal carries the new state: no read again.
+        std::string matchError;
+        const bool follows = bus.Match(
+            "type='signal',interface='org.freedesktop.ScreenSaver',member='ActiveChanged'",
+            [this](Message& signal) {
+                bool now = false;
+                if (signal.Read(now)) screenSaverActive_ = now;
+            },
+            matchError);
+        if (!follows) Note("cannot follow the screensaver: " + matchError);
     }
     if (rules.fadeForOtherPlayers) {
         Source& source = AddSource(false, [](IdleWatch& watch) {

@@ -192,6 +192,26 @@ TEST_F(IdleRulesRender, EachRulePausesUntilItLetsGo) {
     }
 }
 
+// The session bus's screensaver interface blanks the screen by its ActiveChanged signal.
+TEST_F(IdleRulesRender, TheScreensaverInterfaceBlanks) {
+    const std::unique_ptr<BusMock> saver =
+        Mock(session_, {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"},
+             "org.freedesktop.ScreenSaver");
+    ASSERT_TRUE(saver->Call("/org/freedesktop/ScreenSaver", "org.freedesktop.DBus.Mock.AddMethod",
+                            {"org.freedesktop.ScreenSaver", "GetActive", "", "b", "ret = False"}));
+    Start({"--silent"}, ForPlayer());
+    ASSERT_TRUE(DrawsOn(log_)) << LogText(log_);
+    const auto activate = [&](const char* active) {
+        return saver->Call("/org/freedesktop/ScreenSaver", "org.freedesktop.DBus.Mock.EmitSignal",
+                           {"org.freedesktop.ScreenSaver", "ActiveChanged", "b", std::string("[<") + active + ">]"});
+    };
+    ASSERT_TRUE(activate("true"));
+    EXPECT_TRUE(Says("paused: the screen is blanked"));
+    EXPECT_TRUE(StopsDrawing(log_));
+    ASSERT_TRUE(activate("false"));
+    EXPECT_TRUE(DrawsOn(log_));
+}
+
 // With a threshold, on battery pauses only below it; "reduce" draws on, lighter.
 TEST_F(IdleRulesRender, BatteryThresholdAndReduce) {
     StartSystemServices();
