@@ -1,10 +1,15 @@
 #include "support/frame_log.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
+#include "support/screen_poll.h"
+
 namespace test_support {
+
+using namespace std::chrono_literals;
 
 std::unique_ptr<RunningProgram> StartLogged(const std::string& program, const std::vector<std::string>& arguments,
                                             const Environment& environment, const std::string& log) {
@@ -28,6 +33,28 @@ DrawnFrames LastDrawnFrames(const std::string& log) {
         if (std::regex_match(text, match, line)) last = {std::stoull(match[1]), std::stod(match[2])};
     }
     return last;
+}
+
+::testing::AssertionResult DrawsOn(const std::string& log) {
+    const DrawnFrames before = LastDrawnFrames(log);
+    const auto seen = PollUntil([&] { return LastDrawnFrames(log); }, [&](const DrawnFrames& now) { return now.frames > before.frames; });
+    if (seen) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no frame after the " << before.frames << " drawn in " << before.seconds << " s";
+}
+
+::testing::AssertionResult StopsDrawing(const std::string& log) {
+    DrawnFrames last = LastDrawnFrames(log);
+    auto since = std::chrono::steady_clock::now();
+    const bool still = PollUntilTrue([&] {
+        const DrawnFrames now = LastDrawnFrames(log);
+        if (!(now == last)) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - since >= 3s;
+    });
+    if (still) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "still drawing: " << last.frames << " frames in " << last.seconds << " s";
 }
 
 }  // namespace test_support

@@ -3,6 +3,8 @@
 // it plays, and the frame counts it says there ("lumoraplay: N frames drawn in S s"): tests count
 // frames drawn rather than time or processor use, which a loaded machine changes.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,5 +30,11 @@ std::string LogText(const std::string& log);
 
 // The last frame count in `log`; zero frames when it has said none yet.
 DrawnFrames LastDrawnFrames(const std::string& log);
+
+// Whether the frame count in `log` grows: at least one new frame before the deadline.
+::testing::AssertionResult DrawsOn(const std::string& log);
+// Whether the frame count in `log` comes to stand still for three seconds, three times as long as
+// a drawing player goes between counts. A failure says how far it got.
+::testing::AssertionResult StopsDrawing(const std::string& log);
 
 }  // namespace test_support

@@ -34,6 +34,19 @@ std::string FormatNumber(double value) {
     return text.str();
 }
 
+// The idle rules' options that differ from their defaults.
+void AddIdleArguments(const IdleRules& rules, std::vector<std::string>& command) {
+    const IdleRules defaults;
+    if (rules.onBattery != defaults.onBattery) command.insert(command.end(), {"--on-battery", BatteryRuleName(rules.onBattery)});
+    if (rules.batteryBelowPercent != defaults.batteryBelowPercent) {
+        command.insert(command.end(), {"--battery-below", FormatNumber(rules.batteryBelowPercent)});
+    }
+    if (!rules.pauseInPowerSaver) command.push_back("--no-pause-in-power-saver");
+    if (!rules.pauseWhenLocked) command.push_back("--no-pause-when-locked");
+    if (!rules.fadeForOtherPlayers) command.push_back("--no-fade-for-other-players");
+    if (rules.mute) command.push_back("--mute");
+}
+
 // This program as the wallpaper, with the options it was given.
 std::vector<std::string> WallpaperCommand(const WallpaperOptions& options, const std::string& document) {
     std::vector<std::string> command = {platform::ExecutablePath(), "wallpaper", "--quiet"};
@@ -52,6 +65,7 @@ std::vector<std::string> WallpaperCommand(const WallpaperOptions& options, const
         command.insert(command.end(), {"--covered-by", CoveringWindowsName(options.cover.coveredBy)});
     }
     if (options.cover.anyMonitor) command.push_back("--any-monitor");
+    AddIdleArguments(options.idle, command);
     if (options.audio.silent) command.push_back("--silent");
     command.insert(command.end(), {"--volume", std::to_string(options.audio.volumePercent)});
     if (!document.empty()) command.push_back(document);

@@ -9,6 +9,7 @@
 #include "app/desktop/daemon/daemon_lock.h"
 #include "app/desktop/daemon/wallpaper_daemon.h"
 #include "app/desktop/event_sources.h"
+#include "app/desktop/idle_governor.h"
 #include "os/window/quit_signals.h"
 
 namespace {
@@ -67,7 +68,8 @@ int RunDaemon(const DaemonOptions& options, std::ostream& err) {
     if (!daemon.Start()) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
     const std::unique_ptr<ControlService> control = StartControl(daemon, sources, err);
     for (;;) {
-        const int status = RunWallpaperLoop(daemon, daemon.FramesPerSecond(), options.verbose ? &err : nullptr, &sources);
+        IdleGovernor idle = IdleGovernorFor(daemon.Options(), err);
+        const int status = RunWallpaperLoop(daemon, idle, options.verbose ? &err : nullptr, &sources);
         if (!daemon.TakeRestart()) return status;
     }
 }

@@ -85,6 +85,28 @@ void AddRenderScaleOption(CLI::App& command, double& renderScale) {
         ->check(FiniteRange(kRenderScaleRange));
 }
 
+// The idle rules' options: power and sound for every window command that plays on its own, the
+// session's lock and blanking where the screen is not locked already (`sessionRules`).
+void AddIdleOptions(CLI::App& command, std::string& onBattery, IdleRules& rules, bool sessionRules) {
+    command
+        .add_option("--on-battery", onBattery,
+                    "pause, reduce or ignore: on battery, stand still, draw at most 10 fps at half scale, or go on (default pause)")
+        ->check([](const std::string& text) { return ParseBatteryRule(text) ? std::string() : "expected pause, reduce or ignore, not " + text; },
+                "RULE");
+    command.add_option("--battery-below", rules.batteryBelowPercent,
+                       "The battery rule holds only while the charge is below this percentage (default 100: always)")
+        ->check(FiniteRange(kBatteryPercentRange));
+    command.add_flag("--pause-in-power-saver,!--no-pause-in-power-saver", rules.pauseInPowerSaver,
+                     "Stand still while the power-saver profile is on (default on)");
+    if (sessionRules) {
+        command.add_flag("--pause-when-locked,!--no-pause-when-locked", rules.pauseWhenLocked,
+                         "Stand still while the session is locked or the screen blanked (default on)");
+    }
+    command.add_flag("--fade-for-other-players,!--no-fade-for-other-players", rules.fadeForOtherPlayers,
+                     "Fade the music out while another media player plays (default on)");
+    command.add_flag("--mute", rules.mute, "No sound from any monitor's music");
+}
+
 struct PlayArguments {
     std::string document;
     std::string window;
@@ -145,6 +167,7 @@ struct WallpaperArguments {
     std::string scaling;  // empty: each layer's own
     std::string coveredBy = CoveringWindowsName(CoverRule().coveredBy);
     std::string layer = "background";
+    std::string onBattery = BatteryRuleName(IdleRules().onBattery);
     bool installAutostart = false;
     WallpaperOptions options;
 };
@@ -180,6 +203,7 @@ CLI::App* AddWallpaperCommand(CLI::App& app, WallpaperArguments& arguments) {
                         "maximised counts both)")
         ->check(CoveringWindowsCheck());
     command->add_flag("--any-monitor", options.cover.anyMonitor, "One monitor covered pauses every monitor");
+    AddIdleOptions(*command, arguments.onBattery, options.idle, true);
     command->add_flag("--silent", options.audio.silent, "Play no sound at all");
     command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(VolumeRange());
     command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
@@ -196,6 +220,7 @@ WallpaperOptions Finish(WallpaperArguments& arguments) {
     if (!arguments.scaling.empty()) arguments.options.scaling = ParsePictureScaling(arguments.scaling);
     arguments.options.cover.coveredBy = ParseCoveringWindows(arguments.coveredBy).value_or(CoveringWindows::FullScreen);
     arguments.options.layer = ParseLayer(arguments.layer).value_or(os::desktop::WaylandLayer::Background);
+    arguments.options.idle.onBattery = ParseBatteryRule(arguments.onBattery).value_or(BatteryRule::Pause);
     return arguments.options;
 }
 
@@ -213,6 +238,7 @@ WallpaperOptions WallpaperFrom(const PlayOptions& play) {
 struct ScreensaverArguments {
     std::string document;
     std::string windowId;
+    std::string onBattery = BatteryRuleName(IdleRules().onBattery);
     WallpaperOptions options;
 };
 
@@ -231,6 +257,7 @@ CLI::App* AddScreensaverCommand(CLI::App& app, ScreensaverArguments& arguments) 
     command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
         ->check(FiniteRange(kFramesPerSecondRange));
     AddRenderScaleOption(*command, options.renderScale);
+    AddIdleOptions(*command, arguments.onBattery, options.idle, false);
     command->add_flag("--silent", options.audio.silent, "Play no sound at all");
     command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(VolumeRange());
     command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
@@ -241,6 +268,7 @@ WallpaperOptions Finish(ScreensaverArguments& arguments) {
     if (!arguments.document.empty()) arguments.options.document = arguments.document;
     if (!arguments.windowId.empty()) arguments.options.windowId = ParseWindowId(arguments.windowId);
     arguments.options.screensaver = true;
+    arguments.options.idle.onBattery = ParseBatteryRule(arguments.onBattery).value_or(BatteryRule::Pause);
     return arguments.options;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/desktop/drawn_frame_report.h"
+#include "app/desktop/idle_governor.h"
 #include "app/player/frame_pacer.h"
 #include "os/window/quit_signals.h"
 
@@ -23,10 +24,11 @@ bool DrawViews(const std::vector<WallpaperView*>& views) {
     return drawn;
 }
 
-// The scenes stand still while every view is hidden, and move again once one is not; a view held
-// by a controller stands still until it lets go.
-void PauseWhenAllHidden(const std::vector<WallpaperView*>& views) {
-    const bool allHidden = std::all_of(views.begin(), views.end(), [](const WallpaperView* view) { return view->hidden; });
+// The scenes stand still while every view is hidden or `paused`, and move again once neither
+// holds; a view held by a controller stands still until it lets go.
+void PauseWhenAllHidden(const std::vector<WallpaperView*>& views, bool paused) {
+    const bool allHidden =
+        paused || std::all_of(views.begin(), views.end(), [](const WallpaperView* view) { return view->hidden; });
     for (WallpaperView* view : views) {
         const bool still = allHidden || view->held;
         if (view->player->Paused() == still) continue;
@@ -35,19 +37,44 @@ void PauseWhenAllHidden(const std::vector<WallpaperView*>& views) {
     }
 }
 
+// The governor's buses among the sources while the loop runs: Follow reads their news at the next
+// turn, so a readable bus only has to wake the loop.
+class IdleBusSources {
+public:
+    IdleBusSources(EventSources& sources, const IdleGovernor& idle) : sources_(sources) {
+        for (const pollfd& bus : idle.Fds()) {
+            sources_.Add(bus.fd, [] {});
+            fds_.push_back(bus.fd);
+        }
+    }
+    ~IdleBusSources() {
+        for (const int fd : fds_) sources_.Remove(fd);
+    }
+    IdleBusSources(const IdleBusSources&) = delete;
+    IdleBusSources& operator=(const IdleBusSources&) = delete;
+
+private:
+    EventSources& sources_;
+    std::vector<int> fds_;
+};
+
 }  // namespace
 
-int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose, EventSources* sources) {
+int RunWallpaperLoop(WallpaperDesktop& desktop, IdleGovernor& idle, std::ostream* verbose, EventSources* sources) {
+    double framesPerSecond = idle.FramesPerSecond();
     FramePacer pacer(framesPerSecond);
     DrawnFrameReport report(verbose);
     EventSources none;
     EventSources& others = sources != nullptr ? *sources : none;
+    const IdleBusSources buses(others, idle);
     while (!os::window::QuitSignalled()) {
         const WallpaperDesktop::Next next = desktop.Follow();
         if (next != WallpaperDesktop::Next::Draw) return next == WallpaperDesktop::Next::End ? 0 : 1;
         const std::vector<WallpaperView*> views = desktop.Views();
-        const bool drawn = DrawViews(views);
-        PauseWhenAllHidden(views);
+        idle.Follow(views);
+        if (idle.FramesPerSecond() != framesPerSecond) pacer = FramePacer(framesPerSecond = idle.FramesPerSecond());
+        PauseWhenAllHidden(views, idle.Paused());
+        const bool drawn = !idle.Paused() && DrawViews(views);
         if (!drawn) {
             desktop.Wait(kIdleWait, others.Watched());
             others.RunReady();

@@ -10,7 +10,10 @@
 // silent. Other event sources (event_sources.h) are waited on with the desktop and the frame
 // slots, and their callbacks run between two frames.
 
+#include <poll.h>
+
 #include <chrono>
+#include <span>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +24,8 @@
 
 #include "app/desktop/event_sources.h"
 #include "app/player/player.h"
+
+class IdleGovernor;
 
 // One player drawing one surface. Its window is made current before it goes, so that its
 // device releases its own objects.
@@ -73,8 +78,10 @@ std::vector<WallpaperView*> ViewsOf(const std::vector<std::unique_ptr<View>>& vi
 }
 
 // Runs the loop until a quit signal or End (0) or Fail (1); with `verbose`, says there how many
-// frames it has drawn (drawn_frame_report.h). `sources`, when given, are waited on as well.
-int RunWallpaperLoop(WallpaperDesktop& desktop, double framesPerSecond, std::ostream* verbose,
+// frames it has drawn (drawn_frame_report.h). `idle` stands the views still, lightens them and
+// quietens their music as its rules say, at its frame rate; its buses and `sources`, when given,
+// are waited on beside the desktop.
+int RunWallpaperLoop(WallpaperDesktop& desktop, IdleGovernor& idle, std::ostream* verbose,
                      EventSources* sources = nullptr);
 
 // Drops the views `gone` picks (each view's monitor named by `monitorOf`); the music of one that

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/desktop/cover_policy.h"
+#include "app/desktop/idle_policy.h"
 #include "app/player/audio_playlist.h"
 #include "app/player/render_scale.h"
 #include "os/desktop/wayland_desktop.h"
@@ -33,6 +34,7 @@ struct WallpaperOptions {
     CoverRule cover;
     AudioOptions audio;
     bool quiet = false;
+    IdleRules idle;  // when power, the session and other players pause it or quieten it
     // Full-screen windows above every other window instead of background ones, which end the
     // player at the first key, click or real pointer movement.
     bool screensaver = false;
@@ -54,6 +56,7 @@ struct NumberRange {
 };
 inline constexpr NumberRange kFramesPerSecondRange{0.0, 1000.0};  // a cap; 0 renders, then sleeps 10 ms
 inline constexpr NumberRange kVolumePercentRange{0.0, 100.0};     // whole numbers
+inline constexpr NumberRange kBatteryPercentRange{1.0, 100.0};
 inline constexpr NumberRange kRenderScaleRange{kSmallestRenderScale, kLargestRenderScale};
 
 inline constexpr PictureScaling kPictureScalings[] = {PictureScaling::Stretch, PictureScaling::Fit, PictureScaling::Fill};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/desktop/cover_policy.h"
+#include "app/desktop/idle_governor.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"
@@ -337,5 +338,6 @@ std::unique_ptr<WallpaperDesktop> StartX11Wallpaper(const WallpaperOptions& opti
 int RunX11Wallpaper(const WallpaperOptions& options, std::ostream& err) {
     const std::unique_ptr<WallpaperDesktop> wallpaper = StartX11Wallpaper(options, err);
     if (!wallpaper) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    return RunWallpaperLoop(*wallpaper, options.framesPerSecond, options.verbose ? &err : nullptr);
+    IdleGovernor idle = IdleGovernorFor(options, err);
+    return RunWallpaperLoop(*wallpaper, idle, options.verbose ? &err : nullptr);
 }

@@ -23,6 +23,26 @@ Error Taken(sd_bus_error& error, int failed) {
 
 }  // namespace
 
+// One match rule's handler and the slot that keeps the rule on the bus.
+struct Connection::Subscription {
+    std::function<void(Message&)> handler;
+    sd_bus_slot* slot = nullptr;
+    ~Subscription() { sd_bus_slot_unref(slot); }
+
+    static int Deliver(sd_bus_message* message, void* userdata, sd_bus_error*) {
+        Message received(message);
+        static_cast<Subscription*>(userdata)->handler(received);
+        return 0;
+    }
+};
+
+Connection::Connection(sd_bus* bus, std::string name) : bus_(bus), name_(std::move(name)) {}
+
+Connection::~Connection() {
+    subscriptions_.clear();  // their slots go before the bus
+    sd_bus_flush_close_unref(bus_);
+}
+
 std::string ErrnoText(int negativeErrno) { return std::strerror(-negativeErrno); }
 
 std::unique_ptr<Connection> Connection::Open(const std::string& address, std::string& error) {
@@ -38,10 +58,30 @@ std::unique_ptr<Connection> Connection::Open(const std::string& address, std::st
         error = (address.empty() ? std::string("the session bus") : address) + ": " + ErrnoText(failed);
         return nullptr;
     }
-    return std::unique_ptr<Connection>(new Connection(bus));
+    return std::unique_ptr<Connection>(new Connection(bus, address.empty() ? "the session bus" : address));
 }
 
-Connection::~Connection() { sd_bus_flush_close_unref(bus_); }
+std::unique_ptr<Connection> Connection::OpenSystem(std::string& error) {
+    sd_bus* bus = nullptr;
+    if (const int failed = sd_bus_open_system(&bus); failed < 0) {
+        sd_bus_unref(bus);
+        error = "the system bus: " + ErrnoText(failed);
+        return nullptr;
+    }
+    return std::unique_ptr<Connection>(new Connection(bus, "the system bus"));
+}
+
+bool Connection::Match(const std::string& rule, std::function<void(Message&)> handler, std::string& error) {
+    auto subscription = std::make_unique<Subscription>();
+    subscription->handler = std::move(handler);
+    const int failed = sd_bus_add_match(bus_, &subscription->slot, rule.c_str(), &Subscription::Deliver, subscription.get());
+    if (failed < 0) {
+        error = name_ + ": " + ErrnoText(failed);
+        return false;
+    }
+    subscriptions_.push_back(std::move(subscription));
+    return true;
+}
 
 int Connection::Fd() const { return sd_bus_get_fd(bus_); }
 
@@ -55,7 +95,7 @@ bool Connection::Dispatch(std::string& error) {
         const int handled = sd_bus_process(bus_, nullptr);
         if (handled == 0) return true;
         if (handled < 0) {
-            error = "the session bus: " + ErrnoText(handled);
+            error = name_ + ": " + ErrnoText(handled);
             return false;
         }
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "os/bus/bus_message.h"
 
@@ -37,6 +38,8 @@ public:
     // The session bus of this process's environment (DBUS_SESSION_BUS_ADDRESS), or the bus at
     // `address` when it is not empty. Nothing, with the reason in `error`, when it cannot connect.
     static std::unique_ptr<Connection> Open(const std::string& address, std::string& error);
+    // The system bus (DBUS_SYSTEM_BUS_ADDRESS, or the system's own).
+    static std::unique_ptr<Connection> OpenSystem(std::string& error);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -58,10 +61,18 @@ public:
     // A property's value, entered: the caller reads it with the property's signature.
     std::optional<Message> Property(const Destination& of, const std::string& name, const char* signature, Error& error);
 
+    // Calls `handler` with each message the match rule `rule` picks ("type='signal',..."), from
+    // Dispatch, for as long as the connection lives; false (with the reason) when the bus refuses.
+    bool Match(const std::string& rule, std::function<void(Message&)> handler, std::string& error);
+
 private:
-    explicit Connection(sd_bus* bus) : bus_(bus) {}
+    Connection(sd_bus* bus, std::string name);
+
+    struct Subscription;
 
     sd_bus* bus_ = nullptr;
+    std::string name_;  // for messages: "the session bus", "the system bus"
+    std::vector<std::unique_ptr<Subscription>> subscriptions_;
 };
 
 // The text for a negative errno from sd-bus.

@@ -51,9 +51,13 @@ Message& Message::operator=(Message other) {
     return *this;
 }
 
-bool Message::Read(std::string& value) {
+bool Message::Read(std::string& value) { return ReadText(SD_BUS_TYPE_STRING, value); }
+
+bool Message::ReadObjectPath(std::string& path) { return ReadText(SD_BUS_TYPE_OBJECT_PATH, path); }
+
+bool Message::ReadText(char type, std::string& value) {
     const char* text = nullptr;
-    if (sd_bus_message_read_basic(message_, SD_BUS_TYPE_STRING, &text) <= 0) return false;
+    if (sd_bus_message_read_basic(message_, type, &text) <= 0) return false;
     value = text;
     return true;
 }

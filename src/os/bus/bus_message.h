@@ -33,6 +33,7 @@ public:
     bool Read(std::int64_t& value);
     bool Read(double& value);
     bool Read(bool& value);
+    bool ReadObjectPath(std::string& path);
     // Enters the next array ('a'), structure ('r'), dictionary entry ('e') or variant ('v') of
     // these contents; false at the end of an array.
     bool Enter(char type, const char* contents);
@@ -51,6 +52,7 @@ public:
 
 private:
     Message& Keep(int result);
+    bool ReadText(char type, std::string& value);
 
     sd_bus_message* message_ = nullptr;
     int failure_ = 0;

@@ -18,6 +18,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <span>
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -14,6 +14,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <span>
 #include <cstdint>
 #include <memory>
 #include <optional>

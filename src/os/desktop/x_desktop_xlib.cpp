@@ -16,9 +16,9 @@
 #include <set>
 #include <utility>
 
+#include "os/desktop/connection_wait.h"
 #include "os/desktop/x_client_tracker.h"
 #include "os/desktop/x_desktop.h"
-#include "os/desktop/connection_wait.h"
 #include "platform/text/shown_text.h"
 
 namespace os::desktop {

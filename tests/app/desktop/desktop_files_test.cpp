@@ -166,14 +166,14 @@ TEST(WallpaperAutostart, WritesTheUsersEntry) {
     const ProgramResult written = RunProgram(
         LUMORAPLAY_BINARY,
         {"wallpaper", "--install-autostart", "--output", "HDMI-1", "--scaling", "fill", "--layer", "bottom", "--fps", "20",
-         "--render-scale", "0.5", "--covered-by", "maximised", "--any-monitor", (folder / "garden.scene").string()},
+         "--render-scale", "0.5", "--covered-by", "maximised", "--any-monitor", "--on-battery", "reduce", "--mute", (folder / "garden.scene").string()},
         environment);
     ASSERT_EQ(written.status, 0) << written.err;
     const std::string path = home / "config/autostart/lumoraplay-wallpaper.desktop";
     EXPECT_EQ(written.out, path + "\n");
     const std::string entry = ReadText(path);
     EXPECT_NE(entry.find(R"("wallpaper" "--quiet" "--output" "HDMI-1" "--scaling" "fill" "--layer" "bottom" "--fps" "20" )"
-                         R"("--render-scale" "0.5" "--covered-by" "maximised" "--any-monitor")"),
+                         R"("--render-scale" "0.5" "--covered-by" "maximised" "--any-monitor" "--on-battery" "reduce" "--mute")"),
               std::string::npos)
         << entry;
     EXPECT_NE(entry.find(R"(/my \\$cenes \\"100%%\\"/garden.scene")"), std::string::npos) << entry;

@@ -355,31 +355,6 @@ TEST_F(WallpaperRender, RefusesWhatItCannotDrawInto) {
     }
 }
 
-// Whether the frame count in `log` grows: at least one new frame before the deadline.
-::testing::AssertionResult DrawsOn(const std::string& log) {
-    const DrawnFrames before = LastDrawnFrames(log);
-    const auto seen = PollUntil([&] { return LastDrawnFrames(log); }, [&](const DrawnFrames& now) { return now.frames > before.frames; });
-    if (seen) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no frame after the " << before.frames << " drawn in " << before.seconds << " s";
-}
-
-// Whether the frame count in `log` comes to stand still for three seconds, three times as long as
-// a drawing player goes between counts. A failure says how far it got.
-::testing::AssertionResult StopsDrawing(const std::string& log) {
-    DrawnFrames last = LastDrawnFrames(log);
-    auto since = std::chrono::steady_clock::now();
-    const bool still = PollUntilTrue([&] {
-        const DrawnFrames now = LastDrawnFrames(log);
-        if (!(now == last)) {
-            last = now;
-            since = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - since >= 3s;
-    });
-    if (still) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "still drawing: " << last.frames << " frames in " << last.seconds << " s";
-}
-
 // Covered by a full-screen window, the wallpaper stops drawing and its music stands still;
 // uncovered it draws and plays again. With --no-pause it draws and plays on regardless.
 TEST_F(WallpaperRender, CoveredWallpaperStandsStill) {

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTopKeys[] = {"fps",        "render_scale", "volume", "silent",   "scaling",
-                                         "pause_when_covered", "covered_by", "any_monitor", "output", "playlist"};
+                                         "pause_when_covered", "covered_by", "any_monitor", "on_battery",
+                                         "battery_below", "pause_in_power_saver", "pause_when_locked",
+                                         "fade_for_other_players", "mute", "output", "playlist"};
 constexpr std::string_view kOutputKeys[] = {"scene", "playlist"};
 constexpr std::string_view kPlaylistKeys[] = {"items", "interval", "order", "transition"};
 
@@ -167,6 +169,12 @@ private:
         Take(top, "pause_when_covered", {}, settings.pauseWhenCovered, &Reader::Boolean);
         Take(top, "covered_by", {}, settings.cover.coveredBy, &Reader::CoveredBy);
         Take(top, "any_monitor", {}, settings.cover.anyMonitor, &Reader::Boolean);
+        Take(top, "on_battery", {}, settings.idle.onBattery, &Reader::OnBattery);
+        Take(top, "battery_below", {}, settings.idle.batteryBelowPercent, &Reader::BatteryPercent);
+        Take(top, "pause_in_power_saver", {}, settings.idle.pauseInPowerSaver, &Reader::Boolean);
+        Take(top, "pause_when_locked", {}, settings.idle.pauseWhenLocked, &Reader::Boolean);
+        Take(top, "fade_for_other_players", {}, settings.idle.fadeForOtherPlayers, &Reader::Boolean);
+        Take(top, "mute", {}, settings.idle.mute, &Reader::Boolean);
     }
 
     void ReadPlaylists(const toml::node& node, DaemonConfig& config) {
@@ -333,6 +341,14 @@ private:
 
     std::optional<CoveringWindows> CoveredBy(const toml::node& node, const std::string& path) {
         return Word(node, path, kCoveringWindows, CoveringWindowsName);
+    }
+
+    std::optional<BatteryRule> OnBattery(const toml::node& node, const std::string& path) {
+        return Word(node, path, kBatteryRules, BatteryRuleName);
+    }
+
+    std::optional<double> BatteryPercent(const toml::node& node, const std::string& path) {
+        return Number(node, path, kBatteryPercentRange);
     }
 
     std::optional<PlaylistOrder> Order(const toml::node& node, const std::string& path) {

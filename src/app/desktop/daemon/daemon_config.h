@@ -30,6 +30,7 @@ struct GlobalSettings {
     bool pauseWhenCovered = WallpaperOptions().pauseWhenCovered;
     double renderScale = WallpaperOptions().renderScale;  // within kRenderScaleRange
     CoverRule cover;  // which windows cover a monitor, and whether one covered pauses them all
+    IdleRules idle;   // power, the session and other players: when every output stands still or quietens
 
     bool operator==(const GlobalSettings&) const = default;
 };

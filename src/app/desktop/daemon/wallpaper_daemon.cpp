@@ -62,7 +62,10 @@ void WallpaperDaemon::ApplySettings() {
     options_.framesPerSecond = settings.framesPerSecond;
     options_.audio = {.silent = settings.silent, .volumePercent = settings.volumePercent, .muted = muted_};
     options_.scaling = settings.scaling;
+    options_.renderScale = settings.renderScale;
     options_.pauseWhenCovered = settings.pauseWhenCovered;
+    options_.cover = settings.cover;
+    options_.idle = settings.idle;
     options_.verbose = verbose_;
 }
 

@@ -46,6 +46,8 @@ public:
     // err, when either fails.
     bool Start();
     double FramesPerSecond() const { return config_.settings.framesPerSecond; }
+    // What every output plays with now: the config's settings and the controllers' volume and mute.
+    const WallpaperOptions& Options() const { return options_; }
     // True once when the loop ended for a new frame-rate cap, not for good.
     bool TakeRestart() { return std::exchange(restart_, false); }
 

@@ -48,6 +48,12 @@ TEST(ConfigReader, GoodConfigsGiveTheirModel) {
         {"the ends of the ranges, a whole fps", "fps = 1000\nvolume = 100\nrender_scale = 0.25\n",
          WithSettings({1000.0, false, 100, std::nullopt, true, 0.25})},
         {"a whole render scale", "render_scale = 1\n", WithSettings({30.0, false, 100, std::nullopt, true, 1.0})},
+        {"the idle rules",
+         "on_battery = \"reduce\"\nbattery_below = 20\npause_in_power_saver = false\npause_when_locked = false\n"
+         "fade_for_other_players = false\nmute = true\n",
+         WithSettings({30.0, false, 100, std::nullopt, true, 1.0, {},
+                       {.onBattery = BatteryRule::Reduce, .batteryBelowPercent = 20.0, .pauseInPowerSaver = false,
+                        .pauseWhenLocked = false, .fadeForOtherPlayers = false, .mute = true}})},
         {"outputs and a playlist, paths from home, the file's folder or as written",
          R"([output."HDMI-1"]
 scene = "~/Scenes/harbour.scene"
@@ -137,6 +143,10 @@ TEST(ConfigReader, BadConfigsNameEveryErrorWithItsPlaceAndKey) {
          {"c.toml:1:16: render_scale: expected a number from 0.25 to 1, not 0.2",
           "c.toml:2:1: \"render-scale\": unknown key; did you mean \"render_scale\"?"}},
         {"render_scale = \"half\"\n", {"c.toml:1:16: render_scale: expected a number from 0.25 to 1, not \"half\""}},
+        {"on_battery = \"pasue\"\nbattery_below = 0\nmute = 1\n",
+         {"c.toml:1:14: on_battery: expected \"pause\", \"reduce\" or \"ignore\", not \"pasue\"; did you mean \"pause\"?",
+          "c.toml:2:17: battery_below: expected a number from 1 to 100, not 0",
+          "c.toml:3:8: mute: expected true or false, not 1"}},
         {"[output.\"HDMI-1\"]\nplaylist = \"nite\"\n[playlist.night]\nitems = [\"/a\"]\n",
          {"c.toml:2:12: output.\"HDMI-1\".playlist: no playlist named \"nite\"; did you mean \"night\"?"}},
         {"[output.\"HDMI-1\"]\nplaylist = \"weekend\"\n", {"c.toml:2:12: output.\"HDMI-1\".playlist: no playlist named \"weekend\""}},
