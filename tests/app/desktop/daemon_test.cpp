@@ -288,7 +288,7 @@ TEST(DaemonStart, RefusesAConfigThatDoesNotRead) {
 }
 
 // Each output its own rule, and one added while it plays the "*" rule.
-TEST(DaemonOnWayland, EachOutputShowsItsOwnSceneAndALaterOneTheAnyRule) {
+TEST(WaylandDaemon, EachOutputShowsItsOwnSceneAndALaterOneTheAnyRule) {
     WaylandCompositor sway;
     ASSERT_TRUE(sway.Ready()) << "sway and grim must be installed (./test installs them): " << sway.Error();
     const std::string second = sway.CreateOutput();
