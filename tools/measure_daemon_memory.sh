@@ -21,23 +21,8 @@ player="$(readlink -f "${1:-build/lumoraplay}")"
 document="$(readlink -f "${2:-build/demo.scene}")"
 switches="${3:-200}"
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {
-    for _ in $(seq 600); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    echo "measure_daemon_memory: gave up waiting for: $*" >&2
-    exit 1
-}
+wait_tries=600  # a document loads within a minute
+source "$(dirname "${BASH_SOURCE[0]}")/measure_support.sh"
 
 display=":$((200 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &

@@ -30,24 +30,7 @@ seconds="${3:-10}"
 document=()
 [[ -n "${4:-}" ]] && document=("$4")
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Polls a command until it succeeds, for up to 30 s.
-wait_for() {
-    for _ in $(seq 300); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    echo "measure_wallpaper_cpu: gave up waiting for: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/measure_support.sh"
 
 # The processor time the process has used, in clock ticks (user and system time).
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }

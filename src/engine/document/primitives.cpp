@@ -1,5 +1,7 @@
 #include "document/primitives.h"
 
+#include "platform/text/utf8_sequence.h"
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -35,15 +37,6 @@ void AppendUtf16(WideString& out, char32_t c) {
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Length of a UTF-8 sequence from its lead byte; 0 for a byte that cannot lead.
-int SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 }  // namespace
 
 std::string ToUtf8(std::u16string_view text) {
@@ -68,7 +61,7 @@ WideString FromUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = SequenceLength(lead);
+        const int length = platform::Utf8SequenceLength(lead);
         if (length == 0 || i + length > text.size()) {
             AppendUtf16(out, kReplacement);
             ++i;

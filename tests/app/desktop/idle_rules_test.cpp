@@ -19,6 +19,7 @@
 #include "support/screen_poll.h"
 #include "support/session_bus.h"
 #include "support/temporary_directory.h"
+#include "support/test_files.h"
 #include "support/x_server.h"
 
 namespace {
@@ -259,13 +260,7 @@ TEST_F(IdleRulesRender, SleepLeavesNoLeapInTheScenesClock) {
 // The music fades out while another player plays (not our own) and comes back when it stops;
 // --mute silences it throughout.
 TEST_F(IdleRulesRender, MusicFadesUnderAnotherPlayer) {
-    SceneDocument scene = MakePictureDocument({{.fadeIn = 0}});
-    auto music = std::make_shared<AudioItem>();
-    music->file.path = u"tone.wav";
-    music->file.content = MakeByteBlock(SineWav(60.0));
-    scene.slideShow->audioItems.push_back(music);
-    std::string error;
-    ASSERT_TRUE(platform::WriteWholeFile(document_, SaveSceneDocument(scene), error)) << error;
+    WriteTestFile(document_, PictureWithMusicBytes({MusicItem(SineWav(60.0), u"tone.wav")}, {.fadeIn = 0}));
     const std::string captured = directory_ / "music.raw";
     const Environment environment = ForPlayer({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", captured}});
     const auto loud = [&] { return RecentPeak(captured, 0.3) > 32767 / 4; };

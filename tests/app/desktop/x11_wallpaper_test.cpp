@@ -28,6 +28,7 @@
 #include "support/scene_fixtures.h"
 #include "support/screen_poll.h"
 #include "support/temporary_directory.h"
+#include "support/test_files.h"
 #include "support/x_client.h"
 #include "support/x_server.h"
 
@@ -97,13 +98,7 @@ protected:
 
     // The document gets a minute of loud music; the environment plays it into `captured`.
     Environment WithMusic(const std::string& captured) {
-        SceneDocument scene = MakePictureDocument({{.fadeIn = 0}});
-        auto music = std::make_shared<AudioItem>();
-        music->file.path = u"tone.wav";
-        music->file.content = MakeByteBlock(SineWav(60.0));
-        scene.slideShow->audioItems.push_back(music);
-        std::string error;
-        EXPECT_TRUE(platform::WriteWholeFile(document_, SaveSceneDocument(scene), error)) << error;
+        WriteTestFile(document_, PictureWithMusicBytes({MusicItem(SineWav(60.0), u"tone.wav")}, {.fadeIn = 0}));
         Environment environment = server_.ForPrograms();
         environment.push_back({"SDL_AUDIODRIVER", "disk"});
         environment.push_back({"SDL_DISKAUDIOFILE", captured});

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/text/utf8_sequence.h"
+
 namespace platform {
 
 namespace {
@@ -15,21 +17,12 @@ struct Piece {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// How many bytes the sequence that `lead` begins takes; 0 for a byte no valid sequence begins with.
-int SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 // The UTF-8 sequence at `at`, or the byte there on its own when it starts no valid sequence
 // (overlong forms, encoded surrogates and values above U+10FFFF are not valid).
 Piece NextPiece(std::string_view text, std::size_t& at) {
     constexpr std::array<char32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
     const auto lead = static_cast<unsigned char>(text[at]);
-    const int length = SequenceLength(lead);
+    const int length = platform::Utf8SequenceLength(lead);
     const Piece stray{lead, true};
     if (length == 0 || at + length > text.size()) {
         ++at;
