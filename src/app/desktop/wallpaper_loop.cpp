@@ -4,6 +4,7 @@
 
 #include "app/desktop/drawn_frame_report.h"
 #include "app/desktop/idle_governor.h"
+#include "app/desktop/wallpaper_options.h"
 #include "app/player/frame_pacer.h"
 #include "os/window/quit_signals.h"
 
@@ -87,3 +88,8 @@ int RunWallpaperLoop(WallpaperDesktop& desktop, IdleGovernor& idle, std::ostream
     return 0;
 }
 
+int PlayStartedWallpaper(std::unique_ptr<WallpaperDesktop> wallpaper, const WallpaperOptions& options, std::ostream& err) {
+    if (!wallpaper) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
+    IdleGovernor idle = IdleGovernorFor(options, err);
+    return RunWallpaperLoop(*wallpaper, idle, options.verbose ? &err : nullptr);
+}

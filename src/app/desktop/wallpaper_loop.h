@@ -13,7 +13,6 @@
 #include <poll.h>
 
 #include <chrono>
-#include <span>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +49,8 @@ struct WallpaperView {
 };
 
 // What the loop needs of a desktop.
+struct WallpaperOptions;
+
 class WallpaperDesktop {
 public:
     enum class Next : std::uint8_t { Draw, End, Fail };
@@ -83,6 +84,10 @@ std::vector<WallpaperView*> ViewsOf(const std::vector<std::unique_ptr<View>>& vi
 // are waited on beside the desktop.
 int RunWallpaperLoop(WallpaperDesktop& desktop, IdleGovernor& idle, std::ostream* verbose,
                      EventSources* sources = nullptr);
+
+// Plays a wallpaper that an X11 or Wayland desktop started (none: it could not start, and said
+// why) with the idle rules of `options`, until it ends; the command's exit status.
+int PlayStartedWallpaper(std::unique_ptr<WallpaperDesktop> wallpaper, const WallpaperOptions& options, std::ostream& err);
 
 // Drops the views `gone` picks (each view's monitor named by `monitorOf`); the music of one that
 // goes plays on from where it is in the first view that stays, said on `err` unless `quiet`. With

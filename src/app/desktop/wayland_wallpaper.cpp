@@ -10,9 +10,7 @@
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"
 #include "app/desktop/cover_policy.h"
-#include "app/desktop/idle_governor.h"
 #include "app/desktop/wallpaper_loop.h"
-#include "os/window/quit_signals.h"
 #include "platform/text/shown_text.h"
 
 using os::desktop::LayerWindow;
@@ -236,8 +234,5 @@ std::unique_ptr<WallpaperDesktop> StartWaylandWallpaper(const WallpaperOptions& 
 }
 
 int RunWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
-    const std::unique_ptr<WallpaperDesktop> wallpaper = StartWaylandWallpaper(options, err);
-    if (!wallpaper) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    IdleGovernor idle = IdleGovernorFor(options, err);
-    return RunWallpaperLoop(*wallpaper, idle, options.verbose ? &err : nullptr);
+    return PlayStartedWallpaper(StartWaylandWallpaper(options, err), options, err);
 }

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "app/desktop/cover_policy.h"
-#include "app/desktop/idle_governor.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "app/player/player.h"
 #include "app/player/startup_failure.h"
 #include "os/desktop/x_desktop.h"
-#include "os/window/quit_signals.h"
 #include "os/window/x11_window.h"
 #include "platform/text/shown_text.h"
 
@@ -336,8 +334,5 @@ std::unique_ptr<WallpaperDesktop> StartX11Wallpaper(const WallpaperOptions& opti
 }
 
 int RunX11Wallpaper(const WallpaperOptions& options, std::ostream& err) {
-    const std::unique_ptr<WallpaperDesktop> wallpaper = StartX11Wallpaper(options, err);
-    if (!wallpaper) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
-    IdleGovernor idle = IdleGovernorFor(options, err);
-    return RunWallpaperLoop(*wallpaper, idle, options.verbose ? &err : nullptr);
+    return PlayStartedWallpaper(StartX11Wallpaper(options, err), options, err);
 }
