@@ -66,6 +66,11 @@ const FolderRule kRules[] = {
     {"app/export", {"app/player", "os/**", "engine/**"}},
     {"app/desktop", {"app/player", "os/**", "engine/**"}},
     {"app/desktop/daemon", {"app/desktop", "app/player", "os/**", "engine/**"}},
+    // The settings app, its own executable: the scene preview at its base, then the scene editor.
+    {"app/settings/preview", {"app/player", "os/**", "engine/**"}},
+    {"app/settings/editor", {"app/settings/preview", "app/player", "os/**", "engine/**"}},
+    {"app/settings",
+     {"app/settings/editor", "app/settings/preview", "app/desktop/**", "app/player", "os/**", "engine/**"}},
     {"app/commands", {"app/**", "os/**", "engine/**"}},
 };
 
