@@ -33,7 +33,7 @@ IdleGovernor IdleGovernorFor(const WallpaperOptions& options, std::ostream& err)
     IdleRules rules = options.idle;
     if (options.screensaver) rules.pauseWhenLocked = false;  // it runs while the screen is locked
     if (options.audio.silent) rules.fadeForOtherPlayers = false;  // no music to fade
-    const IdleBase base{options.framesPerSecond, options.renderScale, options.audio.volumePercent};
+    const IdleBase base{options.framesPerSecond, options.renderScale};
     std::ostream* verbose = options.verbose ? &err : nullptr;
     return IdleGovernor(rules, base, verbose, verbose);
 }
@@ -58,6 +58,7 @@ void IdleGovernor::Follow(const std::vector<WallpaperView*>& views) {
     const IdleVerdict before = verdict_;
     verdict_ = DecideIdle(rules_, watch_.State());
     if (verdict_ != before) Say(before, views);
+    for (WallpaperView* view : views) view->idleRule = verdict_.pauseReason;
     if (views != scaledViews_ || verdict_.reduce != before.reduce) ApplyScale(views, verdict_.reduce != before.reduce);
     StepMusic(views);
 }
@@ -106,5 +107,5 @@ void IdleGovernor::StepMusic(const std::vector<WallpaperView*>& views) {
     if (musicLevel_ == verdict_.musicLevel) return;
     musicLevel_ = musicLevel_ < verdict_.musicLevel ? std::min(verdict_.musicLevel, musicLevel_ + step)
                                                     : std::max(verdict_.musicLevel, musicLevel_ - step);
-    music->SetUserVolume(static_cast<int>(std::lround(base_.volumePercent * musicLevel_)));
+    music->SetQuietLevel(musicLevel_);
 }

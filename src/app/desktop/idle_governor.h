@@ -18,7 +18,6 @@ struct WallpaperView;
 struct IdleBase {
     double framesPerSecond = 30.0;
     double renderScale = 1.0;
-    int volumePercent = 100;
 };
 
 struct WallpaperOptions;

@@ -36,6 +36,7 @@ struct WallpaperView {
     bool hidden = false;   // not drawn, and its scene may stand still: covered, unmapped, unseen
     bool waiting = false;  // not drawn this turn: its compositor has not asked for the next frame
     bool held = false;     // its scene and music stand still, as a controller asked
+    std::string idleRule;  // the idle rule that stands it still ("on battery"); empty: none does
 
     WallpaperView() = default;
     WallpaperView(const WallpaperView&) = delete;

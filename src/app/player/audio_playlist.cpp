@@ -32,17 +32,24 @@ AudioPlaylist::AudioPlaylist(const AudioOptions& options, std::ostream& diagnost
     : diagnostics_(diagnostics), userVolume_(std::clamp(options.volumePercent, 0, 100)), muted_(options.muted) {
     if (options.silent) return;
     std::string error;
-    player_ = AudioPlayer::Open(muted_ ? 0.0 : userVolume_ / 100.0, error);
+    player_ = AudioPlayer::Open(UserGain(), error);
     if (!player_) Report("no music: " + error);
 }
 
+double AudioPlaylist::UserGain() const { return muted_ ? 0.0 : userVolume_ / 100.0 * quietLevel_; }
+
 void AudioPlaylist::SetUserVolume(int percent) {
     userVolume_ = std::clamp(percent, 0, 100);
-    if (player_) player_->SetUserGain(muted_ ? 0.0 : userVolume_ / 100.0);
+    if (player_) player_->SetUserGain(UserGain());
 }
 
 void AudioPlaylist::SetMuted(bool muted) {
     muted_ = muted;
+    SetUserVolume(userVolume_);
+}
+
+void AudioPlaylist::SetQuietLevel(double level) {
+    quietLevel_ = std::clamp(level, 0.0, 1.0);
     SetUserVolume(userVolume_);
 }
 

@@ -81,6 +81,8 @@ public:
     int UserVolume() const { return userVolume_; }
     void SetMuted(bool muted);
     bool Muted() const { return muted_; }
+    // A gain from 0 to 1 under the user's volume, for fades that must leave that volume as set.
+    void SetQuietLevel(double level);
     // Pauses or resumes the track where it is.
     void SetPaused(bool paused);
     // One pending audio event code; nothing when none is pending or there is no player.
@@ -95,6 +97,7 @@ public:
 
 private:
     std::optional<std::string> WriteEmbedded(std::string_view name, const FileData& file);
+    double UserGain() const;
     void Report(const std::string& problem);
 
     std::ostream& diagnostics_;
@@ -106,4 +109,5 @@ private:
     std::size_t filesWritten_ = 0;            // numbers the written files
     int userVolume_ = 100;                    // percent
     bool muted_ = false;
+    double quietLevel_ = 1.0;                 // 0 to 1
 };

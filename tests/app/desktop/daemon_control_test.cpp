@@ -258,11 +258,20 @@ TEST_F(DaemonControlOnX11, SetShowsAnotherDocumentOnThatMonitor) {
 // The edit is applied by `ctl reload` alone (the folder's watch does not see it); an edit with an
 // error is refused with where it is, and what plays stays.
 TEST_F(DaemonControlOnX11, ReloadAppliesTheEditedFile) {
+    ASSERT_EQ(Ctl({"volume", "40"}).status, 0);
     WriteConfig(Rules(Scene("white")));
     const ProgramResult reload = Ctl({"reload"});
     ASSERT_EQ(reload.status, 0) << reload.err;
     EXPECT_TRUE(Shows(kLeft, kWhite, "the edited config's scene"));
     EXPECT_TRUE(Shows(kRight, kRed, "the playlist's red still"));
+    std::optional<json> status = Status();
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["volume"], 40) << "an edit that leaves the volume keeps the controller's";
+    WriteConfig("volume = 70\n" + Rules(Scene("white")));
+    ASSERT_EQ(Ctl({"reload"}).status, 0);
+    status = Status();
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["volume"], 70) << "the file's new volume replaces the controller's";
 
     WriteConfig("fps = \"fast\"\n" + Rules(Scene("blue")));
     const ProgramResult refused = Ctl({"reload"});

@@ -3,16 +3,20 @@
 // power profiles played by dbusmock) and a private session bus (another media player): it stands
 // still while a rule holds and draws again when it lets go, goes on after sleep without a leap of
 // its scene's clock, fades its music under another player, and plays on, saying so, when the
-// services are not there.
+// services are not there; `lumoraplay daemon`'s status names the rule that holds.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "app/desktop/idle_policy.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
 #include "support/bus_mock.h"
+#include "support/program_run.h"
 #include "support/disk_audio.h"
 #include "support/frame_log.h"
 #include "support/scene_fixtures.h"
@@ -191,6 +195,34 @@ TEST_F(IdleRulesRender, EachRulePausesUntilItLetsGo) {
         ASSERT_TRUE(set(test.off));
         EXPECT_TRUE(DrawsOn(log_)) << "after the rule let go";
     }
+}
+
+// The daemon's status names the rule that stands its outputs still, and says playing once it lets go.
+TEST_F(IdleRulesRender, DaemonStatusNamesTheRuleThatHolds) {
+    StartSystemServices();
+    const std::filesystem::path config = directory_ / "xdg/lumoraplay/config.toml";
+    std::filesystem::create_directories(config.parent_path());
+    const std::string text = "silent = true\n[output.\"*\"]\nscene = \"" + document_ + "\"\n";
+    std::string error;
+    ASSERT_TRUE(platform::WriteWholeFile(config, std::vector<std::uint8_t>(text.begin(), text.end()), error)) << error;
+    const Environment environment =
+        ForPlayer({{"XDG_CONFIG_HOME", directory_ / "xdg"}, {"XDG_RUNTIME_DIR", directory_.Path()}});
+    player_ = StartLogged(LUMORAPLAY_BINARY, {"daemon", "--verbose"}, environment, log_);
+    ASSERT_TRUE(DrawsOn(log_)) << LogText(log_);
+    const auto state = [&] {
+        const ProgramResult result = RunProgram(LUMORAPLAY_BINARY, {"ctl", "status", "--json"}, environment, std::chrono::seconds(20));
+        const nlohmann::json status = nlohmann::json::parse(result.out, nullptr, false);
+        if (status.is_discarded() || !status.contains("outputs") || status["outputs"].empty()) return std::string();
+        return status["outputs"][0]["state"].get<std::string>();
+    };
+    const auto onBattery = [&](const char* value) {
+        return upower_->Call(kUPowerPath, kUpdate, {"org.freedesktop.UPower", std::string("{'OnBattery': <") + value + ">}"});
+    };
+    EXPECT_EQ(PollUntil(state, [](const std::string& seen) { return seen == "playing"; }).last, "playing");
+    ASSERT_TRUE(onBattery("true"));
+    EXPECT_EQ(PollUntil(state, [](const std::string& seen) { return seen != "playing"; }).last, "paused: on battery");
+    ASSERT_TRUE(onBattery("false"));
+    EXPECT_EQ(PollUntil(state, [](const std::string& seen) { return seen == "playing"; }).last, "playing");
 }
 
 // The session bus's screensaver interface blanks the screen by its ActiveChanged signal.

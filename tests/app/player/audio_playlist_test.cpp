@@ -229,6 +229,21 @@ TEST_F(AudioPlaylistPlaybackTest, UserVolumeScalesTheDocumentsLevels) {
     EXPECT_EQ(playlist->MixerVolume(), 32);
 }
 
+// A fade works under the user's volume: a volume set during it is the one the fade returns to.
+TEST_F(AudioPlaylistPlaybackTest, QuietLevelLeavesTheUserVolumeAsSet) {
+    auto playlist = Playlist(100);
+    playlist->SetVolume(kVolumeFull);
+    playlist->SetQuietLevel(0.5);
+    EXPECT_EQ(playlist->MixerVolume(), 64);
+    playlist->SetUserVolume(50);
+    EXPECT_EQ(playlist->MixerVolume(), 32);
+    playlist->SetQuietLevel(1.0);
+    EXPECT_EQ(playlist->UserVolume(), 50);
+    EXPECT_EQ(playlist->MixerVolume(), 64);
+    playlist->SetQuietLevel(0.0);
+    EXPECT_EQ(playlist->MixerVolume(), 0);
+}
+
 TEST_F(AudioPlaylistPlaybackTest, TrackThatIsNotAudioStaysSilentAndThePlayerRuns) {
     auto playlist = Playlist();
     const auto noise = MusicItem({'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'}, u"C:\\Music\\noise.wav");

@@ -26,7 +26,7 @@ void AppendOutputs(Message& value, const std::vector<OutputStatus>& outputs) {
             .Append(std::int32_t{output.playlistPosition})
             .Append(std::int32_t{output.playlistLength})
             .Append(output.paused != PauseReason::Playing)
-            .Append(PauseReasonText(output.paused))
+            .Append(StateText(output))
             .Close();
     }
     value.Close();

@@ -17,7 +17,9 @@
 // Why an output stands still; Playing when it does not.
 enum class PauseReason {
     Playing,
-    Asked,  // paused by a controller (ctl pause, the media keys)
+    Asked,     // paused by a controller (ctl pause, the media keys)
+    IdleRule,  // an idle rule holds (on battery, locked, asleep...): OutputStatus::rule says which
+    Covered,   // covered by other windows, or its compositor does not show it
 };
 
 // One output as its controllers see it.
@@ -28,6 +30,7 @@ struct OutputStatus {
     int playlistPosition = -1;  // 0-based index of `document` in the playlist's documents; -1: none
     int playlistLength = 0;     // documents the playlist has now
     PauseReason paused = PauseReason::Playing;
+    std::string rule;  // the idle rule that holds when paused is IdleRule: "on battery"
 
     bool operator==(const OutputStatus&) const = default;
 };
@@ -67,11 +70,14 @@ public:
     virtual void OnChange(std::function<void()> changed) = 0;
 };
 
-// The text `ctl status` and the log show for a reason: "playing", "paused".
-constexpr std::string_view PauseReasonText(PauseReason reason) {
-    switch (reason) {
+// The state `ctl status` and the log show: "playing", "paused", "paused: on battery",
+// "paused: covered".
+inline std::string StateText(const OutputStatus& output) {
+    switch (output.paused) {
         case PauseReason::Playing: return "playing";
         case PauseReason::Asked: return "paused";
+        case PauseReason::IdleRule: return "paused: " + output.rule;
+        case PauseReason::Covered: return "paused: covered";
     }
     return "paused";
 }

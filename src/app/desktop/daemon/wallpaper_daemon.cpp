@@ -21,6 +21,18 @@ std::string OutputList(const std::vector<WallpaperView*>& views) {
     return list.empty() ? "none" : list;
 }
 
+PauseReason PauseReasonOf(const WallpaperView& view) {
+    if (view.held) return PauseReason::Asked;
+    if (!view.idleRule.empty()) return PauseReason::IdleRule;
+    return view.hidden ? PauseReason::Covered : PauseReason::Playing;
+}
+
+// The settings but the volume, which a reload applies without remaking the outputs.
+GlobalSettings WithoutVolume(GlobalSettings settings) {
+    settings.volumePercent = 0;
+    return settings;
+}
+
 // Every error of a config that did not read, one located line each.
 std::string ErrorLines(const ConfigReading& reading) {
     std::string lines;
@@ -60,7 +72,7 @@ bool WallpaperDaemon::Start() {
 void WallpaperDaemon::ApplySettings() {
     const GlobalSettings& settings = config_.settings;
     options_.framesPerSecond = settings.framesPerSecond;
-    options_.audio = {.silent = settings.silent, .volumePercent = settings.volumePercent, .muted = muted_};
+    options_.audio = {.silent = settings.silent, .volumePercent = Volume(), .muted = muted_};
     options_.scaling = settings.scaling;
     options_.renderScale = settings.renderScale;
     options_.pauseWhenCovered = settings.pauseWhenCovered;
@@ -222,9 +234,13 @@ bool WallpaperDaemon::Reload(std::string& error) {
         err_ << "lumoraplay: " << configPath_.string() << " has errors; the last good config plays on:\n" << error << '\n';
         return false;
     }
-    const bool settingsChanged = reading.config->settings != config_.settings;
+    // A new volume in the file replaces the controllers' and is heard at once, without remaking.
+    const bool volumeChanged = reading.config->settings.volumePercent != config_.settings.volumePercent;
+    const bool settingsChanged = WithoutVolume(reading.config->settings) != WithoutVolume(config_.settings);
     const bool paceChanged = reading.config->settings.framesPerSecond != config_.settings.framesPerSecond;
     config_ = *reading.config;
+    if (volumeChanged) askedVolume_.reset();
+    if (volumeChanged && !settingsChanged) HearVolume(Volume());
     overrides_.clear();
     toldNothing_.clear();
     if (verbose_) err_ << "lumoraplay: read " << configPath_.string() << " again\n";
@@ -327,13 +343,19 @@ bool WallpaperDaemon::SetVolume(int percent, std::string& error) {
         error = "the volume is a whole number from 0 to 100, not " + std::to_string(percent);
         return false;
     }
+    askedVolume_ = percent;
+    HearVolume(percent);
+    return true;
+}
+
+int WallpaperDaemon::Volume() const { return askedVolume_.value_or(config_.settings.volumePercent); }
+
+void WallpaperDaemon::HearVolume(int percent) {
     for (WallpaperView* view : desktop_->Views()) {
         if (view->music) view->music->SetUserVolume(percent);
     }
-    config_.settings.volumePercent = percent;
-    options_.audio.volumePercent = percent;
+    options_.audio.volumePercent = percent;  // and the views made later
     Changed();
-    return true;
 }
 
 bool WallpaperDaemon::SetMuted(bool muted, std::string&) {
@@ -348,7 +370,7 @@ bool WallpaperDaemon::SetMuted(bool muted, std::string&) {
 
 DaemonStatus WallpaperDaemon::Status() const {
     DaemonStatus status;
-    status.volumePercent = config_.settings.volumePercent;
+    status.volumePercent = Volume();
     status.muted = muted_;
     for (const WallpaperView* view : desktop_->Views()) {
         OutputStatus output{.name = view->output};
@@ -359,7 +381,8 @@ DaemonStatus WallpaperDaemon::Status() const {
             output.playlistPosition = show.IsPlaylist() ? show.Position() : -1;
             output.playlistLength = show.IsPlaylist() ? static_cast<int>(show.Source().documents.size()) : 0;
         }
-        output.paused = view->held ? PauseReason::Asked : PauseReason::Playing;
+        output.paused = PauseReasonOf(*view);
+        if (output.paused == PauseReason::IdleRule) output.rule = view->idleRule;
         status.outputs.push_back(std::move(output));
     }
     return status;

@@ -13,7 +13,8 @@
 //     every error on the log;
 //   - the controls of DaemonControl, between two frames.
 //
-// Changing the global settings remakes every output; a new frame-rate cap ends the loop with
+// Changing the global settings remakes every output (but the volume, which is heard at once; a
+// controller's volume holds until the file changes its own); a new frame-rate cap ends the loop with
 // TakeRestart() so that the command runs it again at the new pace.
 
 #include <chrono>
@@ -85,6 +86,9 @@ private:
     std::optional<OutputSource> SourceFor(const std::string& output, std::vector<std::string>* skipped) const;
     bool ChangedOnReload(const std::string& output) const;
     void ApplySettings();
+    // The volume in force: the controllers' since the file last changed it, else the file's.
+    int Volume() const;
+    void HearVolume(int percent);
     // Starts again the outputs whose rule changed, in place where they keep a view.
     void ApplyRules();
     std::vector<std::string> ReloadInPlace();
@@ -117,5 +121,6 @@ private:
     HangupSignal hangup_;
     bool restart_ = false;
     bool muted_ = false;
+    std::optional<int> askedVolume_;  // SetVolume's, until the file's volume changes
     std::function<void()> changed_;
 };
