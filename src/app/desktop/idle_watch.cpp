@@ -31,6 +31,11 @@ std::string ChangesOf(const std::string& service, const std::string& path) {
            "',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged'";
 }
 
+// A service coming, going or changing hands on the bus.
+std::string OwnerChangesOf(const std::string& service) {
+    return "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" + service + "'";
+}
+
 template <class Value>
 std::optional<Value> ReadProperty(Connection& bus, const Destination& of, const std::string& name, const char* signature) {
     os::bus::Error error;
@@ -102,29 +107,29 @@ void IdleWatch::StartSystem(const IdleRules& rules) {
     }
     Connection& bus = *system_;
     if (rules.onBattery != BatteryRule::Ignore) {
-        if (ReadProperty<bool>(bus, kUPower, "OnBattery", "b")) {
-            Source& source = AddSource(true, [](IdleWatch& watch) {
-                watch.state_.onBattery = ReadProperty<bool>(*watch.system_, kUPower, "OnBattery", "b").value_or(false);
-                watch.state_.batteryPercent = ReadProperty<double>(*watch.system_, kDisplayDevice, "Percentage", "d");
-            });
-            Watch(bus, ChangesOf(kUPower.service, kUPower.path), source);
-            Watch(bus, ChangesOf(kDisplayDevice.service, kDisplayDevice.path), source);
-        } else {
-            Note("no UPower on the system bus: the battery rule is off");
-        }
+        Source& source = AddSource(true, [](IdleWatch& watch) {
+            watch.state_.onBattery = ReadProperty<bool>(*watch.system_, kUPower, "OnBattery", "b").value_or(false);
+            watch.state_.batteryPercent = ReadProperty<double>(*watch.system_, kDisplayDevice, "Percentage", "d");
+        });
+        Watch(bus, ChangesOf(kUPower.service, kUPower.path), source);
+        Watch(bus, ChangesOf(kDisplayDevice.service, kDisplayDevice.path), source);
+        Watch(bus, OwnerChangesOf(kUPower.service), source);
+        if (!ReadProperty<bool>(bus, kUPower, "OnBattery", "b")) Note("no UPower on the system bus: the battery rule is off until it starts");
     }
     if (rules.pauseInPowerSaver) {
+        // Either name, whichever the machine has, now or once it starts.
+        Source& source = AddSource(true, [](IdleWatch& watch) {
+            watch.state_.powerSaver = std::any_of(std::begin(kPowerProfiles), std::end(kPowerProfiles), [&](const Destination& profiles) {
+                return ReadProperty<std::string>(*watch.system_, profiles, "ActiveProfile", "s") == "power-saver";
+            });
+        });
         bool found = false;
         for (const Destination& profiles : kPowerProfiles) {
-            if (!ReadProperty<std::string>(bus, profiles, "ActiveProfile", "s")) continue;
-            Source& source = AddSource(true, [profiles](IdleWatch& watch) {
-                watch.state_.powerSaver = ReadProperty<std::string>(*watch.system_, profiles, "ActiveProfile", "s") == "power-saver";
-            });
             Watch(bus, ChangesOf(profiles.service, profiles.path), source);
-            found = true;
-            break;
+            Watch(bus, OwnerChangesOf(profiles.service), source);
+            found = found || ReadProperty<std::string>(bus, profiles, "ActiveProfile", "s");
         }
-        if (!found) Note("no power profiles on the system bus: the power-saver rule is off");
+        if (!found) Note("no power profiles on the system bus: the power-saver rule is off until they start");
     }
     if (!ReadProperty<std::string>(bus, kLogind, "IdleAction", "s")) {
         Note("no logind on the system bus: the lock and sleep rules are off");

@@ -3,7 +3,8 @@
 // and its display device's Percentage, the power profile, logind's session LockedHint and
 // IdleHint and its PrepareForSleep) and on the session bus (the screensaver interface's
 // ActiveChanged, every other MPRIS player's PlaybackStatus). A service that is not there leaves
-// its rule off, said once; nothing fails.
+// its rule off, said once; nothing fails. UPower, the power profiles and the players are followed
+// from when they start, whenever that is.
 //
 //   The owner waits on Fds() with its own and calls Follow() each turn: Follow takes what has
 //   arrived without waiting and reads again the properties of the services that announced a

@@ -330,13 +330,16 @@ TEST_F(IdleRulesRender, MusicFadesUnderAnotherPlayer) {
 }
 
 // Without the services, or without a system bus at all, each rule that cannot hold is said once
-// and the wallpaper draws on.
+// and the wallpaper draws on; UPower started later is followed from then on.
 TEST_F(IdleRulesRender, MissingServicesLeaveTheirRulesOff) {
     Start({"--silent"}, ForPlayer());
-    EXPECT_TRUE(Says("no UPower on the system bus: the battery rule is off"));
-    EXPECT_TRUE(Says("no power profiles on the system bus: the power-saver rule is off"));
+    EXPECT_TRUE(Says("no UPower on the system bus: the battery rule is off until it starts"));
+    EXPECT_TRUE(Says("no power profiles on the system bus: the power-saver rule is off until they start"));
     EXPECT_TRUE(Says("no logind on the system bus: the lock and sleep rules are off"));
     EXPECT_TRUE(DrawsOn(log_));
+    upower_ = Mock(system_, {"--template", "upower", "--parameters", "{\"OnBattery\": true}"}, "org.freedesktop.UPower");
+    EXPECT_TRUE(Says("paused: on battery")) << "UPower started after the wallpaper";
+    EXPECT_TRUE(StopsDrawing(log_));
 
     player_.reset();
     std::filesystem::remove(log_);

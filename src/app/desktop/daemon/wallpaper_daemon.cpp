@@ -129,7 +129,7 @@ std::optional<std::string> WallpaperDaemon::DocumentFor(const std::string& outpu
         return std::nullopt;
     }
     toldNothing_.erase(output);
-    OutputState& state = states_.emplace(output, OutputState{OutputShow(std::move(*source))}).first->second;
+    OutputState& state = states_.emplace(output, OutputState(OutputShow(std::move(*source)))).first->second;
     std::optional<std::string> first = state.show.Step(1);
     state.show.Shown(*first, Clock::now());
     return first;
@@ -273,7 +273,7 @@ std::vector<std::string> WallpaperDaemon::ReloadInPlace() {
             continue;
         }
         for (const std::string& line : skipped) err_ << "lumoraplay: output " << view->output << ": " << line << '\n';
-        OutputState& state = states_.insert_or_assign(view->output, OutputState{OutputShow(std::move(*source))}).first->second;
+        OutputState& state = states_.insert_or_assign(view->output, OutputState(OutputShow(std::move(*source)))).first->second;
         StartLoad(state, 1);
     }
     return remade;
@@ -373,7 +373,8 @@ DaemonStatus WallpaperDaemon::Status() const {
     status.volumePercent = Volume();
     status.muted = muted_;
     for (const WallpaperView* view : desktop_->Views()) {
-        OutputStatus output{.name = view->output};
+        OutputStatus output;
+        output.name = view->output;
         if (const auto found = states_.find(view->output); found != states_.end()) {
             const OutputShow& show = found->second.show;
             output.document = show.Current();

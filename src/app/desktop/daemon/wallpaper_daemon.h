@@ -74,6 +74,8 @@ private:
 
     // One output's show, and the document it is reading next.
     struct OutputState {
+        explicit OutputState(OutputShow shown) : show(std::move(shown)) {}
+
         OutputShow show;
         std::unique_ptr<DocumentLoad> next;
         std::size_t failures = 0;  // documents in a row that could not be read
