@@ -3,7 +3,8 @@
 # window, on a private desktop: Xvfb with openbox (x11, one 1920 x 1080 monitor), then with the
 # picom compositor started as well (covered and shown again), or sway on its headless backend
 # (wayland, one 1280 x 720 output); then, with python3-dbusmock playing UPower, logind and another
-# media player on private buses, on battery, locked and while the other player plays: the figures
+# media player on private buses, on battery, locked and while the other player plays, and on
+# battery again under `--on-battery reduce` (fewer frames at a smaller render scale): the figures
 # the README gives. A
 # measurement, not a test: the figures depend on the machine and its load, which the output names.
 #
@@ -183,6 +184,20 @@ other=("$session_bus" org.mpris.MediaPlayer2.other /org/mpris/MediaPlayer2 org.m
 set_property "${other[@]}" "'Playing'"
 sleep 2
 read -r other_playing other_playing_fps < <(measure "$wallpaper")
+set_property "${other[@]}" "'Stopped'"
+
+# On battery with the rule that draws lighter instead of pausing: a wallpaper started afresh.
+set_property "${upower[@]}" false
+kill "$wallpaper"
+wait "$wallpaper" 2>/dev/null || true
+"$player" wallpaper "${document[@]}" --silent --verbose --on-battery reduce 2>"$work/wallpaper.log" &
+wallpaper=$!
+pids+=("$wallpaper")
+wait_for grep -q 'frames drawn' "$work/wallpaper.log"
+set_property "${upower[@]}" true
+wait_for grep -q 'drawing lighter' "$work/wallpaper.log"
+sleep 3
+read -r reduced reduced_fps < <(measure "$wallpaper")
 
 echo "wallpaper on $desktop, one ${screen} monitor, $(nproc) cores, load average $(cut -d ' ' -f 1 /proc/loadavg)"
 echo "shown:   ${shown} % of one core, ${shown_fps} frames a second (over ${seconds} s)"
@@ -194,3 +209,4 @@ fi
 echo "on battery: ${battery} % of one core, ${battery_fps} frames a second (over ${seconds} s)"
 echo "locked:     ${locked} % of one core, ${locked_fps} frames a second (over ${seconds} s)"
 echo "another player playing: ${other_playing} % of one core, ${other_playing_fps} frames a second (over ${seconds} s)"
+echo "on battery, reduce: ${reduced} % of one core, ${reduced_fps} frames a second (over ${seconds} s)"
