@@ -8,6 +8,7 @@
 #   configure_build DIR [CMAKE_ARG...]  configure the build directory DIR
 #   build_targets DIR [TARGET...]       build DIR (every target when none are named)
 #   configure_and_build DIR [CMAKE_ARG...]
+#   enable_compiler_cache               compile through ccache from now on, where it is installed
 #
 # LUMORAPLAY_JOBS sets the number of parallel build jobs (default: the number of cores).
 
@@ -98,6 +99,17 @@ install_packages() {
     rm -f "$log"
 }
 
+# enable_compiler_cache: where ccache is installed (./test installs it), every compile that CMake
+# configures from now on goes through it, the package's build too: the same sources built again,
+# in this clone or another one, cost no compiler time. Paths are taken relative to the clone and
+# the working directory is left out of the hash, so that clones in other folders share the cache.
+# (The build then skips precompiled headers, which ccache cannot share between clones.)
+enable_compiler_cache() {
+    command -v ccache >/dev/null 2>&1 || return 0
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$LUMORAPLAY_ROOT" CCACHE_NOHASHDIR=true
+}
+
 # configure_build DIR [CMAKE_ARG...]: configures DIR (relative to the repository root) with
 # Ninja when available. An existing build directory keeps the generator it was made with, but is
 # configured afresh when the arguments name another compiler than the one it was made with:
@@ -105,6 +117,7 @@ install_packages() {
 configure_build() {
     local dir="$1"
     shift
+    enable_compiler_cache
     local cache="$LUMORAPLAY_ROOT/$dir/CMakeCache.txt"
     local -a generator=()
     if [[ ! -f "$cache" ]] && command -v ninja >/dev/null 2>&1; then
