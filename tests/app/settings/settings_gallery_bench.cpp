@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -66,7 +67,7 @@ Run Measure(const QString& folder, int count) {
     GalleryPane pane(model);
     pane.resize(1100, 800);
     pane.show();
-    WaitUntil([] { return true; });
+    if (!QTest::qWaitForWindowExposed(&pane)) std::fputs("the gallery's window was not shown\n", stderr);
     Run run;
     StallMeter meter;
     QElapsedTimer clock;
