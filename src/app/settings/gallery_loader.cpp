@@ -72,7 +72,7 @@ GalleryLoader::~GalleryLoader() {
 
 void GalleryLoader::Request(const QString& document) {
     if (asked_.contains(document)) return;
-    asked_.insert(document, true);
+    asked_.insert(document);
     ++pending_;
     const QString player = player_;
     pool_.start(
@@ -82,8 +82,6 @@ void GalleryLoader::Request(const QString& document) {
         },
         ++nextPriority_);
 }
-
-void GalleryLoader::Forget(const QString& document) { asked_.remove(document); }
 
 void GalleryLoader::Finish(const QString& document, const GalleryItemLoad& load) {
     --pending_;

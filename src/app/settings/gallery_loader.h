@@ -4,10 +4,10 @@
 // the file as it is, from our own thumbnailer (`lumoraplay thumbnail`), which is then cached.
 //
 // At most a few documents load at once, the newest request first: the gallery asks for the items
-// it paints, so what is on screen comes before what was scrolled past. Each document is asked for
-// once; Forget lets it be asked for again (after the file changed).
+// it paints, so what is on screen comes before what was scrolled past. A document asked for again
+// is not loaded twice.
 
-#include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -30,7 +30,6 @@ public:
     ~GalleryLoader() override;
 
     void Request(const QString& document);
-    void Forget(const QString& document);
     // Documents asked for and not yet loaded.
     int Pending() const { return pending_; }
     int MostAtOnce() const { return pool_.maxThreadCount(); }
@@ -43,7 +42,7 @@ private:
 
     QString player_;
     QThreadPool pool_;
-    QHash<QString, bool> asked_;
+    QSet<QString> asked_;
     int nextPriority_ = 0;
     int pending_ = 0;
 };

@@ -23,6 +23,7 @@ public:
     QString CurrentScene() const;
     QListView* Grid() const { return grid_; }
     QLineEdit* Filter() const { return filter_; }
+    QListWidget* FolderList() const { return folderList_; }
 
 signals:
     void FoldersChanged(const QStringList& folders);

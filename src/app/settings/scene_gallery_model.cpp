@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "app/settings/document_summary.h"
+
 
 namespace {
 
@@ -21,7 +23,8 @@ QStringList ListFolder(const QString& folder, QString& error) {
         return {};
     }
     directory.setNameFilters({"*.scene"});
-    directory.setFilter(QDir::Files | QDir::Readable | QDir::Hidden | QDir::System);
+    // An unreadable document is listed too: it shows why it cannot be read.
+    directory.setFilter(QDir::Files | QDir::Hidden | QDir::System);
     directory.setSorting(QDir::Name);
     QStringList documents;
     for (const QFileInfo& file : directory.entryInfoList()) documents << file.absoluteFilePath();
@@ -72,16 +75,18 @@ void SceneGalleryModel::AddListing(int generation, const QString& folder, const 
 }
 
 void SceneGalleryModel::Apply(const QString& document, const GalleryItemLoad& load) {
+    loads_.insert(document, load);
     const auto row = rows_.find(document);
     if (row == rows_.end()) return;
-    Item& item = items_[*row];
-    item.loaded = true;
-    item.slideCount = load.summary.error.empty() ? int(load.summary.slides.size()) : -1;
-    item.error = QString::fromStdString(load.summary.error);
-    if (item.error.isEmpty() && load.thumbnail.isNull()) item.error = "no thumbnail: " + load.thumbnailError;
-    item.thumbnail = load.thumbnail;
     const QModelIndex changed = index(*row);
     emit dataChanged(changed, changed);
+}
+
+QString SceneGalleryModel::ErrorOf(const Item& item) const {
+    const auto load = loads_.find(item.path);
+    if (load == loads_.end()) return {};
+    if (!load->summary.error.empty()) return QString::fromStdString(load->summary.error);
+    return load->thumbnail.isNull() ? "no thumbnail: " + load->thumbnailError : QString();
 }
 
 int SceneGalleryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
@@ -89,22 +94,24 @@ int SceneGalleryModel::rowCount(const QModelIndex& parent) const { return parent
 QVariant SceneGalleryModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= items_.size()) return {};
     const Item& item = items_[index.row()];
+    const auto load = loads_.find(item.path);
+    const bool loaded = load != loads_.end();
+    const bool loads = loaded && load->summary.error.empty();
     switch (role) {
-        case Qt::DisplayRole: return item.name;
-        case Qt::ToolTipRole: return item.error.isEmpty() ? item.path : item.path + "\n" + item.error;
+        case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return item.name;
+        case Qt::ToolTipRole: return ErrorOf(item).isEmpty() ? item.path : item.path + "\n" + ErrorOf(item);
         case Qt::AccessibleDescriptionRole:
-            if (!item.loaded) return QStringLiteral("loading");
-            return item.error.isEmpty() ? QString::fromStdString(SlideCountText(std::size_t(item.slideCount))) : item.error;
+            if (!loaded) return QStringLiteral("loading");
+            return loads ? QString::fromStdString(SlideCountText(load->summary.slides.size())) : ErrorOf(item);
         case PathRole: return item.path;
-        case SlideCountRole: return item.slideCount;
-        case ErrorRole: return item.error;
-        case LoadedRole: return item.loaded;
-        case ThumbnailRole: return item.thumbnail;
+        case SlideCountRole: return loads ? int(load->summary.slides.size()) : -1;
+        case ErrorRole: return ErrorOf(item);
+        case LoadedRole: return loaded;
         case Qt::DecorationRole:
             // The view asks for the picture of what it paints: that is when an item loads.
-            if (!item.loaded) const_cast<GalleryLoader&>(loader_).Request(item.path);
-            return item.thumbnail;
+            if (!loaded) loader_.Request(item.path);
+            return loaded ? load->thumbnail : QImage();
         default: return {};
     }
 }

@@ -2,10 +2,9 @@
 // The scene documents of the library's folders, as the gallery lists them: every *.scene file of
 // each folder (not of its subfolders), sorted by name within its folder. A folder is listed on a
 // worker thread; an item's slides and thumbnail load when the view first asks for its picture
-// (gallery_loader.h), so only what is painted is loaded.
+// (gallery_loader.h), so only what is painted is loaded, each document once.
 
 #include <QAbstractListModel>
-#include <QImage>
 #include <QStringList>
 #include <QThreadPool>
 #include <QVector>
@@ -21,7 +20,6 @@ public:
         SlideCountRole,               // int; -1 until loaded
         ErrorRole,                    // QString: why the document does not load; empty when it does
         LoadedRole,                   // bool
-        ThumbnailRole,                // QImage, asked for without loading it
     };
 
     explicit SceneGalleryModel(QString player, QObject* parent = nullptr);
@@ -48,17 +46,19 @@ private:
     struct Item {
         QString path;
         QString name;
-        bool loaded = false;
-        int slideCount = -1;
-        QString error;
-        QImage thumbnail;
     };
 
     void AddListing(int generation, const QString& folder, const QStringList& documents, const QString& error);
     void Apply(const QString& document, const GalleryItemLoad& load);
 
-    GalleryLoader loader_;
+    // What an item shows without its load: loading, or why it does not load.
+    QString ErrorOf(const Item& item) const;
+
+    mutable GalleryLoader loader_;  // asked as the view paints
     QVector<Item> items_;
+    // Every load finished, by path, kept when the folders change: a document listed again shows
+    // at once.
+    QHash<QString, GalleryItemLoad> loads_;
     QHash<QString, int> rows_;  // by path
     QHash<QString, QString> folderErrors_;
     int generation_ = 0;  // listings of an older SetFolders are dropped

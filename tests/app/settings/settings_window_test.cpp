@@ -190,6 +190,19 @@ private slots:
         }
     }
 
+    // Folders that change keep what was loaded; a folder that is not there says so.
+    void AnotherFolderKeepsTheLoadedItemsAndAMissingOneSaysSo() {
+        QTRY_VERIFY_WITH_TIMEOUT(AllLoaded(), kWait);
+        const QString missing = folder_.filePath("gone");
+        window_->Gallery()->SetFolders({folder_.filePath("scenes"), missing});
+        QTRY_COMPARE(window_->Gallery()->FolderList()->count(), 2);
+        QTRY_COMPARE(window_->Gallery()->FolderList()->item(1)->text(), missing + " — no such folder");
+        QCOMPARE(window_->GalleryModel()->rowCount(), 4);
+        QVERIFY(AllLoaded());
+        window_->Gallery()->SetFolders({folder_.filePath("scenes")});
+        QTRY_COMPARE(window_->GalleryModel()->rowCount(), 4);
+    }
+
     void ABrokenDocumentShowsItsErrorInTheGrid() {
         QTRY_VERIFY_WITH_TIMEOUT(AllLoaded(), kWait);
         const QModelIndex broken = Row("broken.scene");
@@ -238,6 +251,7 @@ private slots:
             if (!tabs->isTabVisible(tab) || !tabs->isTabEnabled(tab)) continue;
             tabs->setCurrentIndex(tab);
             const QList<QWidget*> controls = FocusableControls(window_.get());
+            if (tab == 0) QVERIFY(controls.contains(window_->Monitors()->Picture()));
             std::set<QWidget*> reached;
             window_->Gallery()->Grid()->setFocus(Qt::TabFocusReason);
             for (int press = 0; press < 3 * controls.size() && reached.size() < std::size_t(controls.size()); ++press) {
@@ -267,6 +281,30 @@ private slots:
         });
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(offered, (QStringList{"Show on left", "Show on right", "Show on Any other monitor"}));
+    }
+
+    // The custom-drawn parts (the grid's items, the monitor picture) take their colours from the
+    // palette, as the stock widgets do: a dark desktop palette makes them dark.
+    void TheWindowFollowsTheDesktopsPalette() {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Base, QColor(20, 24, 28));
+        dark.setColor(QPalette::AlternateBase, QColor(36, 40, 44));
+        dark.setColor(QPalette::Button, QColor(52, 56, 60));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        QApplication::setPalette(dark);
+        QApplication::processEvents();
+        QListView* grid = window_->Gallery()->Grid();
+        const QImage gallery = grid->viewport()->grab().toImage();
+        QCOMPARE(QColor(gallery.pixel(gallery.width() - 4, gallery.height() - 4)), dark.color(QPalette::Base));
+        QCOMPARE(QColor(gallery.pixel(GalleryDelegate::PictureArea(grid->visualRect(Row("broken.scene"))).topLeft() + QPoint(2, 2))),
+                 dark.color(QPalette::AlternateBase));
+        MonitorPicture* picture = window_->Monitors()->Picture();
+        const QImage monitors = picture->grab().toImage();
+        QCOMPARE(QColor(monitors.pixel(2, 2)), dark.color(QPalette::Base));
+        QCOMPARE(QColor(monitors.pixel(picture->TileRect("*").topLeft() + QPoint(8, 8))), dark.color(QPalette::Button));
+        QApplication::setPalette(light);
     }
 
     void AConfigWithErrorsIsShownAndOnlyACorrectedOneWritten() {
