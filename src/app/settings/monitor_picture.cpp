@@ -155,6 +155,9 @@ void MonitorPicture::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Menu:
             if (current_ >= 0) emit AssignRequested(tiles_[current_].name, mapToGlobal(Layout()[current_].center()));
             return;
+        case Qt::Key_Delete:
+            if (current_ >= 0) emit ClearRequested(tiles_[current_].name);
+            return;
         default: QWidget::keyPressEvent(event);
     }
 }

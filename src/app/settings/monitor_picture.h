@@ -2,7 +2,8 @@
 // A picture of the monitors: one tile per monitor (placed as the screens are when the window
 // system knows them, else side by side), and one for every other monitor ("*"). Each tile says what the config gives it
 // and what it plays now, and whether it is paused. A scene or playlist dropped on a tile is given
-// to that monitor; Left and Right choose a tile, Enter or Space asks what to give it.
+// to that monitor; Left and Right choose a tile, Enter or Space asks what to give it, Delete takes
+// its rule out.
 
 #include <QVector>
 #include <QWidget>
@@ -33,6 +34,7 @@ signals:
     void SceneDropped(const QString& monitor, const QString& scene);
     void PlaylistDropped(const QString& monitor, const QString& playlist);
     void AssignRequested(const QString& monitor, const QPoint& globalPosition);
+    void ClearRequested(const QString& monitor);
     void CurrentChanged(const QString& monitor);
 
 protected:

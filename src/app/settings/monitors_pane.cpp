@@ -49,6 +49,7 @@ MonitorsPane::MonitorsPane(DaemonConfig& draft, DaemonLink& daemon, std::functio
         ChooseFor(picture_->Current(), assign_->mapToGlobal(assign_->rect().bottomLeft()));
     });
     connect(picture_, &MonitorPicture::AssignRequested, this, &MonitorsPane::ChooseFor);
+    connect(picture_, &MonitorPicture::ClearRequested, this, [this](const QString& monitor) { Assign(monitor, {}, {}); });
     connect(picture_, &MonitorPicture::SceneDropped, this, [this](const QString& monitor, const QString& scene) { Assign(monitor, scene, {}); });
     connect(picture_, &MonitorPicture::PlaylistDropped, this,
             [this](const QString& monitor, const QString& playlist) { Assign(monitor, {}, playlist); });

@@ -108,19 +108,27 @@ SettingsWindow::~SettingsWindow() = default;
 
 QString SettingsWindow::StatusText() const { return status_->text(); }
 
-void SettingsWindow::Load() {
+// The config file's text (empty when there is none); false, with the error, when it cannot be read.
+bool SettingsWindow::ReadFile(std::string& text, std::vector<ConfigError>& errors) const {
     QFile file(options_.configPath);
+    text.clear();
+    if (!file.exists()) return true;
+    if (file.size() > qint64(kLargestConfigBytes)) {
+        errors.push_back({options_.configPath.toStdString(), 0, 0, {}, "the file is larger than 1 MiB: too large for a config"});
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        errors.push_back({options_.configPath.toStdString(), 0, 0, {}, "cannot read the file: " + file.errorString().toStdString()});
+        return false;
+    }
+    text = file.readAll().toStdString();
+    return true;
+}
+
+void SettingsWindow::Load() {
     std::string text;
     std::vector<ConfigError> errors;
-    if (file.exists()) {
-        if (file.size() > qint64(kLargestConfigBytes)) {
-            errors.push_back({options_.configPath.toStdString(), 0, 0, {}, "the file is larger than 1 MiB: too large for a config"});
-        } else if (!file.open(QIODevice::ReadOnly)) {
-            errors.push_back({options_.configPath.toStdString(), 0, 0, {}, "cannot read the file: " + file.errorString().toStdString()});
-        } else {
-            text = file.readAll().toStdString();
-        }
-    }
+    ReadFile(text, errors);
     TakeText(text, errors);
     status_->setText(broken_ ? "The config file has errors: see Config file." : "Settings from " + options_.configPath);
 }
@@ -138,7 +146,10 @@ void SettingsWindow::TakeText(const std::string& text, const std::vector<ConfigE
     tabs_->setTabVisible(kProblemsTab, broken_);
     tabs_->setCurrentIndex(broken_ ? kProblemsTab : 0);
     RefreshPanes();
-    gallery_->SetFolders(Folders(draft_.libraryFolders));
+    // The same folders stay listed as they are, with the user's choice in them.
+    if (const QStringList folders = Folders(draft_.libraryFolders); folders != gallery_->Folders()) {
+        gallery_->SetFolders(folders);
+    }
     Edited();
 }
 
@@ -170,6 +181,16 @@ bool SettingsWindow::Write(const std::string& text, QString& error) {
 }
 
 bool SettingsWindow::Apply() {
+    // Another program (an editor) may have changed the file since it was read: writing over it
+    // would lose that change.
+    std::string onDisk;
+    std::vector<ConfigError> unread;
+    if (ReadFile(onDisk, unread) && onDisk != originalText_) {
+        status_->setText("The config file was changed by another program since it was read; nothing was written. "
+                         "Revert reads it again (dropping the changes made here).");
+        emit Applied(status_->text());
+        return false;
+    }
     std::string text;
     bool rewritten = false;
     if (broken_) {

@@ -4,7 +4,8 @@
 // config; Apply writes it into the config file (config_update.h: the user's text is edited key
 // by key and replaced whole, never left half-written) and asks the daemon to read it again. A
 // config file with errors is shown with its errors and edited as text instead; it is written
-// only once it reads without errors.
+// only once it reads without errors. A file that another program changed since it was read is
+// not written over.
 
 #include <QMainWindow>
 
@@ -60,6 +61,7 @@ signals:
     void Applied(const QString& status);
 
 private:
+    bool ReadFile(std::string& text, std::vector<ConfigError>& errors) const;
     void Load();
     void TakeText(const std::string& text, const std::vector<ConfigError>& readErrors);
     bool Write(const std::string& text, QString& error);

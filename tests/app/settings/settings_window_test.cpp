@@ -245,6 +245,23 @@ private slots:
         window_->grab().save(LUMORAPLAY_BUILD_DIR "/settings-window.png");
     }
 
+    // Delete on a monitor takes its rule out; Apply then finds that an editor changed the file
+    // meanwhile and leaves it as the editor wrote it.
+    void AFileChangedByAnotherProgramIsNotWrittenOver() {
+        const QByteArray edited = ReadFile(Config()) + "# changed in an editor\n";
+        WriteFile(Config(), edited);
+        MonitorPicture* picture = window_->Monitors()->Picture();
+        picture->setFocus();
+        picture->SetCurrent("right");
+        QTest::keyClick(picture, Qt::Key_Delete);
+        QCOMPARE(TileRule("right"), QString("shows what any other does"));
+        QVERIFY(!window_->Apply());
+        QVERIFY2(window_->StatusText().contains("changed by another program"), qPrintable(window_->StatusText()));
+        QCOMPARE(ReadFile(Config()), edited);
+        window_->Revert();
+        QCOMPARE(TileRule("right"), QString("shows blue.scene"));
+    }
+
     void TheKeyboardReachesEveryControlAndEachHasAName() {
         QTabWidget* tabs = window_->Tabs();
         for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -268,6 +285,7 @@ private slots:
         tabs->setCurrentIndex(0);
         // Arrow keys move in the grid; Enter on a scene asks which monitor it goes on.
         QListView* grid = window_->Gallery()->Grid();
+        QTRY_COMPARE(grid->model()->rowCount(), 4);
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, 0));
         QTest::keyClick(grid, Qt::Key_Right);
@@ -363,12 +381,14 @@ private:
         return shown->rowCount() > 0;
     }
 
-    QString TileNow(const QString& monitor) const {
+    const MonitorTile* Tile(const QString& monitor) const {
         for (const MonitorTile& tile : window_->Monitors()->Picture()->Tiles()) {
-            if (tile.name == monitor) return tile.now;
+            if (tile.name == monitor) return &tile;
         }
-        return {};
+        return nullptr;
     }
+    QString TileNow(const QString& monitor) const { return Tile(monitor) ? Tile(monitor)->now : QString(); }
+    QString TileRule(const QString& monitor) const { return Tile(monitor) ? Tile(monitor)->rule : QString(); }
 
     // The thumbnailer's own picture of the document, made apart from the window.
     QImage OwnThumbnail(const QString& document) const {
