@@ -100,9 +100,10 @@ std::size_t LineStartOffset(const std::string& text, const Parsed& parsed, std::
     return line < parsed.lineStarts.size() ? parsed.lineStarts[line] : text.size();
 }
 
-const toml::node* FindKey(const std::string& text, const TablePath& table, std::string_view key) {
-    const toml::table* found = FindTable(Parse(text).top, table);
-    return found ? found->get(key) : nullptr;
+bool HasKey(const std::string& text, const TablePath& table, std::string_view key) {
+    const Parsed parsed = Parse(text);
+    const toml::table* found = FindTable(parsed.top, table);
+    return found && found->contains(key);
 }
 
 }  // namespace
@@ -124,8 +125,7 @@ void ConfigTextEditor::Set(const TablePath& path, std::string_view key, const st
         if (!edited.empty()) edited += '\n';
         edited += HeaderText(path) + "\n" + TomlKey(key) + " = " + value + "\n";
     }
-    const toml::node* written = FindKey(edited, path, key);
-    if (!written) throw ConfigShapeError("cannot add " + std::string(key) + " to " + HeaderText(path));
+    if (!HasKey(edited, path, key)) throw ConfigShapeError("cannot add " + std::string(key) + " to " + HeaderText(path));
     text_ = std::move(edited);
 }
 
@@ -146,7 +146,7 @@ void ConfigTextEditor::Remove(const TablePath& path, std::string_view key) {
     }
     std::string edited = text_;
     edited.erase(parsed.lineStarts[firstLine - 1], lineEnd - parsed.lineStarts[firstLine - 1]);
-    if (FindKey(edited, path, key)) throw ConfigShapeError("cannot take " + std::string(key) + " out of " + HeaderText(path));
+    if (HasKey(edited, path, key)) throw ConfigShapeError("cannot take " + std::string(key) + " out of " + HeaderText(path));
     text_ = std::move(edited);
 }
 

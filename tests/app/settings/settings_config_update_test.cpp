@@ -119,6 +119,7 @@ playlist = "night"
         QTest::addColumn<bool>("rewritten");
         QTest::newRow("an empty file") << "" << false;
         QTest::newRow("no newline at the end") << "fps = 10" << false;
+        QTest::newRow("top-level keys before a table") << "# mine\nfps = 30\n[library]\nfolders = [\"/x\"]\n" << false;
         QTest::newRow("inline tables, which cannot take a new key") << "output = { \"*\" = { scene = \"/a.scene\" } }\n" << true;
         QTest::newRow("dotted keys") << "output.\"*\".scene = \"/a.scene\"\nvolume = 3\n" << true;
     }
@@ -128,6 +129,8 @@ playlist = "night"
         const DaemonConfig current = Read(original.toStdString());
         DaemonConfig wanted = current;
         wanted.settings.framesPerSecond = 24.5;
+        wanted.settings.volumePercent = 40;
+        wanted.settings.idle.pauseWhenLocked = false;
         wanted.outputs["left"] = {"", "p"};
         wanted.outputs["*"] = {"", "p"};
         wanted.playlists["p"] = {{"/x y/\"quoted\"\\.scene"}, std::chrono::seconds(3600), PlaylistOrder::Sequential, 1.0};

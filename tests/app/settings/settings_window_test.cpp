@@ -11,6 +11,11 @@
 // It also writes the README's screenshot of the window (build/settings-window.png).
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QDir>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -44,7 +49,9 @@
 #include "app/settings/gallery_pane.h"
 #include "app/settings/monitor_picture.h"
 #include "app/settings/monitors_pane.h"
+#include "app/settings/playlists_pane.h"
 #include "app/settings/preview_pane.h"
+#include "app/settings/rules_pane.h"
 #include "app/settings/scene_gallery_model.h"
 #include "app/settings/settings_window.h"
 #include "app/settings/thumbnail_cache.h"
@@ -118,6 +125,11 @@ QList<QWidget*> FocusableControls(QWidget* window) {
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+DaemonConfig ReadConfig(const QString& path) {
+    const ConfigReading reading = ReadConfigFile(path.toStdString());
+    return reading.config.value_or(DaemonConfig{});
 }
 
 // Drops `mime` on the middle of `target`'s `area`, as a drag from the gallery ends.
@@ -325,6 +337,70 @@ private slots:
         QApplication::setPalette(light);
     }
 
+    // Playlists made, filled, reordered, timed, renamed (the monitor naming it follows), given to
+    // a monitor by a drag, then deleted (the monitor's rule goes too); a rule switched and the
+    // volume set: each reaches the file through Apply, and only what changed is written.
+    void ThePlaylistAndRulePanesEditsReachTheFile() {
+        const QString path = folder_.filePath("config/panes.toml");
+        WriteFile(path, "# mine\nfps = 30\n[library]\nfolders = [\"" + folder_.filePath("scenes").toUtf8() + "\"]\n");
+        SettingsWindow window(SettingsOptions{path, true, LUMORAPLAY_BINARY});
+        window.show();
+        QListView* grid = window.Gallery()->Grid();
+        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 4, kWait);
+        PlaylistsPane* playlists = window.Playlists();
+        window.Tabs()->setCurrentWidget(playlists);
+        const auto button = [&](const QString& name) {
+            for (QPushButton* candidate : playlists->findChildren<QPushButton*>()) {
+                if (candidate->accessibleName() == name) return candidate;
+            }
+            return static_cast<QPushButton*>(nullptr);
+        };
+        grid->setCurrentIndex(RowIn(grid, "red.scene"));
+        QTest::mouseClick(button("Add a playlist"), Qt::LeftButton);
+        grid->setCurrentIndex(RowIn(grid, "blue.scene"));
+        QTest::mouseClick(button("Add the gallery's chosen scene to the playlist"), Qt::LeftButton);
+        QTest::mouseClick(button("Move the chosen item up"), Qt::LeftButton);
+        auto* interval = playlists->findChild<QLineEdit*>();
+        interval->setText("5 minutes");
+        emit interval->editingFinished();
+        interval->setText("90s");
+        emit interval->editingFinished();
+        playlists->findChild<QComboBox*>()->setCurrentText("shuffle");
+        playlists->findChild<QDoubleSpinBox*>()->setValue(2);
+        QListWidget* list = playlists->PlaylistList();
+        list->item(0)->setText("evening");
+        QTRY_COMPARE(list->item(0)->text(), QString("evening"));
+        std::unique_ptr<QMimeData> dragged(list->model()->mimeData({list->model()->index(0, 0)}));
+        MonitorPicture* picture = window.Monitors()->Picture();
+        Drop(picture, picture->TileRect("left"), dragged.get());
+        list->item(0)->setText("night");
+        QTRY_COMPARE(list->item(0)->text(), QString("night"));
+        RulesPane* rules = window.Rules();
+        for (QCheckBox* box : rules->findChildren<QCheckBox*>()) {
+            if (box->accessibleName().contains("locked")) box->setChecked(false);
+        }
+        rules->findChild<QSpinBox*>()->setValue(40);
+        QVERIFY2(window.Apply(), qPrintable(window.StatusText()));
+
+        DaemonConfig expected;
+        expected.settings.volumePercent = 40;
+        expected.settings.idle.pauseWhenLocked = false;
+        expected.libraryFolders = {folder_.filePath("scenes").toStdString()};
+        expected.playlists["night"] = {{Scene("blue.scene").toStdString(), Scene("red.scene").toStdString()},
+                                       std::chrono::seconds(90), PlaylistOrder::Shuffle, 2.0};
+        expected.outputs["left"] = {"", "night"};
+        QVERIFY(ReadConfig(path) == expected);
+        QVERIFY(ReadFile(path).startsWith("# mine\nfps = 30\nvolume = 40\npause_when_locked = false\n"));
+
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->count(), 0);
+        QVERIFY2(window.Apply(), qPrintable(window.StatusText()));
+        expected.playlists.clear();
+        expected.outputs.clear();
+        QVERIFY(ReadConfig(path) == expected);
+    }
+
     void AConfigWithErrorsIsShownAndOnlyACorrectedOneWritten() {
         const QString path = folder_.filePath("config/broken.toml");
         const QByteArray broken = "fps = 30\n[output.left]\nplaylist = \"nite\"\n";
@@ -343,7 +419,7 @@ private slots:
         QCOMPARE(errors->count(), 2);
         const QByteArray corrected = "fps = 30\n[output.left]\nscene = \"/srv/a.scene\"\n";
         window.Problems()->Editor()->setPlainText(QString::fromUtf8(corrected));
-        QVERIFY(window.Apply());
+        QVERIFY2(window.Apply(), qPrintable(window.StatusText()));
         QCOMPARE(ReadFile(path), corrected);
         QVERIFY(!window.ConfigBroken());
         QVERIFY(window.Tabs()->isTabEnabled(0));
@@ -365,8 +441,10 @@ private:
     QString Scene(const QString& name) const { return folder_.filePath("scenes/" + name); }
     QString Config() const { return folder_.filePath("config/lumoraplay/config.toml"); }
 
-    QModelIndex Row(const QString& name) const {
-        QAbstractItemModel* shown = window_->Gallery()->Grid()->model();
+    QModelIndex Row(const QString& name) const { return RowIn(window_->Gallery()->Grid(), name); }
+
+    static QModelIndex RowIn(QListView* grid, const QString& name) {
+        QAbstractItemModel* shown = grid->model();
         for (int row = 0; row < shown->rowCount(); ++row) {
             if (shown->index(row, 0).data().toString() == name) return shown->index(row, 0);
         }
