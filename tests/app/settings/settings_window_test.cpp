@@ -202,6 +202,17 @@ private slots:
         }
     }
 
+    void TheFilterKeepsTheScenesWhoseNamesHoldItsText() {
+        QLineEdit* filter = window_->Gallery()->Filter();
+        QTest::keyClicks(filter, "RE");
+        QListView* grid = window_->Gallery()->Grid();
+        QStringList shown;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) shown << grid->model()->index(row, 0).data().toString();
+        QCOMPARE(shown, (QStringList{"green.scene", "red.scene"}));
+        filter->clear();
+        QCOMPARE(grid->model()->rowCount(), 4);
+    }
+
     // Folders that change keep what was loaded; a folder that is not there says so.
     void AnotherFolderKeepsTheLoadedItemsAndAMissingOneSaysSo() {
         QTRY_VERIFY_WITH_TIMEOUT(AllLoaded(), kWait);
