@@ -115,8 +115,14 @@ std::string EditedText(const std::string& original, const DaemonConfig& current,
     return editor.Text();
 }
 
-bool ReadsAs(const std::string& text, const DaemonConfig& wanted, const PathBase& base) {
+// Whether `text` reads as `wanted`; when it does not read at all, `error` says why (the first
+// error, by its key path: the window has no line to show for it).
+bool ReadsAs(const std::string& text, const DaemonConfig& wanted, const PathBase& base, std::string& error) {
     const ConfigReading reading = ReadConfigText(text, "config.toml", base);
+    if (!reading.errors.empty()) {
+        const ConfigError& first = reading.errors.front();
+        error = first.keyPath.empty() ? first.message : first.keyPath + ": " + first.message;
+    }
     return reading.config && *reading.config == wanted;
 }
 
@@ -132,14 +138,14 @@ std::optional<ConfigUpdate> UpdateConfigText(const std::string& original, const 
                                              const DaemonConfig& wanted, const PathBase& base, std::string& error) {
     try {
         std::string text = EditedText(original, current, wanted, base);
-        if (ReadsAs(text, wanted, base)) return ConfigUpdate{std::move(text), false};
+        if (ReadsAs(text, wanted, base, error)) return ConfigUpdate{std::move(text), false};
     } catch (const ConfigShapeError&) {
         // Written afresh below.
     }
     try {
         std::string text = EditedText("", DaemonConfig{}, wanted, base);
-        if (ReadsAs(text, wanted, base)) return ConfigUpdate{std::move(text), true};
-        error = "the settings do not make a valid config";
+        if (ReadsAs(text, wanted, base, error)) return ConfigUpdate{std::move(text), true};
+        if (error.empty()) error = "the settings do not make a valid config";
     } catch (const ConfigShapeError& failure) {
         error = failure.what();
     }

@@ -1,8 +1,10 @@
 #include "app/settings/gallery_loader.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
 
 #include "app/settings/thumbnail_cache.h"
 

@@ -146,7 +146,7 @@ playlist = "night"
         wanted.playlists["empty"] = {};  // no items
         std::string error;
         QVERIFY(!UpdateConfigText("", {}, wanted, kBase, error));
-        QVERIFY(!error.empty());
+        QCOMPARE(QString::fromStdString(error), QString("playlist.empty.items: expected at least one document or folder"));
     }
 };
 
