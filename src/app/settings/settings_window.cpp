@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/settings/config_problems_pane.h"
@@ -81,6 +83,8 @@ SettingsWindow::SettingsWindow(SettingsOptions options, QWidget* parent) : QMain
     layout->addLayout(buttons);
     setCentralWidget(central);
     resize(1100, 800);
+    // Tab goes from the preview to the pane's tabs, then into the pane shown.
+    QWidget::setTabOrder(preview_->Slides(), tabs_->findChild<QTabBar*>());
 
     connect(gallery_, &GalleryPane::SceneSelected, preview_, &PreviewPane::ShowDocument);
     connect(gallery_, &GalleryPane::AssignRequested, monitors_, &MonitorsPane::ChooseMonitorFor);
