@@ -22,9 +22,10 @@ namespace {
 constexpr std::string_view kTopKeys[] = {"fps",        "render_scale", "volume", "silent",   "scaling",
                                          "pause_when_covered", "covered_by", "any_monitor", "on_battery",
                                          "battery_below", "pause_in_power_saver", "pause_when_locked",
-                                         "fade_for_other_players", "mute", "output", "playlist"};
+                                         "fade_for_other_players", "mute", "output", "playlist", "library"};
 constexpr std::string_view kOutputKeys[] = {"scene", "playlist"};
 constexpr std::string_view kPlaylistKeys[] = {"items", "interval", "order", "transition"};
+constexpr std::string_view kLibraryKeys[] = {"folders"};
 
 constexpr NumberRange kTransitionRange{0.0, kLongestTransition};
 constexpr std::size_t kLongestQuote = 64;  // bytes of a value shown in a message
@@ -89,7 +90,8 @@ std::string DidYouMean(std::string_view name, std::span<const std::string_view> 
     return nearest ? "; did you mean " + Quoted(*nearest) + "?" : "";
 }
 
-// "1h30m", "90s", "10m": whole hours, minutes and seconds, each at most once and in that order.
+}  // namespace
+
 std::optional<std::chrono::seconds> ParseDuration(std::string_view text) {
     if (text.empty()) return std::nullopt;
     std::int64_t total = 0;
@@ -108,13 +110,14 @@ std::optional<std::chrono::seconds> ParseDuration(std::string_view text) {
     return std::chrono::seconds(total);
 }
 
-// "168h", "90s": a whole number of seconds as the largest unit that divides it.
 std::string DurationText(std::chrono::seconds duration) {
     for (const auto& [unit, seconds] : kDurationUnits) {
         if (duration.count() % seconds == 0) return std::to_string(duration.count() / seconds) + unit;
     }
     return std::to_string(duration.count()) + "s";
 }
+
+namespace {
 
 class Reader {
 public:
@@ -133,6 +136,7 @@ public:
         ReadSettings(top, config.settings);
         if (const toml::node* playlists = top.get("playlist")) ReadPlaylists(*playlists, config);
         if (const toml::node* outputs = top.get("output")) ReadOutputs(*outputs, config);
+        if (const toml::node* library = top.get("library")) ReadLibrary(*library, config.libraryFolders);
         std::ranges::stable_sort(errors_, [](const ConfigError& a, const ConfigError& b) {
             return std::tie(a.line, a.column) < std::tie(b.line, b.column);
         });
@@ -221,6 +225,22 @@ private:
         if (array->empty()) Fail(node.source(), path, "expected at least one document or folder");
         for (std::size_t i = 0; i < array->size(); ++i) {
             if (auto item = Path((*array)[i], Element(path, i))) items.push_back(std::move(*item));
+        }
+    }
+
+    void ReadLibrary(const toml::node& node, std::vector<std::string>& folders) {
+        const toml::table* library = Table(node, "library", "a table with folders");
+        if (!library) return;
+        CheckKeys(*library, "library", kLibraryKeys);
+        const toml::node* list = library->get("folders");
+        if (!list) return;
+        const toml::array* array = list->as_array();
+        if (!array) {
+            Fail(list->source(), "library.folders", "expected an array of folders, not " + Shown(*list));
+            return;
+        }
+        for (std::size_t i = 0; i < array->size(); ++i) {
+            if (auto folder = Path((*array)[i], Element("library.folders", i))) folders.push_back(std::move(*folder));
         }
     }
 

@@ -13,6 +13,7 @@
 // is not made of letters, digits and '_' only, and names an array's element by its index.
 // Reading is a pure function of its text and arguments: the same text gives the same errors.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -42,6 +43,11 @@ struct ConfigReading {
 
 // Keys as a key path of an error names them: playlist."late night".items.
 std::string ConfigKeyPath(std::initializer_list<std::string_view> keys);
+
+// "1h30m", "90s", "10m": whole hours, minutes and seconds, each at most once and in that order.
+std::optional<std::chrono::seconds> ParseDuration(std::string_view text);
+// "168h", "90s": a whole number of seconds as the largest unit that divides it.
+std::string DurationText(std::chrono::seconds duration);
 
 // Config files larger than this are refused unread.
 inline constexpr std::uintmax_t kLargestConfigBytes = 1 << 20;

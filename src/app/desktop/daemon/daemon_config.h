@@ -69,6 +69,9 @@ struct DaemonConfig {
     GlobalSettings settings;
     std::map<std::string, OutputRule, std::less<>> outputs;  // by output name, or kAnyOutput
     std::map<std::string, Playlist, std::less<>> playlists;  // by name
+    // [library] folders: where the settings app finds scene documents (absolute paths); the
+    // daemon plays nothing from it.
+    std::vector<std::string> libraryFolders;
 
     // The rule of the output named `outputName`: its own, else the "*" rule, else none (the
     // output shows nothing).

@@ -73,6 +73,8 @@ transition = 0
          {{}, {{"DP-2", {"", "p"}}}, {{"p", {{"/a.scene"}, 600s, PlaylistOrder::Sequential, 1.0}}}}},
         {"a transition as long as the interval", "[playlist.p]\nitems = [\"/a\"]\ninterval = \"90s\"\ntransition = 60\n",
          {{}, {}, {{"p", {{"/a"}, 90s, PlaylistOrder::Sequential, 60.0}}}}},
+        {"the settings app's library folders", "[library]\nfolders = [\"~/Scenes\", \"art\"]\n",
+         {{}, {}, {}, {"/home/ada/Scenes", "/etc/lumoraplay/art"}}},
     };
     for (const GoodConfig& good : cases) {
         SCOPED_TRACE(good.what);
@@ -176,6 +178,9 @@ TEST(ConfigReader, BadConfigsNameEveryErrorWithItsPlaceAndKey) {
           "c.toml:8:14: playlist.r.transition: 45 seconds is longer than the interval, 30s"}},
         {"playlist.night = \"x\"\n[output.\"*\"]\nplaylist = \"night\"\n",
          {"c.toml:1:18: playlist.night: expected a table with items, interval, order and transition, not \"x\""}},
+        {"[library]\nfolders = \"/a\"\nfolder = []\n",
+         {"c.toml:2:11: library.folders: expected an array of folders, not \"/a\"",
+          "c.toml:3:1: library.folder: unknown key; did you mean \"folders\"?"}},
         {"scaling = \"\\u001b[31m\"\n", {"c.toml:1:11: scaling: expected \"stretch\", \"fit\" or \"fill\", not \"\\x1b[31m\""}},
     };
     // A long value is shown cut, never inside a character.
