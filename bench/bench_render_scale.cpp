@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/player/player.h"
@@ -107,9 +108,12 @@ void BM_DemoFrameAtHalfRenderScale(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFrameAtHalfRenderScale)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// A private headless sway with two outputs of kWidth x kHeight, and our connection to it.
+// A private headless sway with two outputs of kWidth x kHeight, and our connection to it, which
+// WAYLAND_DISPLAY names while it lasts.
 struct SwayOutputs {
     test_support::WaylandCompositor sway;
+    bool displaySet = false;
+    std::optional<std::string> displayBefore;
     std::unique_ptr<os::desktop::WaylandDesktop> desktop;
     std::string error;
 
@@ -123,10 +127,21 @@ struct SwayOutputs {
             error = "sway would not give two outputs of " + std::to_string(kWidth) + " x " + std::to_string(kHeight);
             return;
         }
+        if (const char* before = std::getenv("WAYLAND_DISPLAY")) displayBefore = before;
         setenv("WAYLAND_DISPLAY", sway.Socket().c_str(), 1);
+        displaySet = true;
         desktop = os::desktop::WaylandDesktop::Open(presentation, error);
         if (desktop && !desktop->ScalesFramesUp()) error = "sway offers no viewporter";
         if (desktop && desktop->Presentation() != presentation) error = "sway would not take the presentation asked for";
+    }
+
+    ~SwayOutputs() {
+        if (!displaySet) return;
+        if (displayBefore) {
+            setenv("WAYLAND_DISPLAY", displayBefore->c_str(), 1);
+        } else {
+            unsetenv("WAYLAND_DISPLAY");
+        }
     }
 };
 
