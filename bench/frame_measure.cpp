@@ -41,9 +41,14 @@ std::optional<std::vector<std::uint8_t>> SampleDocument(benchmark::State& state)
 std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes,
                                     std::uint32_t width, std::uint32_t height, double renderScale) {
     PlayerSettings settings = PlayerInNewWindow({.width = width, .height = height, .headless = true});
-    settings.fixedFramesPerSecond = kFramesPerSecond;
     settings.renderScale = renderScale;
-    auto player = std::make_unique<Player>(settings);
+    return StartPlayer(state, documentBytes, std::move(settings));
+}
+
+std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes,
+                                    PlayerSettings settings) {
+    settings.fixedFramesPerSecond = kFramesPerSecond;
+    auto player = std::make_unique<Player>(std::move(settings));
     std::string error;
     if (!player->StartGraphics(error)) {
         state.SkipWithError(error.c_str());

@@ -23,6 +23,7 @@
 
 class PictureLayer;
 class Player;
+struct PlayerSettings;
 
 namespace bench {
 
@@ -46,6 +47,9 @@ std::optional<std::vector<std::uint8_t>> SampleDocument(benchmark::State& state)
 std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes,
                                     std::uint32_t width = kFrameWidth, std::uint32_t height = kFrameHeight,
                                     double renderScale = 1.0);
+// The same with the player's settings given (its window, say), at 30 fixed frames a second.
+std::unique_ptr<Player> StartPlayer(benchmark::State& state, const std::vector<std::uint8_t>& documentBytes,
+                                    PlayerSettings settings);
 
 // Plays the document at 30 frames a second for as long as the benchmark runs. Each frame is
 // measured against `referencePasses` plain full-screen passes (counter ratio) and, when given,

@@ -45,6 +45,11 @@ std::string PresentationLine(const WaylandDesktop& desktop, const std::string& o
     return desktop.EglProblem().empty() ? line + " as asked" : line + " (" + desktop.EglProblem() + ")";
 }
 
+// What --verbose adds below render scale 1: who scales the frames up to the output.
+std::string UpscaleText(const WaylandDesktop& desktop) {
+    return desktop.ScalesFramesUp() ? "; scaled up by the compositor" : "; scaled up by the player (the compositor offers no viewporter)";
+}
+
 std::string OutputList(const std::vector<std::string>& outputs) {
     std::string list;
     for (const std::string& output : outputs) list += (list.empty() ? "" : ", ") + platform::ShownText(output);
@@ -175,7 +180,10 @@ private:
         settings.quiet = options_.quiet || !first;
         view->player = std::make_unique<Player>(std::move(settings));
         if (!StartPlayer(*view->player, {.document = document, .showBox = false}, err_)) return false;
-        if (options_.verbose) err_ << "lumoraplay: " << PresentationLine(*desktop_, output) << '\n';
+        if (options_.verbose) {
+            const std::string upscale = options_.renderScale < kLargestRenderScale ? UpscaleText(*desktop_) : "";
+            err_ << "lumoraplay: " << PresentationLine(*desktop_, output) << upscale << '\n';
+        }
         views_.push_back(std::move(view));
         coverStale_ = true;
         return true;

@@ -152,9 +152,10 @@ void Player::SetRenderScale(double scale) {
 }
 
 // A window on a display gives the back buffer its drawable size (the whole screen when
-// full-screen); a headless one keeps the size asked for. The render scale takes its fraction.
+// full-screen); a headless one keeps the size asked for. The render scale takes its fraction,
+// and the window's system scales the frames up where it can (the device does otherwise).
 void Player::SizeBackBuffer(os::window::DeviceSettings& device) {
-    const os::window::Window* shown = framework_.GetWindow();
+    os::window::Window* shown = framework_.GetWindow();
     if (shown != nullptr && !shown->Headless()) {
         device.width = shown->DrawableWidth();
         device.height = shown->DrawableHeight();
@@ -163,6 +164,7 @@ void Player::SizeBackBuffer(os::window::DeviceSettings& device) {
     outputHeight_ = device.height;
     device.width = ScaledSide(outputWidth_, renderScale_);
     device.height = ScaledSide(outputHeight_, renderScale_);
+    if (shown != nullptr) shown->ScaleFramesUpFrom(device.width, device.height);
 }
 
 // Every slide's picture as asked, where the show starts them stretched.

@@ -24,6 +24,7 @@
 #include "os/desktop/connection_wait.h"
 #include "os/desktop/wayland_toplevels.h"
 #include "platform/text/shown_text.h"
+#include "viewporter-client.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 
@@ -76,6 +77,7 @@ struct WaylandDesktop::State {
     wl_compositor* compositor = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     wl_shm* shm = nullptr;
+    wp_viewporter* viewporter = nullptr;  // none where the compositor cannot scale buffers
     std::vector<std::unique_ptr<Output>> outputs;
     std::unique_ptr<WaylandToplevels> toplevels;  // none where the compositor does not tell them
     bool outputsChanged = false;
@@ -90,6 +92,7 @@ struct WaylandDesktop::State {
         toplevels.reset();
         for (const auto& output : outputs) ReleaseOutput(*output);
         if (layerShell != nullptr) zwlr_layer_shell_v1_destroy(layerShell);
+        if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
         if (shm != nullptr) wl_shm_destroy(shm);
         if (compositor != nullptr) wl_compositor_destroy(compositor);
         if (registry != nullptr) wl_registry_destroy(registry);
@@ -122,6 +125,8 @@ struct WaylandDesktop::State {
                 wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, kLayerShellVersion));
         } else if (kind == zwlr_foreign_toplevel_manager_v1_interface.name && !toplevels) {
             toplevels = std::make_unique<WaylandToplevels>(registry, name, version, [this](wl_output* proxy) { return OutputName(proxy); });
+        } else if (kind == wp_viewporter_interface.name) {
+            viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
         } else if (kind == wl_shm_interface.name) {
             shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         } else if (kind == wl_output_interface.name) {
@@ -242,6 +247,7 @@ struct SurfaceState {
     std::string output;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layerSurface = nullptr;
+    wp_viewport* viewport = nullptr;  // how the compositor scales frames up; none without viewporter
     wl_callback* frameCallback = nullptr;
     std::optional<std::uint32_t> unansweredSerial;  // a configure not acknowledged yet
     Size configured;      // the last configure's size; 0 on an axis leaves it to us
@@ -262,6 +268,7 @@ struct SurfaceState {
 
     ~SurfaceState() {
         if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
+        if (viewport != nullptr) wp_viewport_destroy(viewport);
         if (layerSurface != nullptr) zwlr_layer_surface_v1_destroy(layerSurface);
         if (surface != nullptr) wl_surface_destroy(surface);
     }
@@ -288,7 +295,7 @@ const wl_callback_listener SurfaceState::kFrameListener{[](void* data, wl_callba
 class LayerWindowBase : public LayerWindow {
 public:
     LayerWindowBase(wl_display* display, std::unique_ptr<SurfaceState> state)
-        : display_(display), state_(std::move(state)), size_(state_->Chosen()) {}
+        : display_(display), state_(std::move(state)), size_(state_->Chosen()), frame_(size_) {}
 
     const std::string& Output() const override { return state_->output; }
     bool WantsFrame() const override { return state_->wantsFrame && !state_->closed; }
@@ -305,6 +312,8 @@ public:
         const Size chosen = state_->Chosen();
         if (chosen == size_ || chosen.width == 0 || chosen.height == 0 || !Resize(chosen)) return events;
         size_ = chosen;
+        frame_ = size_;
+        ScaleToSurface(false);
         events.resized = true;
         events.width = size_.width;
         events.height = size_.height;
@@ -320,10 +329,39 @@ public:
     void Place(int, int, std::uint32_t, std::uint32_t) override {}
     std::uint32_t DrawableWidth() const override { return size_.width; }
     std::uint32_t DrawableHeight() const override { return size_.height; }
+    std::uint32_t FrameWidth() const override { return frame_.width; }
+    std::uint32_t FrameHeight() const override { return frame_.height; }
+
+    // Smaller frames are shown through the surface's viewport, whose destination is the
+    // surface's whole size: the compositor scales them up.
+    bool ScaleFramesUpFrom(std::uint32_t width, std::uint32_t height) override {
+        const Size frame{width, height};
+        const bool whole = frame == size_;
+        if (width == 0 || height == 0 || width > size_.width || height > size_.height) return false;
+        if (!whole && state_->viewport == nullptr) return false;
+        if (frame == frame_) return true;
+        if (!TakeFrameSize(frame)) return false;
+        frame_ = frame;
+        ScaleToSurface(!whole);
+        return true;
+    }
 
 protected:
     // Takes the new size; false keeps the old one.
     virtual bool Resize(Size size) = 0;
+    // Gives the frames shown from the next swap this size; false keeps the old one.
+    virtual bool TakeFrameSize(Size frame) = 0;
+
+    // Stretches each frame over the surface's size, or shows it pixel for pixel; the next commit
+    // carries it.
+    void ScaleToSurface(bool scaled) {
+        if (state_->viewport == nullptr) return;
+        if (scaled) {
+            wp_viewport_set_destination(state_->viewport, static_cast<std::int32_t>(size_.width), static_cast<std::int32_t>(size_.height));
+        } else {
+            wp_viewport_set_destination(state_->viewport, -1, -1);
+        }
+    }
 
     // Asks for the frame callback that says when the compositor wants the next frame; the
     // commit that follows carries the request.
@@ -337,7 +375,8 @@ protected:
 
     wl_display* display_;
     std::unique_ptr<SurfaceState> state_;
-    Size size_;
+    Size size_;   // the surface's, as the compositor configured it
+    Size frame_;  // the frames' own: the surface's, or less where the compositor scales them up
 };
 
 // Drawn with OpenGL through EGL on a wl_egl_window.
@@ -363,6 +402,7 @@ public:
     // The EGL window, its surface and a current OpenGL 3.3 core context that presents without
     // waiting for the compositor (the frame callbacks pace us instead).
     bool Start(EGLConfig config, std::string& error) {
+        config_ = config;
         window_ = wl_egl_window_create(state_->surface, static_cast<int>(size_.width), static_cast<int>(size_.height));
         if (window_ != nullptr) eglSurface_ = eglCreateWindowSurface(egl_, config, reinterpret_cast<EGLNativeWindowType>(window_), nullptr);
         const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
@@ -382,18 +422,34 @@ public:
         AskForNextFrame();
         eglSwapBuffers(egl_, eglSurface_);
         wl_display_flush(display_);
+        swapped_ = true;
     }
 
 private:
-    bool Resize(Size size) override {
-        wl_egl_window_resize(window_, static_cast<int>(size.width), static_cast<int>(size.height), 0, 0);
+    bool Resize(Size size) override { return TakeFrameSize(size); }
+
+    // EGL takes a new size at the first drawing after a swap. Before the first swap the surface
+    // still holds the buffer it took when first made current: while current, it is made again.
+    bool TakeFrameSize(Size frame) override {
+        wl_egl_window_resize(window_, static_cast<int>(frame.width), static_cast<int>(frame.height), 0, 0);
+        if (!swapped_ && eglGetCurrentContext() == context_) RemakeSurface();
         return true;
     }
 
+    void RemakeSurface() {
+        eglMakeCurrent(egl_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroySurface(egl_, eglSurface_);
+        eglSurface_ = eglCreateWindowSurface(egl_, config_, reinterpret_cast<EGLNativeWindowType>(window_), nullptr);
+        MakeCurrent();
+        eglSwapInterval(egl_, 0);
+    }
+
     EGLDisplay egl_;
+    EGLConfig config_ = nullptr;
     wl_egl_window* window_ = nullptr;
     EGLSurface eglSurface_ = EGL_NO_SURFACE;
     EGLContext context_ = EGL_NO_CONTEXT;
+    bool swapped_ = false;  // a frame has been shown
 };
 
 // One frame's pixels in memory shared with the compositor (XRGB8888), busy from its attach until
@@ -421,10 +477,7 @@ public:
 
     ~SharedMemoryLayerWindow() override {
         offscreen_.reset();
-        for (SharedBuffer& buffer : buffers_) {
-            if (buffer.buffer != nullptr) wl_buffer_destroy(buffer.buffer);
-        }
-        if (memory_ != nullptr) munmap(memory_, memorySize_);
+        ReleaseBuffers();
         state_.reset();
         wl_display_flush(display_);
     }
@@ -434,9 +487,10 @@ public:
 
     // The headless window with its current OpenGL context, and the shared buffers.
     bool Start(wl_shm* shm, std::string& error) {
+        shm_ = shm;
         offscreen_ = window::Window::Create({.title = "wallpaper", .width = size_.width, .height = size_.height, .headless = true}, error);
         if (!offscreen_) return false;
-        if (!MapBuffers(shm)) {
+        if (!MapBuffers()) {
             const int failure = errno;
             error = "cannot share memory with the Wayland compositor for output " + platform::ShownText(state_->output) + ": " +
                     std::strerror(failure);
@@ -450,7 +504,8 @@ public:
     // Copies the frame into a free buffer and shows it; with none free (the compositor holds
     // every one) the frame is dropped.
     void SwapBuffers() override {
-        const auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const SharedBuffer& buffer) { return !buffer.busy; });
+        const auto free = std::find_if(buffers_.begin(), buffers_.end(),
+                                       [](const SharedBuffer& buffer) { return buffer.buffer != nullptr && !buffer.busy; });
         if (free != buffers_.end()) {
             ReadFrame(free->pixels);
             free->busy = true;
@@ -466,10 +521,32 @@ public:
 private:
     bool Resize(Size) override { return false; }
 
-    std::size_t Stride() const { return static_cast<std::size_t>(size_.width) * 4; }
+    // New buffers of the frame's size (the old size's again where they cannot be had); the
+    // compositor keeps what it shows of the old ones.
+    bool TakeFrameSize(Size frame) override {
+        const Size before = frame_;
+        ReleaseBuffers();
+        frame_ = frame;
+        if (MapBuffers()) return true;
+        frame_ = before;
+        MapBuffers();
+        return false;
+    }
 
-    bool MapBuffers(wl_shm* shm) {
-        const std::size_t frameSize = Stride() * size_.height;
+    std::size_t Stride() const { return static_cast<std::size_t>(frame_.width) * 4; }
+
+    void ReleaseBuffers() {
+        for (SharedBuffer& buffer : buffers_) {
+            if (buffer.buffer != nullptr) wl_buffer_destroy(buffer.buffer);
+            buffer = {};
+        }
+        if (memory_ != nullptr) munmap(memory_, memorySize_);
+        memory_ = nullptr;
+        memorySize_ = 0;
+    }
+
+    bool MapBuffers() {
+        const std::size_t frameSize = Stride() * frame_.height;
         // The compositor's pools and offsets are 32-bit.
         if (frameSize * kBufferCount > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             errno = EFBIG;
@@ -488,12 +565,12 @@ private:
             return false;
         }
         memory_ = static_cast<std::uint8_t*>(memory);
-        wl_shm_pool* pool = wl_shm_create_pool(shm, file, static_cast<std::int32_t>(memorySize_));
+        wl_shm_pool* pool = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(memorySize_));
         for (int index = 0; index < kBufferCount; ++index) {
             SharedBuffer& buffer = buffers_[static_cast<std::size_t>(index)];
             buffer.pixels = memory_ + frameSize * static_cast<std::size_t>(index);
-            buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(frameSize) * index, static_cast<std::int32_t>(size_.width),
-                                                      static_cast<std::int32_t>(size_.height), static_cast<std::int32_t>(Stride()),
+            buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(frameSize) * index, static_cast<std::int32_t>(frame_.width),
+                                                      static_cast<std::int32_t>(frame_.height), static_cast<std::int32_t>(Stride()),
                                                       WL_SHM_FORMAT_XRGB8888);
             wl_buffer_add_listener(buffer.buffer, &SharedBuffer::kReleaseListener, &buffer);
         }
@@ -510,14 +587,15 @@ private:
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        for (std::uint32_t row = 0; row < size_.height; ++row) {
+        for (std::uint32_t row = 0; row < frame_.height; ++row) {
             // OpenGL's first row is the bottom one.
-            glReadPixels(0, static_cast<GLint>(size_.height - 1 - row), static_cast<GLsizei>(size_.width), 1, GL_BGRA, GL_UNSIGNED_BYTE,
+            glReadPixels(0, static_cast<GLint>(frame_.height - 1 - row), static_cast<GLsizei>(frame_.width), 1, GL_BGRA, GL_UNSIGNED_BYTE,
                          pixels + Stride() * row);
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
     }
 
+    wl_shm* shm_ = nullptr;
     std::unique_ptr<window::Window> offscreen_;
     std::array<SharedBuffer, kBufferCount> buffers_{};
     std::uint8_t* memory_ = nullptr;
@@ -592,6 +670,7 @@ std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string&
     surface->layerSurface = zwlr_layer_shell_v1_get_layer_surface(state_->layerShell, surface->surface, output->proxy,
                                                                    ProtocolLayer(layer), kNamespace);
     zwlr_layer_surface_v1_add_listener(surface->layerSurface, &SurfaceState::kLayerListener, surface.get());
+    if (state_->viewporter != nullptr) surface->viewport = wp_viewporter_get_viewport(state_->viewporter, surface->surface);
     zwlr_layer_surface_v1_set_anchor(surface->layerSurface, kAllEdges);
     zwlr_layer_surface_v1_set_exclusive_zone(surface->layerSurface, -1);
     zwlr_layer_surface_v1_set_size(surface->layerSurface, 0, 0);
@@ -634,6 +713,8 @@ std::vector<Toplevel> WaylandDesktop::Toplevels() const {
 }
 
 WaylandPresentation WaylandDesktop::Presentation() const { return state_->presentation; }
+
+bool WaylandDesktop::ScalesFramesUp() const { return state_->viewporter != nullptr; }
 
 const std::string& WaylandDesktop::EglProblem() const { return state_->eglProblem; }
 

@@ -11,6 +11,10 @@
 // off-screen in a headless window's OpenGL context instead and shows its frames through
 // shared-memory buffers (wl_shm); such a surface keeps the size it started with.
 //
+// Where the compositor offers viewporter (wp_viewporter), a surface takes frames smaller than
+// itself (ScaleFramesUpFrom) and the compositor stretches them over it: with either presentation
+// the player then writes only the smaller frame.
+//
 // The compositor paces the drawing: after each frame a surface asks for a frame callback, and it
 // wants no new frame until that comes (a covered or switched-off output sends none). Where the
 // compositor offers the foreign-toplevel protocol, the other clients' windows are followed too.
@@ -73,6 +77,8 @@ public:
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
 
     WaylandPresentation Presentation() const;
+    // Whether the compositor scales frames smaller than their surface up (viewporter).
+    bool ScalesFramesUp() const;
     // Why EGL is not used though it was wanted; empty when it is used or was not wanted.
     const std::string& EglProblem() const;
 

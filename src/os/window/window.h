@@ -65,6 +65,13 @@ public:
     // Makes the window's OpenGL context the current one: needed before the device of one window
     // is used while another window's device was.
     virtual void MakeCurrent() = 0;
+    // From the next swap, frames of width x height (at most the drawable size) that the window
+    // system scales up to fill the window with a linear filter, sparing the caller that upscale;
+    // the drawable's own size gives full-size frames again. False, with frames of the drawable
+    // size, where the window system cannot.
+    virtual bool ScaleFramesUpFrom(std::uint32_t width, std::uint32_t height) {
+        return width == DrawableWidth() && height == DrawableHeight();
+    }
 };
 
 // Asks the program to quit, as closing the window does: the next pump reports `quit`.

@@ -1,6 +1,7 @@
 // `lumoraplay wallpaper` on a real Wayland compositor (sway on its headless backend): the scene
 // fills every output on the background layer, behind an ordinary window (a floating `play`
-// window of a scene that stays dark), and over it on the top layer; --output chooses outputs; an
+// window of a scene that stays dark), and over it on the top layer; at a render scale below 1
+// the compositor scales the smaller buffers up to the output; --output chooses outputs; an
 // output added while playing gets its own surface; nothing is drawn while the compositor asks
 // for no frames, and no more than --fps allows when it asks for more; an output with a
 // full-screen window on it pauses alone; the player ends with one
@@ -13,7 +14,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -43,15 +46,28 @@ constexpr std::uint32_t kRed = kQuadrantColours[0];
 // A whole output's screenshot.
 bool WholeOutput(const ScreenImage& image) { return image.width == kWidth && image.height == kHeight; }
 
-// The quadrant colours at the centres of the output's quadrants.
-bool ShowsQuadrants(const ScreenImage& image) {
-    if (!WholeOutput(image)) return false;
-    const int xs[2] = {kWidth / 4, kWidth * 3 / 4};
-    const int ys[2] = {kHeight / 4, kHeight * 3 / 4};
+// The quadrant colours at the centres of the quadrants of an output of width x height.
+bool ShowsQuadrantsOn(const ScreenImage& image, int width, int height) {
+    if (image.width != width || image.height != height) return false;
+    const int xs[2] = {width / 4, width * 3 / 4};
+    const int ys[2] = {height / 4, height * 3 / 4};
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        if (!Near(MeanColour(image.rgba, kWidth, xs[quadrant % 2], ys[quadrant / 2]), kQuadrantColours[quadrant])) return false;
+        if (!Near(MeanColour(image.rgba, width, xs[quadrant % 2], ys[quadrant / 2]), kQuadrantColours[quadrant])) return false;
     }
     return true;
+}
+
+bool ShowsQuadrants(const ScreenImage& image) { return ShowsQuadrantsOn(image, kWidth, kHeight); }
+
+// The quadrants, and their colours in the output's corners too: the picture reaches every edge.
+bool FillsOutput(const ScreenImage& image, int width, int height) {
+    constexpr int kInset = 12;
+    const int xs[2] = {kInset, width - kInset};
+    const int ys[2] = {kInset, height - kInset};
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        if (!Near(MeanColour(image.rgba, width, xs[quadrant % 2], ys[quadrant / 2]), kQuadrantColours[quadrant])) return false;
+    }
+    return ShowsQuadrantsOn(image, width, height);
 }
 
 // The colour where the ordinary window is.
@@ -66,6 +82,35 @@ std::size_t FramesShown(const std::string& log) {
         if (line.find(".attach(wl_buffer@") != std::string::npos) ++frames;
     }
     return frames;
+}
+
+struct BufferSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const BufferSize&) const = default;
+};
+
+// The size of each buffer the player attached to a surface, in order, from the protocol log: a
+// buffer's size is the one its shared-memory pool made it with (the software renderer's EGL
+// buffers are shared memory too).
+std::vector<BufferSize> AttachedBuffers(const std::string& log) {
+    static const std::regex made(R"(create_buffer\(new id wl_buffer@(\d+), -?\d+, (\d+), (\d+),)");
+    static const std::regex attached(R"(\.attach\(wl_buffer@(\d+),)");
+    std::map<std::string, BufferSize> sizes;
+    std::vector<BufferSize> shown;
+    std::ifstream in(log);
+    std::smatch match;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, match, made)) sizes[match[1]] = {std::stoi(match[2]), std::stoi(match[3])};
+        if (std::regex_search(line, match, attached)) shown.push_back(sizes[match[1]]);
+    }
+    return shown;
+}
+
+// Whether the log has the player ask the compositor to stretch a surface over width x height.
+bool StretchesOver(const std::string& log, int width, int height) {
+    const std::string request = ".set_destination(" + std::to_string(width) + ", " + std::to_string(height) + ")";
+    return LogText(log).find(request) != std::string::npos;
 }
 
 class WaylandWallpaperRender : public ::testing::Test {
@@ -148,6 +193,49 @@ TEST_F(WaylandWallpaperRender, SharedMemoryShowsTheSameScene) {
     EXPECT_NE(ended.err.find("output " + second + ": presenting through a layer surface, drawn off-screen with OpenGL and shown through shared memory"),
               std::string::npos)
         << ended.err;
+}
+
+// At render scale 0.5 every buffer the surface shows is half the output's size on each side and
+// the compositor stretches it over the output, which shows the picture whole, through EGL and
+// through shared memory alike, and again once the output changes size. At 1 the buffers are the
+// output's size and nothing is stretched.
+TEST_F(WaylandWallpaperRender, BelowRenderScaleOneTheCompositorScalesSmallerBuffersUp) {
+    struct Case {
+        const char* presentation;  // LUMORAPLAY_WAYLAND_PRESENT
+        const char* scale;
+        int divisor;               // of the output's sides, for the buffers'
+        bool resize;               // the output changes size while it plays
+    };
+    for (const Case& run : {Case{"egl", "0.5", 2, true}, Case{"shm", "0.5", 2, false}, Case{"egl", "1", 1, false}}) {
+        SCOPED_TRACE(std::string(run.presentation) + " at " + run.scale);
+        const std::string log = directory_ / (std::string(run.presentation) + run.scale + ".log");
+        Environment environment = sway_.ForPrograms();
+        environment.insert(environment.end(), {{"WAYLAND_DEBUG", "client"}, {"LUMORAPLAY_WAYLAND_PRESENT", run.presentation}});
+        const auto player =
+            StartLogged(LUMORAPLAY_BINARY, {"wallpaper", document_, "--silent", "--verbose", "--render-scale", run.scale}, environment, log);
+        const auto showsWhole = [&](int width, int height) {
+            const BufferSize frame{width / run.divisor, height / run.divisor};
+            const auto lastShown = [&] {
+                const std::vector<BufferSize> shown = AttachedBuffers(log);
+                return shown.empty() ? BufferSize{} : shown.back();
+            };
+            const bool filled = PollUntilTrue([&] { return lastShown() == frame && FillsOutput(sway_.Screenshot("HEADLESS-1"), width, height); });
+            EXPECT_TRUE(filled) << "the last buffer shown: " << lastShown().width << " x " << lastShown().height;
+            EXPECT_EQ(StretchesOver(log, width, height), run.divisor != 1);
+        };
+        showsWhole(kWidth, kHeight);
+        const std::vector<BufferSize> first = AttachedBuffers(log);
+        EXPECT_EQ(std::count(first.begin(), first.end(), BufferSize{kWidth / run.divisor, kHeight / run.divisor}), first.size())
+            << "a buffer of another size was shown";
+        if (run.resize) {
+            ASSERT_EQ(sway_.Message({"output HEADLESS-1 resolution 800x600"}).status, 0);
+            showsWhole(800, 600);
+            ASSERT_EQ(sway_.Message({"output HEADLESS-1 resolution " + std::to_string(kWidth) + "x" + std::to_string(kHeight)}).status, 0);
+        }
+        EXPECT_EQ(LogText(log).find("; scaled up by the compositor\n") != std::string::npos, run.divisor != 1);
+        player->Signal(SIGTERM);
+        EXPECT_FALSE(player->Wait(10s).timedOut);
+    }
 }
 
 TEST_F(WaylandWallpaperRender, OnlyTheNamedOutputsAndEveryOutputAddedLater) {

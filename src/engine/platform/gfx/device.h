@@ -131,11 +131,15 @@ struct DeviceStats {
 };
 
 // Where Present shows the back buffer: the window, which knows its drawable size and swaps.
+// Present fills a frame of the frame size: the drawable's, or less where the window system
+// scales each frame up to the drawable itself.
 class PresentTarget {
 public:
     virtual ~PresentTarget() = default;
     virtual std::uint32_t DrawableWidth() const = 0;
     virtual std::uint32_t DrawableHeight() const = 0;
+    virtual std::uint32_t FrameWidth() const { return DrawableWidth(); }
+    virtual std::uint32_t FrameHeight() const { return DrawableHeight(); }
     virtual void SwapBuffers() = 0;
 };
 

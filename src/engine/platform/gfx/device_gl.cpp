@@ -206,8 +206,8 @@ bool GlGfxDevice::Present() {
     if (inScene_) return false;
     if (presentTarget_ == nullptr) return true;
     const SurfaceDesc desc = backBuffer_->Desc();
-    const auto width = static_cast<GLint>(presentTarget_->DrawableWidth());
-    const auto height = static_cast<GLint>(presentTarget_->DrawableHeight());
+    const auto width = static_cast<GLint>(presentTarget_->FrameWidth());
+    const auto height = static_cast<GLint>(presentTarget_->FrameHeight());
     const bool sameSize = width == static_cast<GLint>(desc.width) && height == static_cast<GLint>(desc.height);
     SuspendScissor();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
