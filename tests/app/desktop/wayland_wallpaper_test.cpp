@@ -131,6 +131,7 @@ TEST_F(WaylandWallpaperRender, FillsEveryOutputBehindOrdinaryWindowsOrOverThemOn
         const ProgramResult ended = player->Wait(10s);
         EXPECT_FALSE(ended.timedOut);
         EXPECT_NE(ended.err.find("layer surface, drawn with OpenGL through EGL"), std::string::npos) << ended.err;
+        EXPECT_NE(ended.err.find("output " + second + " shares the pictures and meshes of " + document_), std::string::npos) << ended.err;
     }
 }
 
@@ -148,6 +149,7 @@ TEST_F(WaylandWallpaperRender, SharedMemoryShowsTheSameScene) {
     EXPECT_NE(ended.err.find("output " + second + ": presenting through a layer surface, drawn off-screen with OpenGL and shown through shared memory"),
               std::string::npos)
         << ended.err;
+    EXPECT_NE(ended.err.find("output " + second + " shares the pictures and meshes of " + document_), std::string::npos) << ended.err;
 }
 
 TEST_F(WaylandWallpaperRender, OnlyTheNamedOutputsAndEveryOutputAddedLater) {

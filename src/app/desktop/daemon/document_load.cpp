@@ -3,18 +3,17 @@
 #include <chrono>
 #include <exception>
 
-#include "app/player/document_source.h"
 #include "document/resource_resolver.h"
 
 namespace {
 
-LoadedDocument Load(const std::string& path) {
+LoadedDocument Load(const std::string& path, std::shared_ptr<ShelvedDocument> shelved, bool decode) {
     LoadedDocument loaded;
     loaded.path = path;
     try {
-        const std::vector<std::uint8_t> bytes = ReadDocumentBytes(path);
-        loaded.document = LoadSceneDocument(bytes);
-        loaded.pictures = DecodeRecordPictures(*loaded.document->resources);
+        loaded.shelved = shelved ? std::move(shelved) : ReadShelvedDocument(path);
+        loaded.document = LoadSceneDocument(loaded.shelved->bytes);
+        if (decode) loaded.pictures = DecodeRecordPictures(*loaded.document->resources);
     } catch (const std::exception& failure) {
         loaded.error = failure.what();
     }
@@ -23,8 +22,13 @@ LoadedDocument Load(const std::string& path) {
 
 }  // namespace
 
-DocumentLoad::DocumentLoad(std::string path)
-    : path_(std::move(path)), result_(std::async(std::launch::async, Load, path_)) {}
+// Whether the pictures need decoding is asked here, on the frame thread, which alone touches the
+// objects made from them.
+DocumentLoad::DocumentLoad(std::string path, std::shared_ptr<ShelvedDocument> shelved)
+    : path_(std::move(path)) {
+    const bool decode = !shelved || shelved->objects.expired();
+    result_ = std::async(std::launch::async, Load, path_, std::move(shelved), decode);
+}
 
 bool DocumentLoad::Ready() const {
     return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;

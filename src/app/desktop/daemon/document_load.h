@@ -1,12 +1,15 @@
 #pragma once
 // A scene document read, parsed and its pictures decoded on a worker thread while the frame
 // thread draws on: what a playlist's next document goes through before the frame thread puts it
-// on show (the device's objects are made there, on the thread whose context is current).
+// on show (the device's objects are made there, on the thread whose context is current). A
+// document on the shelf already (another output shows it) is only parsed from the shelf's bytes,
+// and its pictures are decoded only when no player holds the objects made from them.
 
 #include <future>
 #include <optional>
 #include <string>
 
+#include "app/player/document_shelf.h"
 #include "document/texture_cache.h"
 #include "scene/scene_document.h"
 
@@ -14,13 +17,14 @@ struct LoadedDocument {
     std::string path;
     std::optional<SceneDocument> document;  // none: it could not be read, and `error` says why
     DecodedPictures pictures;               // the document's embedded pictures, decoded
+    std::shared_ptr<ShelvedDocument> shelved;  // what it was read from, for the shelf
     std::string error;
 };
 
 class DocumentLoad {
 public:
-    // Starts reading `path` at once.
-    explicit DocumentLoad(std::string path);
+    // Starts reading `path` at once, or parsing `shelved` (the shelf's entry of that path).
+    explicit DocumentLoad(std::string path, std::shared_ptr<ShelvedDocument> shelved = nullptr);
 
     const std::string& Path() const { return path_; }
     // True once the worker has finished; never waits.

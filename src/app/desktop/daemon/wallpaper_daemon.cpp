@@ -7,6 +7,7 @@
 #include "app/desktop/daemon/playlist_documents.h"
 #include "app/desktop/wayland_wallpaper.h"
 #include "app/desktop/x11_wallpaper.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ std::optional<std::string> WallpaperDaemon::DocumentFor(const std::string& outpu
         return std::nullopt;
     }
     toldNothing_.erase(output);
-    OutputState& state = states_.emplace(output, OutputState{OutputShow(std::move(*source))}).first->second;
+    OutputState& state = states_.emplace(output, OutputState(OutputShow(std::move(*source)))).first->second;
     std::optional<std::string> first = state.show.Step(1);
     state.show.Shown(*first, Clock::now());
     return first;
@@ -167,7 +168,9 @@ void WallpaperDaemon::AdvancePlaylists() {
 }
 
 void WallpaperDaemon::StartLoad(OutputState& state, int step) {
-    if (const std::optional<std::string> document = state.show.Step(step)) state.next = std::make_unique<DocumentLoad>(*document);
+    if (const std::optional<std::string> document = state.show.Step(step)) {
+        state.next = std::make_unique<DocumentLoad>(*document, Shelf().Find(*document));
+    }
 }
 
 void WallpaperDaemon::PutOnShow(WallpaperView& view, OutputState& state) {
@@ -177,10 +180,12 @@ void WallpaperDaemon::PutOnShow(WallpaperView& view, OutputState& state) {
         view.MakeCurrent();
         try {
             const double transition = state.show.IsPlaylist() ? state.show.Source().playlist.transitionSeconds : 0.0;
-            view.player->ShowDocument(std::move(*loaded.document), transition, std::move(loaded.pictures));
+            view.player->ShowDocument(std::move(*loaded.document), transition, std::move(loaded.pictures),
+                                      Shelf().Keep(std::move(loaded.shelved)));
             state.show.Shown(loaded.path, Clock::now());
             state.failures = 0;
             if (verbose_) err_ << "lumoraplay: output " << view.output << " shows " << loaded.path << '\n';
+            if (verbose_) SayWhenSharing(view, platform::ShownText(loaded.path), err_);
             Changed();
             return;
         } catch (const std::exception& failure) {
@@ -257,7 +262,7 @@ std::vector<std::string> WallpaperDaemon::ReloadInPlace() {
             continue;
         }
         for (const std::string& line : skipped) err_ << "lumoraplay: output " << view->output << ": " << line << '\n';
-        OutputState& state = states_.insert_or_assign(view->output, OutputState{OutputShow(std::move(*source))}).first->second;
+        OutputState& state = states_.insert_or_assign(view->output, OutputState(OutputShow(std::move(*source)))).first->second;
         StartLoad(state, 1);
     }
     return remade;
@@ -351,7 +356,8 @@ DaemonStatus WallpaperDaemon::Status() const {
     status.volumePercent = config_.settings.volumePercent;
     status.muted = muted_;
     for (const WallpaperView* view : desktop_->Views()) {
-        OutputStatus output{.name = view->output};
+        OutputStatus output;
+        output.name = view->output;
         if (const auto found = states_.find(view->output); found != states_.end()) {
             const OutputShow& show = found->second.show;
             output.document = show.Current();

@@ -55,6 +55,7 @@ public:
     void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched) override;
     std::vector<WallpaperView*> Views() override { return desktop_->Views(); }
     void Remake(const std::function<bool(const std::string& output)>& changed) override;
+    DocumentShelf& Shelf() override { return desktop_->Shelf(); }
 
     DaemonStatus Status() const override;
     bool Pause(std::string_view output, std::string& error) override;
@@ -73,6 +74,8 @@ private:
 
     // One output's show, and the document it is reading next.
     struct OutputState {
+        explicit OutputState(OutputShow shown) : show(std::move(shown)) {}
+
         OutputShow show;
         std::unique_ptr<DocumentLoad> next;
         std::size_t failures = 0;  // documents in a row that could not be read
