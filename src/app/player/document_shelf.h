@@ -1,8 +1,8 @@
 #pragma once
 // The documents the players of one display show, each read once however many players show it: by
 // path, the file's bytes, which every player's own copy of the document is read from (its embedded
-// files sharing them), and the pictures, masks and meshes the first player made from them, which
-// the players whose devices share resources with its device use too (resolved_resources.h). Each
+// files sharing them), and the pictures, masks and meshes a player made from them, which the
+// players whose devices share resources with its device use too (resolved_resources.h). Each
 // player keeps its own slide show and timing. An entry lives while a player holds it, so that a
 // document no player shows any more gives its memory back; a file changed on disk since it was
 // read is read afresh.
@@ -31,7 +31,7 @@ struct ShelvedDocument {
     std::optional<std::string> path;  // none: the document the executable carries
     std::optional<FileStamp> stamp;   // taken before the bytes were read; none for the executable's own
     ByteBlock bytes;                  // the document's
-    std::weak_ptr<ResolvedResources> objects;  // made from them by the first player that showed it
+    std::weak_ptr<ResolvedResources> objects;  // made from them by the last player that loaded them
 };
 
 // The document at `path` (the executable's own for none), read now: safe on any thread. Raises

@@ -112,7 +112,8 @@ void Player::ShowDocument(SceneDocument document, double crossfadeSeconds, Decod
     document_ = std::move(document);
     std::shared_ptr<ResolvedResources> others = shelved ? shelved->objects.lock() : nullptr;
     resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device, std::move(pictures), std::move(others));
-    if (shelved && shelved->objects.expired()) shelved->objects = resources_->Shared();
+    // What this player loaded serves the next player from now on, unless it used another's.
+    if (shelved && context_.device != nullptr && !resources_->UsesOthersLoad()) shelved->objects = resources_->Shared();
     shelved_ = std::move(shelved);
     if (!settings_.quiet) {
         resources_->SetWarnings([this](const std::string& line) { Diagnostics() << "lumoraplay: " << line << '\n'; });
