@@ -168,9 +168,20 @@ void WallpaperDaemon::AdvancePlaylists() {
 }
 
 void WallpaperDaemon::StartLoad(OutputState& state, int step) {
-    if (const std::optional<std::string> document = state.show.Step(step)) {
+    const std::optional<std::string> document = state.show.Step(step);
+    if (!document) return;
+    if (const DocumentLoad* underWay = LoadUnderWay(*document)) {
+        state.next = DocumentLoad::Following(*underWay);
+    } else {
         state.next = std::make_unique<DocumentLoad>(*document, Shelf().Find(*document));
     }
+}
+
+const DocumentLoad* WallpaperDaemon::LoadUnderWay(const std::string& document) const {
+    for (const auto& [output, state] : states_) {
+        if (state.next && state.next->Path() == document) return state.next.get();
+    }
+    return nullptr;
 }
 
 void WallpaperDaemon::PutOnShow(WallpaperView& view, OutputState& state) {
