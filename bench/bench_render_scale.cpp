@@ -151,7 +151,7 @@ std::unique_ptr<Player> StartSurfacePlayer(benchmark::State& state, SwayOutputs&
                                            os::desktop::LayerWindow*& surface) {
     std::string error;
     std::unique_ptr<os::desktop::LayerWindow> window =
-        outputs.desktop->CreateBackground(output, os::desktop::WaylandLayer::Background, error);
+        outputs.desktop->CreateBackground(output, os::desktop::WaylandLayer::Background, nullptr, error);
     if (!window) {
         state.SkipWithError(error.c_str());
         return nullptr;

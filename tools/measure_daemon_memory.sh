@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Measures the desktop daemon's memory on a private X server (Xvfb, 1920 x 1080, split into two
 # RandR monitors of 960 x 1080): its resident set (VmRSS from /proc) with a document on one
-# monitor and with the same document on both, and with a playlist on one monitor after its 10th
-# and its 200th document change. A measurement, not a test: the figures depend on the machine,
-# the driver and the document.
+# monitor, with the same document on both and with a different one on each (a copy of it), and
+# with a playlist on one monitor after its 10th and its 200th document change. A measurement, not
+# a test: the figures depend on the machine, the driver and the document.
 #
 # Usage: tools/measure_daemon_memory.sh [PLAYER] [DOCUMENT] [SWITCHES]
 #   PLAYER    the player to measure (default build/lumoraplay)
 #   DOCUMENT  the scene to play (default build/demo.scene)
 #   SWITCHES  the document changes of the second figure (default 200; one a second)
-# Prints the two resident sets and their ratio (the aim: at most 1.25), and the two after the
-# playlist's changes and their ratio (the aim: within 10 %). Needs Xvfb and xrandr.
+# Prints the two resident sets and their ratio (the aim: at most 1.25), the one with different
+# documents and its ratio to one monitor's, and the two after the playlist's changes and their
+# ratio (the aim: within 10 %). Needs Xvfb and xrandr.
 set -euo pipefail
 
 if [[ "${1:-}" == -h || "${1:-}" == --help ]]; then
@@ -64,6 +65,16 @@ scene = \"$document\""
 two="$(rss_kib "$daemon")"
 stop_daemon
 
+# A copy under another name is another document: nothing is shared but the library.
+cp "$document" "$work/other.scene"
+start_daemon "silent = true
+[output.left]
+scene = \"$document\"
+[output.right]
+scene = \"$work/other.scene\""
+different="$(rss_kib "$daemon")"
+stop_daemon
+
 cp "$document" "$work/a.scene"
 cp "$document" "$work/b.scene"
 start_daemon "silent = true
@@ -85,4 +96,5 @@ stop_daemon
 
 echo "document: $document"
 awk -v a="$one" -v b="$two" 'BEGIN { printf "resident set, one monitor: %.1f MiB; two monitors: %.1f MiB; ratio %.2f\n", a / 1024, b / 1024, b / a }'
+awk -v a="$one" -v b="$different" 'BEGIN { printf "resident set, two monitors with different documents: %.1f MiB; ratio to one monitor %.2f\n", b / 1024, b / a }'
 awk -v a="$after_ten" -v b="$after_all" -v n="$changes" 'BEGIN { printf "resident set after 10 document changes: %.1f MiB; after %d: %.1f MiB; ratio %.2f\n", a / 1024, n, b / 1024, b / a }'

@@ -5,8 +5,11 @@
 #include "app/desktop/drawn_frame_report.h"
 #include "app/desktop/idle_governor.h"
 #include "app/desktop/wallpaper_options.h"
+#include "app/player/document_source.h"
 #include "app/player/frame_pacer.h"
+#include "app/player/startup_failure.h"
 #include "os/window/quit_signals.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -92,4 +95,17 @@ int PlayStartedWallpaper(std::unique_ptr<WallpaperDesktop> wallpaper, const Wall
     if (!wallpaper) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
     IdleGovernor idle = IdleGovernorFor(options, err);
     return RunWallpaperLoop(*wallpaper, idle, options.verbose ? &err : nullptr);
+}
+
+bool StartView(WallpaperView& view, const std::optional<std::string>& document, DocumentShelf& shelf, bool verbose,
+               std::ostream& err) {
+    if (!StartPlayer(*view.player, {.document = document, .showBox = false}, err, &shelf)) return false;
+    if (verbose) SayWhenSharing(view, DocumentName(document), err);
+    return true;
+}
+
+void SayWhenSharing(const WallpaperView& view, const std::string& documentName, std::ostream& err) {
+    if (!view.player->SharesLoad()) return;
+    err << "lumoraplay: output " << platform::ShownText(view.output) << " shares the pictures and meshes of " << documentName
+        << " with another output\n";
 }

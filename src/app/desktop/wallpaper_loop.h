@@ -6,6 +6,8 @@
 // music stand still.
 //
 // The players share one thread: each view's window is made current before its player is used.
+// Their windows' contexts share objects, so a document that several views show is read, decoded
+// and uploaded once (document_shelf.h); each view keeps its own slide show and timing.
 // There is one music, kept by the first view and driven by its player; the other players are
 // silent. Other event sources (event_sources.h) are waited on with the desktop and the frame
 // slots, and their callbacks run between two frames.
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -69,7 +72,25 @@ public:
     // output that wants one and has none, as the options now say: what the daemon does with the
     // outputs a new config changes.
     virtual void Remake(const std::function<bool(const std::string& output)>& changed) = 0;
+    // The documents the views show, each read once (document_shelf.h).
+    virtual DocumentShelf& Shelf() = 0;
 };
+
+// A new view shares with the first view there is: its window's OpenGL context shares objects with
+// that view's, its device that view's resources, and so a document both show is loaded once.
+// That view's player; null when there is none.
+template <class View>
+Player* FirstPlayer(const std::vector<std::unique_ptr<View>>& views) {
+    return views.empty() ? nullptr : views.front()->player.get();
+}
+
+// Starts the view's player on `document` through `shelf` (startup_failure.h); with `verbose`, says
+// when the view uses the pictures and meshes another view made.
+bool StartView(WallpaperView& view, const std::optional<std::string>& document, DocumentShelf& shelf, bool verbose,
+               std::ostream& err);
+// Says on `err`, when the view's document on show uses the pictures and meshes another view made,
+// that it does (`documentName` as messages name it).
+void SayWhenSharing(const WallpaperView& view, const std::string& documentName, std::ostream& err);
 
 // The views a desktop keeps, as the loop takes them.
 template <class View>

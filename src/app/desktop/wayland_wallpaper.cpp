@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/player/player.h"
-#include "app/player/startup_failure.h"
 #include "app/desktop/cover_policy.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "platform/text/shown_text.h"
@@ -130,6 +129,7 @@ public:
     }
 
     std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
+    DocumentShelf& Shelf() override { return shelf_; }
 
     void Remake(const std::function<bool(const std::string& output)>& changed) override {
         DropViews(views_, [&](const LayerView& view) { return changed(view.surface->Output()); },
@@ -160,7 +160,8 @@ private:
         std::optional<std::string> document;
         if (!ChooseDocument(options_, output, document)) return true;
         std::string error;
-        std::unique_ptr<LayerWindow> window = desktop_->CreateBackground(output, options_.layer, error);
+        const LayerWindow* shareWith = views_.empty() ? nullptr : views_.front()->surface;
+        std::unique_ptr<LayerWindow> window = desktop_->CreateBackground(output, options_.layer, shareWith, error);
         if (!window) {
             err_ << "lumoraplay: " << error << '\n';
             return false;
@@ -175,11 +176,12 @@ private:
         settings.makeWindow = [&window](std::string&) -> std::unique_ptr<os::window::Window> { return std::move(window); };
         settings.scaling = options_.scaling;
         settings.renderScale = options_.renderScale;
+        settings.sharesWith = FirstPlayer(views_);
         const bool first = views_.empty();
         if (first) settings.makeMusic = MusicKeptIn(view->music, options_.audio);
         settings.quiet = options_.quiet || !first;
         view->player = std::make_unique<Player>(std::move(settings));
-        if (!StartPlayer(*view->player, {.document = document, .showBox = false}, err_)) return false;
+        if (!StartView(*view, document, shelf_, options_.verbose, err_)) return false;
         if (options_.verbose) {
             const std::string upscale = options_.renderScale < kLargestRenderScale ? UpscaleText(*desktop_) : "";
             err_ << "lumoraplay: " << PresentationLine(*desktop_, output) << upscale << '\n';
@@ -222,6 +224,7 @@ private:
     const WallpaperOptions& options_;
     std::unique_ptr<WaylandDesktop> desktop_;  // outlives the views, whose surfaces it made
     std::ostream& err_;
+    DocumentShelf shelf_;  // the views' documents
     std::vector<std::unique_ptr<LayerView>> views_;
     std::vector<std::string> refused_;  // outputs whose surface the compositor closed or refused
     bool coverStale_ = true;  // the views' cover reasons are to be worked out again

@@ -9,7 +9,6 @@
 #include "app/desktop/cover_policy.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "app/player/player.h"
-#include "app/player/startup_failure.h"
 #include "os/desktop/x_desktop.h"
 #include "os/window/x11_window.h"
 #include "platform/text/shown_text.h"
@@ -136,6 +135,7 @@ public:
     }
 
     std::vector<WallpaperView*> Views() override { return ViewsOf(views_); }
+    DocumentShelf& Shelf() override { return shelf_; }
 
     void Remake(const std::function<bool(const std::string& output)>& changed) override {
         const auto remade = [&](const View& view) {
@@ -167,7 +167,7 @@ private:
         view->surface = surface;
         view->output = surface.monitor;
         view->player = std::make_unique<Player>(SettingsFor(*view, views_.empty()));
-        if (!StartPlayer(*view->player, {.document = document, .showBox = false}, err_)) return false;
+        if (!StartView(*view, document, shelf_, options_.verbose, err_)) return false;
         if (surface.existing == 0 && options_.screensaver) desktop_->MakeScreensaver(view->xWindow);
         if (surface.existing == 0 && !options_.screensaver) desktop_->MakeBackground(view->xWindow);
         view->player->ShowWindow();
@@ -182,7 +182,8 @@ private:
         PlayerSettings settings;
         settings.width = view.surface.area.width;
         settings.height = view.surface.area.height;
-        settings.makeWindow = WindowFor(view);
+        settings.makeWindow = WindowFor(view, views_.empty() ? nullptr : views_.front()->window);
+        settings.sharesWith = FirstPlayer(views_);
         settings.scaling = options_.scaling;
         settings.renderScale = options_.renderScale;
         if (first) settings.makeMusic = MusicKeptIn(view.music, options_.audio);
@@ -190,9 +191,10 @@ private:
         return settings;
     }
 
-    // The view's window: a new borderless one over its area, or the existing one it names. The
-    // view notes the window (its player owns it) and keeps its X id.
-    static WindowFactory WindowFor(View& view) {
+    // The view's window: a new borderless one over its area, or the existing one it names, its
+    // context sharing objects with `shareWith`'s. The view notes the window (its player owns it)
+    // and keeps its X id.
+    static WindowFactory WindowFor(View& view, const os::window::Window* shareWith) {
         os::window::WindowSettings settings;
         settings.title = Player::kWindowTitle;
         settings.x = view.surface.area.x;
@@ -201,6 +203,7 @@ private:
         settings.height = view.surface.area.height;
         settings.borderless = true;
         settings.foreignWindow = view.surface.existing;
+        settings.shareWith = shareWith;
         return [settings, &view](std::string& error) {
             os::window::X11Window made = os::window::CreateX11Window(settings, error);
             view.window = made.window.get();
@@ -312,6 +315,7 @@ private:
     const WallpaperOptions& options_;
     std::unique_ptr<XDesktop> desktop_;
     std::ostream& err_;
+    DocumentShelf shelf_;  // the views' documents
     std::vector<std::unique_ptr<View>> views_;
     Point pointerOrigin_;  // where the pointer was when the screensaver started
     bool coverStale_ = true;  // the views' cover reasons are to be worked out again

@@ -48,6 +48,7 @@ Player::~Player() {
     crossfade_.End();
     document_ = {};
     resources_.reset();
+    shelved_.reset();
 }
 
 bool Player::StartGraphics(std::string& error) {
@@ -65,6 +66,7 @@ bool Player::StartGraphics(std::string& error) {
     device.width = settings_.width;
     device.height = settings_.height;
     device.windowed = !framework_.GetWindow()->Fullscreen();
+    if (settings_.sharesWith != nullptr) device.shareWith = settings_.sharesWith->framework_.Device();
     if (!framework_.CreateDevice(device, DeviceAcceptable, modify, error)) return false;
     MaskAlphaWrites(*framework_.Device());
     if (settings_.makeMusic) music_ = &settings_.makeMusic(Diagnostics());
@@ -101,13 +103,18 @@ bool Player::DeviceAcceptable(const gfx::GfxDevice& device, gfx::Format, bool) {
     return device.Caps().bumpEnvMap && device.CanCreateTexture(gfx::Format::V8U8, gfx::Usage::None);
 }
 
-void Player::ShowDocument(SceneDocument document, double crossfadeSeconds, DecodedPictures pictures) {
+void Player::ShowDocument(SceneDocument document, double crossfadeSeconds, DecodedPictures pictures,
+                          std::shared_ptr<ShelvedDocument> shelved) {
     musicFading_ = false;
     if (crossfadeSeconds > 0.0 && document_.slideShow && context_.device != nullptr) {
         musicFading_ = crossfade_.Begin(std::move(document_), std::move(resources_), *context_.device, crossfadeSeconds, context_.time);
     }
     document_ = std::move(document);
-    resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device, std::move(pictures));
+    std::shared_ptr<ResolvedResources> others = shelved ? shelved->objects.lock() : nullptr;
+    resources_ = std::make_unique<ResourceResolver>(*document_.resources, context_.device, std::move(pictures), std::move(others));
+    // What this player loaded serves the next player from now on, unless it used another's.
+    if (shelved && context_.device != nullptr && !resources_->UsesOthersLoad()) shelved->objects = resources_->Shared();
+    shelved_ = std::move(shelved);
     if (!settings_.quiet) {
         resources_->SetWarnings([this](const std::string& line) { Diagnostics() << "lumoraplay: " << line << '\n'; });
     }

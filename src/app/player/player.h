@@ -27,6 +27,7 @@
 #include "document/resource_resolver.h"
 #include "app/player/audio_playlist.h"
 #include "app/player/crossfade.h"
+#include "app/player/document_shelf.h"
 #include "app/player/render_scale.h"
 #include "os/window/framework.h"
 #include "render/frame_context.h"
@@ -39,6 +40,8 @@ using WindowFactory = std::function<std::unique_ptr<os::window::Window>(std::str
 // Makes the background music the player drives, reporting its problems on `diagnostics`; the
 // maker keeps the music, which outlives the player.
 using MusicFactory = std::function<AudioPlaylist&(std::ostream& diagnostics)>;
+
+class Player;
 
 struct PlayerSettings {
     WindowFactory makeWindow;  // called once, by StartGraphics
@@ -55,6 +58,10 @@ struct PlayerSettings {
     // The background music, made once the graphics are up; none plays no sound at all.
     MusicFactory makeMusic;
     bool quiet = false;  // warnings (pictures that do not load, no sound device) go unsaid
+    // A player (started) whose window's OpenGL context the new window's shares objects with, as
+    // the window factory made it: the two devices then share resources, and so the pictures and
+    // meshes of a document both show (document_shelf.h). Null: a device of its own.
+    Player* sharesWith = nullptr;
 };
 
 // A player in a new window of its own, as `window` describes (headless when it says so), under
@@ -83,8 +90,14 @@ public:
     // show: the new one's music starts. With `crossfadeSeconds`, the old one fades out over the
     // new one for that long (crossfade.h) and the new music fades in; the old one's resources go
     // at once otherwise, or when the fade ends.
-    // `pictures` are the document's pictures decoded before (DecodeRecordPictures).
-    void ShowDocument(SceneDocument document, double crossfadeSeconds = 0.0, DecodedPictures pictures = {});
+    // `pictures` are the document's pictures decoded before (DecodeRecordPictures). With
+    // `shelved`, the shelf's entry the document was read from, the pictures and meshes another
+    // player made from it are used where this player's device shares them, and those made here
+    // are left there for the others.
+    void ShowDocument(SceneDocument document, double crossfadeSeconds = 0.0, DecodedPictures pictures = {},
+                      std::shared_ptr<ShelvedDocument> shelved = nullptr);
+    // True when the document on show uses the pictures and meshes another player made.
+    bool SharesLoad() const { return resources_ && resources_->UsesOthersLoad(); }
     void ShowWindow();
     // Moves the window and gives the back buffer its new size from the next frame.
     void PlaceWindow(int x, int y, std::uint32_t width, std::uint32_t height);
@@ -137,6 +150,7 @@ private:
     os::window::Framework framework_;
     SceneDocument document_;
     std::unique_ptr<ResourceResolver> resources_;
+    std::shared_ptr<ShelvedDocument> shelved_;  // the shelf's entry of the document on show, if any
     FrameContext context_;
     Crossfade crossfade_;             // the document going out, while it fades
     bool musicFading_ = false;        // the music comes up with the crossfade

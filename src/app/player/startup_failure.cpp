@@ -32,14 +32,29 @@ void ReportUnreadable(const FailureReport& report, const std::string& reason, st
     ShowBox(report, std::string(kUnreadableMessage) + "\n\n" + reason);
 }
 
-bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err) {
+namespace {
+
+// The document as the shelf keeps it, or read for this player alone.
+void LoadDocument(Player& player, const std::optional<std::string>& path, DocumentShelf* shelf) {
+    if (shelf == nullptr) {
+        player.LoadScene(ReadDocumentBytes(path));
+        return;
+    }
+    std::shared_ptr<ShelvedDocument> shelved = shelf->Take(path);
+    SceneDocument document = LoadSceneDocument(shelved->bytes);
+    player.ShowDocument(std::move(document), 0.0, {}, std::move(shelved));
+}
+
+}  // namespace
+
+bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err, DocumentShelf* shelf) {
     std::string error;
     if (!player.StartGraphics(error)) {
         err << "lumoraplay: " << error << '\n';
         return false;
     }
     try {
-        player.LoadScene(ReadDocumentBytes(report.document));
+        LoadDocument(player, report.document, shelf);
     } catch (const UnreadableDocument& failure) {
         ReportUnreadable(report, failure.what(), err);
         return false;

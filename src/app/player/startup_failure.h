@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+class DocumentShelf;
 class Player;
 
 struct FailureReport {
@@ -23,6 +24,7 @@ void ReportWrongFormat(const FailureReport& report, const std::string& reason, s
 std::string WrongFormatBoxText(const FailureReport& report, const std::string& reason);
 void ReportUnreadable(const FailureReport& report, const std::string& reason, std::ostream& err);
 
-// Start-up up to the window being shown: the graphics, then the document read, prepared and
-// started. False when it failed: a graphics failure is reported as it is, a document as above.
-bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err);
+// Start-up up to the window being shown: the graphics, then the document read (or taken from
+// `shelf`, where other players may show it already: document_shelf.h), prepared and started.
+// False when it failed: a graphics failure is reported as it is, a document as above.
+bool StartPlayer(Player& player, const FailureReport& report, std::ostream& err, DocumentShelf* shelf = nullptr);

@@ -54,12 +54,33 @@ DecodedPictures DecodeRecordPictures(const ResourceRecord& record) {
     return decoded;
 }
 
-ResourceResolver::ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device, DecodedPictures decoded)
-    : record_(&record) {
-    cache_.device = device;
-    cache_.decoded = std::move(decoded);
+namespace {
+
+bool Usable(const ResolvedResources* resolved, const platform::gfx::GfxDevice* device) {
+    return resolved != nullptr && device != nullptr && resolved->group == device->Group();
+}
+
+}  // namespace
+
+ResourceResolver::ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device, DecodedPictures decoded,
+                                   std::shared_ptr<ResolvedResources> shared)
+    : record_(&record), device_(device), othersLoad_(Usable(shared.get(), device)) {
+    if (othersLoad_) {
+        resolved_ = std::move(shared);
+        return;
+    }
+    resolved_ = std::make_shared<ResolvedResources>();
+    if (device_ != nullptr) resolved_->group = device_->Group();
+    Cache().decoded = std::move(decoded);
     LoadRecord();
-    cache_.decoded.clear();  // pictures no item names: decoded for nothing
+    Cache().decoded.clear();  // pictures no item names: decoded for nothing
+}
+
+// Whichever resolver of the group loads, it loads onto its own device; every device of the group
+// accepts what it made.
+TextureCache& ResourceResolver::Cache() {
+    resolved_->cache.device = device_;
+    return resolved_->cache;
 }
 
 ResourceResolver::~ResourceResolver() = default;
@@ -67,15 +88,15 @@ ResourceResolver::~ResourceResolver() = default;
 void ResourceResolver::LoadRecord() {
     for (const auto& entry : record_->Pictures()) {
         const auto& files = record_->StoredFiles(entry.key);
-        auto& set = textureSets_[entry.key];
+        auto& set = resolved_->textureSets[entry.key];
         LoadPictures(entry.key, set, files);
         if (files.size() > 1) set.frameTimes = record_->FrameTimes(entry.key);
     }
     for (const auto& entry : record_->GuidFiles()) {
-        auto& mask = masks_[entry.guid];
-        const TextureInfo info = TextureFromBytes(cache_.device, entry.file.Bytes());
+        auto& mask = resolved_->masks[entry.guid];
+        const TextureInfo info = TextureFromBytes(device_, entry.file.Bytes());
         mask = info.texture;
-        if (!mask && cache_.device != nullptr) Warn("mask " + platform::ShownText(entry.guidText), "its picture does not decode");
+        if (!mask && device_ != nullptr) Warn("mask " + platform::ShownText(entry.guidText), "its picture does not decode");
         if (!info.warning.empty()) Warn("mask " + platform::ShownText(entry.guidText), info.warning);
     }
     WarnOfLibraries();
@@ -84,7 +105,7 @@ void ResourceResolver::LoadRecord() {
 void ResourceResolver::LoadPictures(const ResourceKey& key, TextureSet& set, const std::vector<ResourceFile>& files) {
     set.textures.assign(files.size(), nullptr);
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const auto info = LoadPicture(files[i], cache_);
+        const auto info = LoadPicture(files[i], Cache());
         set.textures[i] = info.texture;
         SetSize(set, info);
         if (!info.warning.empty()) Warn("picture " + Describe(key), info.warning);
@@ -113,15 +134,15 @@ void ResourceResolver::Warn(const std::string& subject, const std::string& probl
 }
 
 void ResourceResolver::WarnOfLibraries() {
-    for (const auto& [name, reason] : cache_.libraryProblems) Warn("resource library " + platform::ShownText(name), reason);
+    for (const auto& [name, reason] : resolved_->cache.libraryProblems) Warn("resource library " + platform::ShownText(name), reason);
 }
 
 const TextureSet& ResourceResolver::Pictures(const ResourceKey& key) {
-    auto& set = textureSets_[key];
+    auto& set = resolved_->textureSets[key];
     if (!set.Empty() || !key.NamesLibrary()) return set;
     const ResourceFile file = LibraryFile(key);
-    libraryFiles_[key].push_back(file);
-    const auto info = LoadPicture(file, cache_);
+    resolved_->libraryFiles[key].push_back(file);
+    const auto info = LoadPicture(file, Cache());
     set.textures = {info.texture};
     SetSize(set, info);
     WarnOfLibraries();
@@ -129,9 +150,9 @@ const TextureSet& ResourceResolver::Pictures(const ResourceKey& key) {
 }
 
 const TextureSet& ResourceResolver::Animation(const ResourceKey& key) {
-    auto& set = textureSets_[key];
+    auto& set = resolved_->textureSets[key];
     if (!set.Empty()) return set;
-    const auto resource = LibraryResource(cache_, key.name, platform::kTypeDds,
+    const auto resource = LibraryResource(Cache(), key.name, platform::kTypeDds,
                                           static_cast<std::int32_t>(key.stamp & 0xFFFF));
     if (resource.empty()) return set;
     std::vector<float> frameTimes;
@@ -147,7 +168,7 @@ const TextureSet& ResourceResolver::Animation(const ResourceKey& key) {
     }
     set.frameTimes = std::move(frameTimes);
     LoadPictures(key, set, frames);
-    libraryFiles_[key] = std::move(frames);
+    resolved_->libraryFiles[key] = std::move(frames);
     return set;
 }
 
@@ -156,16 +177,16 @@ std::span<const std::uint8_t> ResourceResolver::EffectBytes(const ResourceKey& k
     const auto bytes = files.back().Bytes();
     std::string reason;
     if (platform::effect::ClassifyEffectBytes(bytes, reason) == platform::effect::EffectBytesKind::Ours) return bytes;
-    return LibraryResource(cache_, key.name, platform::kTypeRcData, static_cast<std::int32_t>(key.stamp));
+    return LibraryResource(Cache(), key.name, platform::kTypeRcData, static_cast<std::int32_t>(key.stamp));
 }
 
 const std::vector<ResourceFile>& ResourceResolver::StoredOrLibraryFiles(const ResourceKey& key,
                                                                         std::string_view type) {
     if (const auto& stored = record_->StoredFiles(key); !stored.empty()) return stored;
-    auto& files = libraryFiles_[key];
+    auto& files = resolved_->libraryFiles[key];
     if (!files.empty()) return files;
     ResourceFile file = LibraryFile(key);
-    file.content = MakeByteBlock(LibraryResource(cache_, key.name, type, file.resourceId));
+    file.content = MakeByteBlock(LibraryResource(Cache(), key.name, type, file.resourceId));
     files.push_back(file);
     return files;
 }
@@ -174,35 +195,35 @@ std::shared_ptr<platform::effect::Effect> ResourceResolver::EffectFor(const Reso
     auto& effect = effects_[key];
     if (effect) return effect;
     const auto& files = StoredOrLibraryFiles(key, platform::kTypeRcData);
-    if (cache_.device == nullptr) return nullptr;
+    if (device_ == nullptr) return nullptr;
     std::string error;
-    effect = platform::effect::CreateEffect(*cache_.device, EffectBytes(key, files), error);
+    effect = platform::effect::CreateEffect(*device_, EffectBytes(key, files), error);
     return effect;
 }
 
 const platform::MeshBuffers* ResourceResolver::MeshFor(const ResourceKey& key) {
-    auto& mesh = meshes_[key];
+    auto& mesh = resolved_->meshes[key];
     if (mesh) return &*mesh;
     const auto& files = StoredOrLibraryFiles(key, platform::kTypeDds);
-    if (cache_.device != nullptr && files.front().HasBytes()) {
+    if (device_ != nullptr && files.front().HasBytes()) {
         std::string error;
-        mesh = platform::CreateMeshFromX(*cache_.device, files.front().Bytes(), error);
+        mesh = platform::CreateMeshFromX(*device_, files.front().Bytes(), error);
     }
     return mesh ? &*mesh : nullptr;
 }
 
 platform::gfx::TexturePtr ResourceResolver::Mask(const Guid& guid) {
-    const auto found = masks_.find(guid);
-    return found == masks_.end() ? nullptr : found->second;
+    const auto found = resolved_->masks.find(guid);
+    return found == resolved_->masks.end() ? nullptr : found->second;
 }
 
 platform::gfx::TexturePtr ResourceResolver::ProgramPicture(std::int32_t number) {
-    return ProgramTexture(number, cache_);
+    return ProgramTexture(number, Cache());
 }
 
 const TextureSet& ResourceResolver::AddFrameSequence(const ResourceKey& key, const std::vector<ResourceFile>& files,
                                                      const std::vector<float>& times) {
-    auto& set = textureSets_[key];
+    auto& set = resolved_->textureSets[key];
     if (!set.Empty()) return set;
     LoadPictures(key, set, files);
     if (files.size() > 1) set.frameTimes = times;

@@ -7,6 +7,10 @@
 // The record's pictures (table A) and masks (table D) are loaded when the resolver is made;
 // library resources load on first use. Without a device nothing loads: every lookup then gives
 // an empty set or null.
+//
+// Resolvers of one document on devices of one share group may use one set of pictures, masks and
+// meshes (resolved_resources.h): a resolver given another's Shared() loads nothing the other
+// already made, and what either loads later serves both. Effects stay each resolver's own.
 
 #include <functional>
 #include <map>
@@ -18,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/resolved_resources.h"
 #include "document/resource_record.h"
 #include "document/texture_cache.h"
 #include "document/texture_set.h"
@@ -40,14 +45,22 @@ DecodedPictures DecodeRecordPictures(const ResourceRecord& record);
 class ResourceResolver {
 public:
     // `record` must outlive the resolver; `device` may be null. `decoded` (DecodeRecordPictures)
-    // saves decoding the record's pictures again.
-    ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device, DecodedPictures decoded = {});
+    // saves decoding the record's pictures again. `shared`, another resolver's Shared() for a
+    // record of the same bytes, is used when `device` is of the group it was made in; otherwise
+    // the resolver loads its own.
+    ResourceResolver(const ResourceRecord& record, platform::gfx::GfxDevice* device, DecodedPictures decoded = {},
+                     std::shared_ptr<ResolvedResources> shared = nullptr);
     ~ResourceResolver();
     ResourceResolver(const ResourceResolver&) = delete;
     ResourceResolver& operator=(const ResourceResolver&) = delete;
 
-    platform::gfx::GfxDevice* Device() const { return cache_.device; }
-    TextureCache& Cache() { return cache_; }
+    platform::gfx::GfxDevice* Device() const { return device_; }
+    // The cache the resolver loads through, onto its own device.
+    TextureCache& Cache();
+    // The pictures, masks and meshes made so far, for other resolvers of the document.
+    const std::shared_ptr<ResolvedResources>& Shared() const { return resolved_; }
+    // True when they came from another resolver, made on another device of the group.
+    bool UsesOthersLoad() const { return othersLoad_; }
 
     // Receives one line for each picture or mask that does not decode and each library that
     // cannot be opened, once each; without a sink they go unsaid. Problems met while the
@@ -99,12 +112,10 @@ private:
     std::span<const std::uint8_t> EffectBytes(const ResourceKey& key, const std::vector<ResourceFile>& files);
 
     const ResourceRecord* record_;
-    TextureCache cache_;
-    std::map<ResourceKey, std::vector<ResourceFile>> libraryFiles_;  // resolved from the library
-    std::map<ResourceKey, TextureSet> textureSets_;
-    std::map<ResourceKey, std::optional<platform::MeshBuffers>> meshes_;
+    platform::gfx::GfxDevice* device_;
+    std::shared_ptr<ResolvedResources> resolved_;
+    bool othersLoad_ = false;
     std::map<ResourceKey, std::shared_ptr<platform::effect::Effect>> effects_;
-    std::map<Guid, platform::gfx::TexturePtr> masks_;
     Warnings warnings_;
     std::set<std::string> warned_;        // subjects said or pending
     std::vector<std::string> pending_;    // lines met before there was a sink

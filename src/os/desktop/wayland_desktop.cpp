@@ -401,13 +401,13 @@ public:
 
     // The EGL window, its surface and a current OpenGL 3.3 core context that presents without
     // waiting for the compositor (the frame callbacks pace us instead).
-    bool Start(EGLConfig config, std::string& error) {
+    bool Start(EGLConfig config, EGLContext shareWith, std::string& error) {
         config_ = config;
         window_ = wl_egl_window_create(state_->surface, static_cast<int>(size_.width), static_cast<int>(size_.height));
         if (window_ != nullptr) eglSurface_ = eglCreateWindowSurface(egl_, config, reinterpret_cast<EGLNativeWindowType>(window_), nullptr);
         const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-        if (eglSurface_ != EGL_NO_SURFACE) context_ = eglCreateContext(egl_, config, EGL_NO_CONTEXT, attributes);
+        if (eglSurface_ != EGL_NO_SURFACE) context_ = eglCreateContext(egl_, config, shareWith, attributes);
         if (context_ == EGL_NO_CONTEXT || eglMakeCurrent(egl_, eglSurface_, eglSurface_, context_) != EGL_TRUE) {
             error = "cannot draw with OpenGL through EGL on the surface on output " + platform::ShownText(state_->output) + " (" + EglErrorText() + ")";
             return false;
@@ -417,6 +417,7 @@ public:
     }
 
     void MakeCurrent() override { eglMakeCurrent(egl_, eglSurface_, eglSurface_, context_); }
+    EGLContext Context() const { return context_; }
 
     void SwapBuffers() override {
         AskForNextFrame();
@@ -486,9 +487,10 @@ public:
     SharedMemoryLayerWindow& operator=(const SharedMemoryLayerWindow&) = delete;
 
     // The headless window with its current OpenGL context, and the shared buffers.
-    bool Start(wl_shm* shm, std::string& error) {
+    bool Start(wl_shm* shm, const window::Window* shareWith, std::string& error) {
         shm_ = shm;
-        offscreen_ = window::Window::Create({.title = "wallpaper", .width = size_.width, .height = size_.height, .headless = true}, error);
+        offscreen_ = window::Window::Create(
+                {.title = "wallpaper", .width = size_.width, .height = size_.height, .headless = true, .shareWith = shareWith}, error);
         if (!offscreen_) return false;
         if (!MapBuffers()) {
             const int failure = errno;
@@ -500,6 +502,7 @@ public:
     }
 
     void MakeCurrent() override { offscreen_->MakeCurrent(); }
+    const window::Window* Offscreen() const { return offscreen_.get(); }
 
     // Copies the frame into a free buffer and shows it; with none free (the compositor holds
     // every one) the frame is dropped.
@@ -656,7 +659,7 @@ std::vector<std::string> WaylandDesktop::Outputs() const {
 }
 
 std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string& outputName, WaylandLayer layer,
-                                                              std::string& error) {
+                                                              const LayerWindow* shareWith, std::string& error) {
     const Output* output = state_->FindOutput(outputName);
     if (output == nullptr) {
         error = "no output is named \"" + platform::ShownText(outputName) + "\"";
@@ -697,12 +700,14 @@ std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string&
     surface->unansweredSerial.reset();
     window::StartAppEvents();
     if (state_->presentation == WaylandPresentation::SharedMemory) {
+        const auto* sharing = dynamic_cast<const SharedMemoryLayerWindow*>(shareWith);
         auto window = std::make_unique<SharedMemoryLayerWindow>(state_->display, std::move(surface));
-        if (!window->Start(state_->shm, error)) return nullptr;
+        if (!window->Start(state_->shm, sharing != nullptr ? sharing->Offscreen() : nullptr, error)) return nullptr;
         return window;
     }
+    const auto* sharing = dynamic_cast<const EglLayerWindow*>(shareWith);
     auto window = std::make_unique<EglLayerWindow>(state_->display, state_->egl, std::move(surface));
-    if (!window->Start(state_->config, error)) return nullptr;
+    if (!window->Start(state_->config, sharing != nullptr ? sharing->Context() : EGL_NO_CONTEXT, error)) return nullptr;
     return window;
 }
 

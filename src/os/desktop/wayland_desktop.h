@@ -54,7 +54,8 @@ struct WaylandEvents {
     bool lost = false;            // the connection to the compositor broke: it went away
 };
 
-// One layer surface on one output, with its own OpenGL context.
+// One layer surface on one output, with its own OpenGL context (which may share objects with
+// another surface's).
 class LayerWindow : public window::Window {
 public:
     virtual const std::string& Output() const = 0;
@@ -85,8 +86,11 @@ public:
     // The outputs' names in the order the compositor announced them.
     std::vector<std::string> Outputs() const;
     // A background surface on the named output, configured, with a current OpenGL 3.3 core
-    // context; null, saying why, when the output is gone or the compositor refuses the surface.
-    std::unique_ptr<LayerWindow> CreateBackground(const std::string& output, WaylandLayer layer, std::string& error);
+    // context (sharing objects with the context of `shareWith`, another of this desktop's
+    // surfaces, when given); null, saying why, when the output is gone, the compositor refuses the
+    // surface or the contexts cannot share.
+    std::unique_ptr<LayerWindow> CreateBackground(const std::string& output, WaylandLayer layer, const LayerWindow* shareWith,
+                                                  std::string& error);
 
     // Whether the compositor tells the other clients' windows (the foreign-toplevel protocol).
     bool TellsToplevels() const;

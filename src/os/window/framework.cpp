@@ -32,7 +32,9 @@ bool Framework::CreateDevice(const DeviceSettings& requested, DeviceAcceptableCa
         settings.width = window_->DrawableWidth();
         settings.height = window_->DrawableHeight();
     }
-    auto device = platform::gfx::CreateDevice(settings.backend, {settings.width, settings.height, window_.get()}, error);
+    platform::gfx::DeviceConfig config{settings.width, settings.height, window_.get()};
+    config.shareWith = settings.shareWith;
+    auto device = platform::gfx::CreateDevice(settings.backend, config, error);
     if (!device) return false;
     if (acceptable && !acceptable(*device, device->GetBackBufferDesc().format, settings.windowed)) {
         error = "no acceptable graphics device";

@@ -30,6 +30,9 @@ struct DeviceSettings {
     std::uint32_t height = 0;
     bool windowed = true;
     platform::gfx::Backend backend = platform::gfx::Backend::OpenGL;
+    // A device to share resources with, whose window's context the window's shares objects with
+    // (WindowSettings::shareWith); null for a device of its own.
+    const platform::gfx::GfxDevice* shareWith = nullptr;
 };
 
 struct FrameworkCallbacks {

@@ -17,6 +17,8 @@
 
 namespace os::window {
 
+class Window;
+
 struct WindowSettings {
     std::string title = {};
     int x = 0;  // top-left corner on the screen
@@ -30,6 +32,10 @@ struct WindowSettings {
     // An existing X window to draw into instead of a new one (0: a new window). It is neither
     // shown, moved nor destroyed by us: its owner does that.
     std::uint64_t foreignWindow = 0;
+    // A window whose OpenGL context the new window's is to share objects with (textures, buffers,
+    // programs), so that devices on the two can share resources; null for a context of its own.
+    // Creation fails when the two contexts cannot share.
+    const Window* shareWith = nullptr;
 };
 
 // The keys the player answers to.

@@ -83,6 +83,15 @@ public:
 
     void MakeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
 
+    // A new context for `window` in this one's share group; null, with SDL's error, when not.
+    SDL_GLContext CreateSharingContext(SDL_Window* window) const {
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        return context;
+    }
+
     std::uint32_t DrawableWidth() const override { return DrawableSize().first; }
     std::uint32_t DrawableHeight() const override { return DrawableSize().second; }
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
@@ -228,7 +237,13 @@ std::unique_ptr<SdlWindow> CreateSdlWindow(const WindowSettings& settings, std::
     RequestContext();
     SDL_Window* window = OpenWindow(settings, error);
     if (window == nullptr) return nullptr;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    const auto* sharing = dynamic_cast<const SdlWindow*>(settings.shareWith);
+    if (settings.shareWith != nullptr && sharing == nullptr) {
+        error = "an OpenGL context shares objects only with another SDL window's";
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    SDL_GLContext context = sharing != nullptr ? sharing->CreateSharingContext(window) : SDL_GL_CreateContext(window);
     if (context == nullptr) {
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SdlError();
         SDL_DestroyWindow(window);

@@ -1,8 +1,9 @@
 // `lumoraplay daemon` on real servers: on X11 (Xvfb and openbox, RandR monitors made by a test
 // client) each monitor shows its own rule's scene and one added later the "*" rule; a config
 // replaced by an editor or re-read on SIGHUP changes only the monitors whose rule changed, and a
-// bad edit keeps the last good config; a playlist changes the picture at its interval,
-// crossfading, and its music follows the document on show; a second daemon on the display is
+// bad edit keeps the last good config; a playlist changes the picture at its interval (monitors
+// showing the same document share its load), crossfading, and its music follows the document on
+// show; a second daemon on the display is
 // refused. On Wayland (headless sway, two outputs) each output shows its own scene and one added
 // later the "*" rule. Every scene is one picture of one colour, so a region's colour says which
 // plays.
@@ -102,8 +103,10 @@ protected:
         return environment;
     }
 
-    std::unique_ptr<RunningProgram> StartDaemon() const {
-        return std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, files_.DaemonArguments(), ForDaemon());
+    std::unique_ptr<RunningProgram> StartDaemon(const std::vector<std::string>& options = {}) const {
+        std::vector<std::string> arguments = files_.DaemonArguments();
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, arguments, ForDaemon());
     }
 
     // Whether the screen comes to show every expected colour; a failure says what it showed.
@@ -199,13 +202,19 @@ TEST_F(DaemonOnX11, ReloadsOnAReplacedFileAndOnHangupChangingOnlyWhatChanged) {
 TEST_F(DaemonOnX11, APlaylistChangesThePictureAtItsInterval) {
     files_.WriteConfig("silent = true\n[playlist.colours]\nitems = [\"" + files_.Scene("red") + "\", \"" + files_.Scene("missing") +
                        "\", \"" + files_.Scene("blue") + "\"]\ninterval = \"2s\"\ntransition = 0\n[output.\"*\"]\nplaylist = \"colours\"\n");
-    const auto daemon = StartDaemon();
+    const auto daemon = StartDaemon({"--verbose"});
     EXPECT_TRUE(WaitForColours({{kLeft, kRed}, {kRight, kRed}}));
     EXPECT_TRUE(WaitForColours({{kLeft, kBlue}, {kRight, kBlue}}));
     EXPECT_TRUE(WaitForColours({{kLeft, kRed}, {kRight, kRed}})) << "the playlist did not go round";
     daemon->Signal(SIGTERM);
     const ProgramResult ended = daemon->Wait(10s);
     EXPECT_NE(ended.err.find("skips " + files_.Scene("missing") + ": No such file or directory"), std::string::npos) << ended.err;
+    // The two monitors show each document from one load: the first as they start, the next as
+    // the playlist changes.
+    for (const char* scene : {"red", "blue"}) {
+        EXPECT_NE(ended.err.find("shares the pictures and meshes of " + files_.Scene(scene) + " with another output"), std::string::npos)
+            << scene << " in\n" << ended.err;
+    }
 }
 
 // Between red and blue while both are drawn: each of the two well inside its range, and no green.

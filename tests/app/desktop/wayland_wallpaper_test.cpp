@@ -176,6 +176,7 @@ TEST_F(WaylandWallpaperRender, FillsEveryOutputBehindOrdinaryWindowsOrOverThemOn
         const ProgramResult ended = player->Wait(10s);
         EXPECT_FALSE(ended.timedOut);
         EXPECT_NE(ended.err.find("layer surface, drawn with OpenGL through EGL"), std::string::npos) << ended.err;
+        EXPECT_NE(ended.err.find("output " + second + " shares the pictures and meshes of " + document_), std::string::npos) << ended.err;
     }
 }
 
@@ -193,6 +194,7 @@ TEST_F(WaylandWallpaperRender, SharedMemoryShowsTheSameScene) {
     EXPECT_NE(ended.err.find("output " + second + ": presenting through a layer surface, drawn off-screen with OpenGL and shown through shared memory"),
               std::string::npos)
         << ended.err;
+    EXPECT_NE(ended.err.find("output " + second + " shares the pictures and meshes of " + document_), std::string::npos) << ended.err;
 }
 
 // At render scale 0.5 every buffer the surface shows is half the output's size on each side and

@@ -170,9 +170,10 @@ protected:
     std::unique_ptr<RunningProgram> player_;
 };
 
+// The second monitor's window draws the first one's pictures: one load for both.
 TEST_F(WallpaperRender, OneBackgroundWindowOnEachMonitor) {
     TwoMonitors();
-    Start({});
+    Start({"--verbose"});
     const std::vector<std::string> windows = WaitForWindows(2);
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_TRUE(WaitForGeometries({{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
@@ -186,6 +187,10 @@ TEST_F(WallpaperRender, OneBackgroundWindowOnEachMonitor) {
         }
     }
     EXPECT_TRUE(WaitForQuadrants("root", {{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
+    player_->Signal(SIGTERM);
+    const ProgramResult ended = player_->Wait(10s);
+    EXPECT_NE(ended.err.find("output right shares the pictures and meshes of " + document_ + " with another output"), std::string::npos)
+        << ended.err;
 }
 
 // A normal window stays above the wallpaper when the wallpaper is clicked or raised, and the

@@ -7,6 +7,7 @@
 #include "app/desktop/daemon/playlist_documents.h"
 #include "app/desktop/wayland_wallpaper.h"
 #include "app/desktop/x11_wallpaper.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -179,7 +180,20 @@ void WallpaperDaemon::AdvancePlaylists() {
 }
 
 void WallpaperDaemon::StartLoad(OutputState& state, int step) {
-    if (const std::optional<std::string> document = state.show.Step(step)) state.next = std::make_unique<DocumentLoad>(*document);
+    const std::optional<std::string> document = state.show.Step(step);
+    if (!document) return;
+    if (const DocumentLoad* underWay = LoadUnderWay(*document)) {
+        state.next = DocumentLoad::Following(*underWay);
+    } else {
+        state.next = std::make_unique<DocumentLoad>(*document, Shelf().Find(*document));
+    }
+}
+
+const DocumentLoad* WallpaperDaemon::LoadUnderWay(const std::string& document) const {
+    for (const auto& [output, state] : states_) {
+        if (state.next && state.next->Path() == document) return state.next.get();
+    }
+    return nullptr;
 }
 
 void WallpaperDaemon::PutOnShow(WallpaperView& view, OutputState& state) {
@@ -189,10 +203,12 @@ void WallpaperDaemon::PutOnShow(WallpaperView& view, OutputState& state) {
         view.MakeCurrent();
         try {
             const double transition = state.show.IsPlaylist() ? state.show.Source().playlist.transitionSeconds : 0.0;
-            view.player->ShowDocument(std::move(*loaded.document), transition, std::move(loaded.pictures));
+            view.player->ShowDocument(std::move(*loaded.document), transition, std::move(loaded.pictures),
+                                      Shelf().Keep(std::move(loaded.shelved)));
             state.show.Shown(loaded.path, Clock::now());
             state.failures = 0;
             if (verbose_) err_ << "lumoraplay: output " << view.output << " shows " << loaded.path << '\n';
+            if (verbose_) SayWhenSharing(view, platform::ShownText(loaded.path), err_);
             Changed();
             return;
         } catch (const std::exception& failure) {

@@ -4,7 +4,8 @@
 // adds, each turn, what the config asks for over time:
 //
 //   - a playlist's next document is read and parsed on a worker while the current one plays, and
-//     put on show between two frames once it is ready;
+//     put on show between two frames once it is ready; outputs that show the same document share
+//     one reading of it and one set of its pictures and meshes (document_shelf.h);
 //   - a monitor that comes gets its own rule, else the "*" rule; one with neither shows nothing;
 //   - the config is read again on SIGHUP and when its file is written or replaced; only outputs
 //     whose rule (or playlist's documents) changed start again, each reading its new document
@@ -56,6 +57,7 @@ public:
     void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched) override;
     std::vector<WallpaperView*> Views() override { return desktop_->Views(); }
     void Remake(const std::function<bool(const std::string& output)>& changed) override;
+    DocumentShelf& Shelf() override { return desktop_->Shelf(); }
 
     DaemonStatus Status() const override;
     bool Pause(std::string_view output, std::string& error) override;
@@ -100,7 +102,10 @@ private:
     bool PlaylistsWaiting() const;
     void AdvancePlaylists();
     void PutOnShow(WallpaperView& view, OutputState& state);
+    // Starts reading the document `step` places on, or following another output's reading of it.
     void StartLoad(OutputState& state, int step);
+    // Another output's load of `document` under way; null when there is none.
+    const DocumentLoad* LoadUnderWay(const std::string& document) const;
 
     // The views an output name picks (every view for an empty name); false with `error` when it
     // names no output.

@@ -40,6 +40,8 @@
 //   Textures: A8R8G8B8, X8R8G8B8, A8, L8, V8U8, V16U16 with level chains; render targets
 //     (A8R8G8B8 or X8R8G8B8, default pool, one level); surface copies with filtering.
 //   Programs of the caller's own (program.h) in place of the texture stages, or of both stages.
+//   Sharing: devices of one share group (DeviceConfig::shareWith) accept each other's textures,
+//     buffers, surfaces and programs; states, targets and back buffers stay each device's own.
 //
 // Accepted, recorded and ignored
 //   DitherEnable, ShadeMode (colours are always interpolated), BumpEnvLScale, BumpEnvLOffset.
@@ -60,6 +62,7 @@
 #include "platform/gfx/pixel_format.h"
 #include "platform/gfx/program.h"
 #include "platform/gfx/render_states.h"
+#include "platform/gfx/resource_registry.h"
 #include "platform/gfx/resources.h"
 #include "platform/gfx/sampler_states.h"
 #include "platform/gfx/stage_states.h"
@@ -225,6 +228,10 @@ public:
                                       std::uint32_t primitiveCount) = 0;
 
     virtual DeviceStats Stats() const = 0;
+
+    // The devices whose resources this one accepts, and which accept its own (DeviceConfig's
+    // shareWith): the same group for a device made to share with another.
+    virtual ShareGroupPtr Group() const = 0;
 };
 
 enum class Backend : std::uint8_t { OpenGL, Null };
@@ -235,6 +242,10 @@ struct DeviceConfig {
     // OpenGL: the window whose context is current; may be null for offscreen-only use.
     PresentTarget* presentTarget = nullptr;
     Format backBufferFormat = kBackBufferFormat;  // X8R8G8B8, or A8R8G8B8 to keep an alpha channel
+    // A device of the same backend whose resources this one is to share. OpenGL: the current
+    // context shares objects with that device's (its window made it so); the two then accept each
+    // other's resources, which stay usable while any device of the group lives. Null: a group of one.
+    const GfxDevice* shareWith = nullptr;
 };
 
 // The one place a backend is chosen. The OpenGL device needs a current OpenGL 3.3 core context.

@@ -12,8 +12,12 @@ std::uint64_t VerticesFor(PrimitiveType type, std::uint32_t primitives) {
     return type == PrimitiveType::TriangleList ? std::uint64_t{primitives} * 3 : std::uint64_t{primitives} + 2;
 }
 
-DeviceCommon::DeviceCommon(std::uint32_t maxTextureSize, Format backBufferFormat)
-    : maxTextureSize_(maxTextureSize), backBufferFormat_(backBufferFormat) {}
+DeviceCommon::DeviceCommon(std::uint32_t maxTextureSize, Format backBufferFormat, ShareGroupPtr group)
+    : registry_(std::make_shared<ResourceRegistry>(group ? std::move(group) : std::make_shared<const ShareGroup>())),
+      maxTextureSize_(maxTextureSize),
+      backBufferFormat_(backBufferFormat) {}
+
+ShareGroupPtr DeviceCommon::Group() const { return registry_->Group(); }
 
 bool DeviceCommon::CanCreateTexture(Format format, Usage usage) const {
     const TextureParams params{1, 1, 1, usage, format, HasFlag(usage, Usage::RenderTarget) ? Pool::Default : Pool::Managed};
@@ -40,7 +44,7 @@ void DeviceCommon::InstallBackBuffer(std::shared_ptr<Surface> backBuffer, std::s
 
 Surface* DeviceCommon::OwnSurface(const SurfacePtr& surface) const {
     auto* own = dynamic_cast<Surface*>(surface.get());
-    return own != nullptr && Owns(own->Registry()) ? own : nullptr;
+    return own != nullptr && Accepts(own->Registry()) ? own : nullptr;
 }
 
 BackBufferDesc DeviceCommon::GetBackBufferDesc() const {
@@ -215,7 +219,7 @@ bool DeviceCommon::LightEnable(std::uint32_t index, bool enable) {
 bool DeviceCommon::SetTexture(std::uint32_t stage, const TexturePtr& texture) {
     if (stage >= kMaxTextureStages) return false;
     auto* base = dynamic_cast<TextureBase*>(texture.get());
-    if (texture && (base == nullptr || !Owns(base->Registry()))) return false;
+    if (texture && (base == nullptr || !Accepts(base->Registry()))) return false;
     state_.SetTexture(stage, texture, base);
     return true;
 }
@@ -228,14 +232,14 @@ bool DeviceCommon::SetStreamSource(std::uint32_t stream, const VertexBufferPtr& 
                                    std::uint32_t stride) {
     if (stream != 0) return false;
     auto* base = dynamic_cast<VertexBufferBase*>(buffer.get());
-    if (buffer && (base == nullptr || !Owns(base->Registry()) || stride == 0)) return false;
+    if (buffer && (base == nullptr || !Accepts(base->Registry()) || stride == 0)) return false;
     state_.SetStream(buffer, base, offset, stride);
     return true;
 }
 
 bool DeviceCommon::SetIndices(const IndexBufferPtr& buffer) {
     auto* base = dynamic_cast<IndexBufferBase*>(buffer.get());
-    if (buffer && (base == nullptr || !Owns(base->Registry()))) return false;
+    if (buffer && (base == nullptr || !Accepts(base->Registry()))) return false;
     state_.SetIndices(buffer, base);
     return true;
 }

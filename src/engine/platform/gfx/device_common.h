@@ -60,6 +60,7 @@ public:
                               std::uint32_t primitiveCount) override;
 
     DeviceStats Stats() const override;
+    ShareGroupPtr Group() const override;
 
 protected:
     // A draw that passed validation: `count` vertices (or indices) from `first`.
@@ -72,13 +73,14 @@ protected:
         std::uint32_t primitives = 0;
     };
 
-    DeviceCommon(std::uint32_t maxTextureSize, Format backBufferFormat);
+    // Joins `group` (the group of a device whose resources this one shares), or starts one of its own.
+    DeviceCommon(std::uint32_t maxTextureSize, Format backBufferFormat, ShareGroupPtr group = nullptr);
 
     // Makes the back buffer and depth-stencil surfaces current (after construction or a reset).
     void InstallBackBuffer(std::shared_ptr<Surface> backBuffer, std::shared_ptr<Surface> depthStencil);
 
-    // True when the resource was made by this device.
-    bool Owns(const ResourceRegistry* registry) const { return registry == registry_.get(); }
+    // True when the resource was made by this device or another of its group.
+    bool Accepts(const ResourceRegistry* registry) const { return registry != nullptr && registry->Group() == registry_->Group(); }
     // The device's surface behind a handle, or null for a foreign or empty one.
     Surface* OwnSurface(const SurfacePtr& surface) const;
     // Checks a clear's flags against the current targets.
@@ -96,7 +98,7 @@ protected:
     virtual void TargetsChanged() {}
     virtual void ExecuteDraw(const DrawCall& call) = 0;
 
-    RegistryPtr registry_ = std::make_shared<ResourceRegistry>();
+    RegistryPtr registry_;
     DeviceState state_;
     DeviceStats stats_;
     std::uint32_t maxTextureSize_;

@@ -19,7 +19,12 @@ std::unique_ptr<GfxDevice> CreateDevice(Backend backend, const DeviceConfig& con
                 error = "the back buffer needs a width and a height";
                 return nullptr;
             }
-            return std::make_unique<NullGfxDevice>(config.width, config.height, config.backBufferFormat);
+            if (config.shareWith != nullptr && dynamic_cast<const NullGfxDevice*>(config.shareWith) == nullptr) {
+                error = "a null device shares resources only with another null device";
+                return nullptr;
+            }
+            return std::make_unique<NullGfxDevice>(config.width, config.height, config.backBufferFormat,
+                                                   config.shareWith != nullptr ? config.shareWith->Group() : nullptr);
     }
     error = "unknown graphics backend";
     return nullptr;

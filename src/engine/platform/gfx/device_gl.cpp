@@ -101,13 +101,23 @@ std::unique_ptr<GlGfxDevice> GlGfxDevice::Create(const DeviceConfig& config, std
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const auto limit = static_cast<std::uint32_t>(std::min(maxSize, kTextureSizeLimit));
     const bool clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-    std::unique_ptr<GlGfxDevice> device(new GlGfxDevice(config, limit, clipControl));
+    const auto* sharing = dynamic_cast<const GlGfxDevice*>(config.shareWith);
+    if (config.shareWith != nullptr && sharing == nullptr) {
+        error = "an OpenGL device shares resources only with another OpenGL device";
+        return nullptr;
+    }
+    std::unique_ptr<GlGfxDevice> device(new GlGfxDevice(config, sharing, limit, clipControl));
     if (!device->Initialise(config.width, config.height, error)) return nullptr;
     return device;
 }
 
-GlGfxDevice::GlGfxDevice(const DeviceConfig& config, std::uint32_t maxTextureSize, bool clipControl)
-    : DeviceCommon(maxTextureSize, config.backBufferFormat), presentTarget_(config.presentTarget), clipControl_(clipControl) {}
+GlGfxDevice::GlGfxDevice(const DeviceConfig& config, const GlGfxDevice* sharing, std::uint32_t maxTextureSize, bool clipControl)
+    : DeviceCommon(maxTextureSize, config.backBufferFormat, sharing != nullptr ? sharing->Group() : nullptr),
+      life_(sharing != nullptr ? sharing->life_ : std::make_shared<GlContextLife>()),
+      presentTarget_(config.presentTarget),
+      clipControl_(clipControl) {
+    ++life_->devices;
+}
 
 bool GlGfxDevice::Initialise(std::uint32_t width, std::uint32_t height, std::string& error) {
     if (width > maxTextureSize_ || height > maxTextureSize_) {
@@ -148,7 +158,7 @@ GlGfxDevice::~GlGfxDevice() {
     glDeleteFramebuffers(1, &presentFramebuffer_);
     glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
     glDeleteVertexArrays(1, &vertexArray_);
-    life_->alive = false;
+    life_->alive = --life_->devices > 0;
 }
 
 DeviceCaps GlGfxDevice::Caps() const { return {true, kMaxTextureStages, maxTextureSize_}; }
@@ -175,7 +185,7 @@ ProgramPtr GlGfxDevice::CreateProgram(std::string_view vertexSource, std::string
 
 bool GlGfxDevice::AcceptsProgram(const GfxProgram& program) const {
     const auto* own = dynamic_cast<const GlProgram*>(&program);
-    return own != nullptr && Owns(own->Owner());
+    return own != nullptr && Accepts(own->Owner());
 }
 
 bool GlGfxDevice::Clear(ClearFlags flags, std::uint32_t argb, float z, std::uint32_t stencil) {

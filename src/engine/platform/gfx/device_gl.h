@@ -2,7 +2,10 @@
 // The OpenGL 3.3 core device. The fixed-function pipeline is emulated by GLSL programs generated
 // from the state that matters (ffp_key.h) and cached by that key, so a frame that repeats the
 // previous frame's states compiles nothing; GL state and uniforms are sent only when they changed.
-// The back buffer is a texture in a framebuffer object; Present blits it to the window. The depth
+// The back buffer is a texture in a framebuffer object; Present blits it to the window. Devices
+// whose contexts share objects form one share group: the textures, buffers and programs of one are
+// bound by the others as they are, while each keeps its own vertex array, framebuffers, samplers,
+// back buffer and state. The depth
 // buffer is attached only for draws that test depth (clears of it wait until then): an attached
 // depth buffer makes every draw dearer on software rasterisers even with the test off.
 
@@ -70,7 +73,8 @@ private:
         std::array<math::Matrix4, kMaxTextureStages> textureMatrix{};
     };
 
-    GlGfxDevice(const DeviceConfig& config, std::uint32_t maxTextureSize, bool clipControl);
+    // `sharing`: the device of the share group it joins, or null.
+    GlGfxDevice(const DeviceConfig& config, const GlGfxDevice* sharing, std::uint32_t maxTextureSize, bool clipControl);
     bool Initialise(std::uint32_t width, std::uint32_t height, std::string& error);
 
     void ClearNewBackBuffer();
@@ -93,7 +97,7 @@ private:
     void BindIndices();
     std::uint64_t& Version(UniformGroup group) { return versions_[static_cast<std::size_t>(group)]; }
 
-    GlLifePtr life_ = std::make_shared<GlContextLife>();
+    GlLifePtr life_;  // the share group's
     std::shared_ptr<GlShaderLinker> linker_ = std::make_shared<GlShaderLinker>(life_);
     PresentTarget* presentTarget_;
     bool clipControl_;

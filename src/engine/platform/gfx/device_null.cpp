@@ -34,8 +34,8 @@ std::optional<std::vector<float>> NullProgram::Uniform(const std::string& name) 
     return found->second;
 }
 
-NullGfxDevice::NullGfxDevice(std::uint32_t width, std::uint32_t height, Format backBufferFormat)
-    : DeviceCommon(kNullMaxTextureSize, backBufferFormat) {
+NullGfxDevice::NullGfxDevice(std::uint32_t width, std::uint32_t height, Format backBufferFormat, ShareGroupPtr group)
+    : DeviceCommon(kNullMaxTextureSize, backBufferFormat, std::move(group)) {
     RecreateBackBuffer(width, height);
 }
 
@@ -92,7 +92,7 @@ bool NullGfxDevice::Present() {
 
 bool NullGfxDevice::AcceptsProgram(const GfxProgram& program) const {
     const auto* own = dynamic_cast<const NullProgram*>(&program);
-    return own != nullptr && Owns(own->Registry());
+    return own != nullptr && Accepts(own->Registry());
 }
 
 bool NullGfxDevice::FetchPixels(const Surface& surface, std::vector<std::uint8_t>& bytes) {

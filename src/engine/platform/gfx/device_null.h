@@ -60,7 +60,9 @@ struct DrawRecord {
 
 class NullGfxDevice final : public DeviceCommon {
 public:
-    NullGfxDevice(std::uint32_t width, std::uint32_t height, Format backBufferFormat = kBackBufferFormat);
+    // With `group`, it accepts the resources of the null devices of that group, and they its own.
+    NullGfxDevice(std::uint32_t width, std::uint32_t height, Format backBufferFormat = kBackBufferFormat,
+                  ShareGroupPtr group = nullptr);
 
     DeviceCaps Caps() const override;
     TexturePtr CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Usage usage,

@@ -1,7 +1,7 @@
 #pragma once
-// Shared between the OpenGL device and its resources: whether the context still exists (resources
-// that outlive the device must not call OpenGL), and a count of deleted GL objects, since a
-// deletion can silently unbind an object the device believes bound.
+// Shared between the OpenGL devices of one share group and their resources: whether a context of
+// the group still exists (resources that outlive every device must not call OpenGL), and a count
+// of deleted GL objects, since a deletion can silently unbind an object a device believes bound.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +10,7 @@ namespace platform::gfx {
 
 struct GlContextLife {
     bool alive = true;
+    std::uint32_t devices = 0;  // of the group, alive
     std::uint64_t deletions = 0;
 };
 
