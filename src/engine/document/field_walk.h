@@ -21,6 +21,12 @@
 
 class DocumentArchive;
 
+// How a field is stored, for sinks that change values in place. Colour is an Int that holds a
+// colour reference, 0x00BBGGRR (red in the low byte).
+enum class FieldForm : std::uint8_t {
+    Int, UInt, ULong, Float, Int64, Char, Bool, Point, String, File, Resource, NameAndStamp, Colour
+};
+
 // Receives what a reading walk passes over.
 class FieldSink {
 public:
@@ -41,6 +47,10 @@ public:
     virtual void File(const std::string& name, std::size_t offset, const FileData&, const nlohmann::json& summary) {
         Field(name, offset, summary);
     }
+    // Follows each Field or File: how that field is stored and the offset just past it.
+    virtual void FieldEnd(FieldForm, std::size_t) {}
+    // Precedes each EndRecord, EndList and EndEntry: the offset just past what closes.
+    virtual void ClosesAt(std::size_t) {}
 };
 
 // Supplies the values of a reading walk from a description of the document instead of its bytes
@@ -135,6 +145,8 @@ public:
     };
 
     void Int(const char* name, std::int32_t& value);
+    // A colour reference (0x00BBGGRR) stored as an Int.
+    void Colour(const char* name, std::int32_t& value);
     void UInt(const char* name, std::uint32_t& value);
     void ULong(const char* name, std::uint32_t& value);
     void Float(const char* name, float& value);
@@ -163,10 +175,12 @@ private:
     friend class Entry;
 
     std::string CurrentContext(const char* name) const;
-    void Report(const char* name, std::size_t offset, const nlohmann::json& value);
+    void Report(const char* name, std::size_t offset, const nlohmann::json& value, FieldForm form);
+    void ReportEnd(FieldForm form);
+    void ReportClose();
 
     template <class T, class ReadFn, class WriteFn, class SourceFn>
-    void Primitive(const char* name, T& value, ReadFn read, WriteFn write, SourceFn fromSource);
+    void Primitive(const char* name, T& value, FieldForm form, ReadFn read, WriteFn write, SourceFn fromSource);
 
     DocumentArchive* archive_;
     Direction direction_;

@@ -211,13 +211,19 @@ bool GlGfxDevice::Present() {
     const bool sameSize = width == static_cast<GLint>(desc.width) && height == static_cast<GLint>(desc.height);
     SuspendScissor();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentTarget_->Framebuffer());
     // The back buffer's first row is the top; the window's first row is the bottom.
     glBlitFramebuffer(0, 0, static_cast<GLint>(desc.width), static_cast<GLint>(desc.height), 0, height, width, 0,
                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     presentTarget_->SwapBuffers();
     return true;
+}
+
+// Whoever shares the context may have bound framebuffers and set the viewport since the last scene.
+bool GlGfxDevice::BeginScene() {
+    targetsDirty_ = true;
+    return DeviceCommon::BeginScene();
 }
 
 DeviceStats GlGfxDevice::Stats() const {

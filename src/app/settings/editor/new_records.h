@@ -1,0 +1,38 @@
+#pragma once
+// Records an editor adds to a document, made with each class's defaults by the engine itself and
+// written by its writer: whatever classes are registered can be added, with no code of their own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/settings/editor/edited_document.h"
+
+enum class RecordFamily : std::uint8_t { Slide, Layer, Generator };
+
+// The stored class names registered for the family, in name order.
+std::vector<std::string> RegisteredClasses(RecordFamily family);
+// The whole record of a new item of `className` with its defaults; a slide has a picture layer.
+// Raises DocumentError for a name the family does not know.
+std::vector<std::uint8_t> DefaultRecord(RecordFamily family, const std::string& className);
+// The levels of a new item of the class, outermost first (its own class first): what it derives
+// from, which tells a generator from a screen effect, say.
+std::vector<std::string> ClassLevels(RecordFamily family, const std::string& className);
+
+// The outline of one record of the family, read from its bytes alone.
+OutlineNode RecordOutline(RecordFamily family, const std::vector<std::uint8_t>& record);
+
+// The record of a piece of music carrying the file's bytes under its file name.
+std::vector<std::uint8_t> AudioRecord(const std::string& title, const std::string& fileName,
+                                      std::vector<std::uint8_t> content);
+
+// Adds a picture to the document's resource record under a key of its own, for a link to name:
+// the file name and the lowest stamp, from 1, that no picture of that name has. Returns the link
+// value, {"name", "stamp"}; build it before changing anything earlier in the document.
+nlohmann::json AddPicture(std::vector<std::uint8_t>& bytes, ByteChange& change, const EditedDocument& document,
+                          const std::string& fileName, std::vector<std::uint8_t> content);
+// Whether the bytes are a picture this player decodes; why not in `error`.
+bool PictureDecodes(const std::vector<std::uint8_t>& content, std::string& error);
+
+// A new document: one slide with a picture layer and its defaults.
+std::vector<std::uint8_t> NewDocumentBytes();

@@ -1,0 +1,264 @@
+// The scene editor driven through its widgets on a private X server: edits that are undone and
+// saved, documents kept byte for byte, every registered class added, the preview following a
+// colour, and bad input refused where it comes in.
+
+#include <sys/resource.h>
+#include <csignal>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <nlohmann/json.hpp>
+
+#include "app/settings/editor/field_panel.h"
+#include "app/settings/editor/scene_editor_window.h"
+#include "app/settings/preview/scene_preview.h"
+#include "platform/files/file_io.h"
+#include "sample_scene.h"
+#include "../preview/qt_test_on_x.h"
+
+namespace {
+
+std::vector<std::uint8_t> FileBytes(const QString& path) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!platform::ReadWholeFile(path.toStdString(), bytes, error)) qFatal("%s", error.c_str());
+    return bytes;
+}
+
+void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    std::string error;
+    if (!platform::WriteWholeFile(path.toStdString(), bytes, error)) qFatal("%s", error.c_str());
+}
+
+QProcess::ProcessChannelMode Quiet() { return QProcess::SeparateChannels; }
+
+// `lumoraplay ARGUMENTS`: its exit status and standard output.
+std::pair<int, QByteArray> RunPlayer(const QStringList& arguments) {
+    QProcess player;
+    player.setProcessChannelMode(Quiet());
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SDL_VIDEODRIVER", "offscreen");
+    environment.insert("SDL_AUDIODRIVER", "dummy");
+    player.setProcessEnvironment(environment);
+    player.start(LUMORAPLAY_BINARY, arguments);
+    player.waitForFinished(120000);
+    return {player.exitCode(), player.readAllStandardOutput()};
+}
+
+// Every field of `inspect --json`, by its place: record classes and field names down the tree.
+void CollectFields(const nlohmann::json& nodes, const std::string& place, std::map<std::string, nlohmann::json>& fields) {
+    int index = 0;
+    for (const auto& node : nodes) {
+        const std::string kind = node.value("kind", "");
+        const std::string here = place + "/" + std::to_string(index++) + ":" + node.value("class", node.value("name", kind));
+        if (kind == "field") fields[here] = node["value"];
+        if (node.contains("fields")) CollectFields(node["fields"], here, fields);
+        if (node.contains("items")) CollectFields(node["items"], here, fields);
+    }
+}
+
+std::map<std::string, nlohmann::json> InspectedFields(const QString& path) {
+    const auto [status, out] = RunPlayer({"inspect", "--json", path});
+    if (status != 0) qFatal("inspect failed on %s", qPrintable(path));
+    const auto tree = nlohmann::json::parse(out.toStdString());
+    std::map<std::string, nlohmann::json> fields;
+    CollectFields(tree.contains("nodes") ? tree["nodes"] : tree, "", fields);
+    return fields;
+}
+
+// Types a value into a line editor and presses Enter, as a person would.
+void TypeInto(QLineEdit* line, const QString& text) {
+    QVERIFY(line);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+}
+
+QLineEdit* FieldLine(FieldPanel* panel, const char* name) { return qobject_cast<QLineEdit*>(panel->FieldWidget(name)); }
+
+int GeneratorIndex(const EditedDocument& document, const std::string& className) {
+    const auto& generators = document.GeneratorList(0)->children;
+    for (std::size_t i = 0; i < generators.size(); ++i) {
+        if (generators[i].name == className) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Mean red, green and blue of the middle of a picture.
+std::array<double, 3> MiddleMean(const QImage& image) {
+    std::array<double, 3> sum{};
+    int count = 0;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            sum[0] += qRed(pixel);
+            sum[1] += qGreen(pixel);
+            sum[2] += qBlue(pixel);
+            ++count;
+        }
+    }
+    for (double& channel : sum) channel /= count;
+    return sum;
+}
+
+}  // namespace
+
+class SceneEditorTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir scratch_;
+
+    QString SampleScene() {
+        const QString path = scratch_.filePath("sample.scene");
+        if (!QFileInfo::exists(path)) WriteFile(path, SampleSceneDocument());
+        return path;
+    }
+
+    std::unique_ptr<SceneEditorWindow> Opened(const QString& path) {
+        QString error;
+        std::unique_ptr<SceneEditorWindow> window(SceneEditorWindow::Open(path, error));
+        if (!window) qFatal("%s", qPrintable(error));
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the editor window was not shown");
+        return window;
+    }
+
+private slots:
+    void editsThroughWidgetsUndoOneAndSave() {
+        const QString original = SampleScene();
+        const QString saved = scratch_.filePath("edited.scene");
+        QFile::copy(original, saved);
+        auto window = Opened(saved);
+        QVERIFY(window->windowTitle().startsWith("edited.scene"));
+        const int rain = GeneratorIndex(window->Document(), "DS_RainConstructor");
+        QVERIFY(rain >= 0);
+        window->SelectGenerator(rain);
+        TypeInto(FieldLine(window->GeneratorPanel(), "count"), "123");
+        TypeInto(FieldLine(window->SlidePanel(), "showTime"), "42");
+        QCOMPARE(window->UndoStack()->count(), 2);
+        QVERIFY(window->windowTitle().contains('*'));
+        window->UndoStack()->undo();
+        QVERIFY(window->Save());
+        QVERIFY(!window->windowTitle().contains('*'));
+
+        const auto before = InspectedFields(original);
+        const auto after = InspectedFields(saved);
+        QCOMPARE(after.size(), before.size());
+        std::vector<std::string> changed;
+        for (const auto& [place, value] : after) {
+            if (before.at(place) != value) changed.push_back(place);
+        }
+        QCOMPARE(changed.size(), std::size_t{1});
+        QVERIFY(changed.front().find("DS_RainConstructor") != std::string::npos);
+        QVERIFY(changed.front().ends_with(":count"));
+        QCOMPARE(after.at(changed.front()).get<int>(), 123);
+    }
+
+    void everyCorpusDocumentSavedUnchangedIsTheSameFile() {
+        QDirIterator corpus(LUMORAPLAY_CORPUS_DIR, {"*.scene"}, QDir::Files, QDirIterator::Subdirectories);
+        int documents = 0;
+        while (corpus.hasNext()) {
+            const QString path = corpus.next();
+            QString error;
+            std::unique_ptr<SceneEditorWindow> window(SceneEditorWindow::Open(path, error));
+            if (!window) {
+                QVERIFY2(path.contains("/damaged/"), qPrintable(error));
+                continue;
+            }
+            const QString copy = scratch_.filePath("unchanged.scene");
+            QVERIFY(window->SaveAs(copy));
+            QVERIFY2(FileBytes(copy) == FileBytes(path), qPrintable(path));
+            ++documents;
+        }
+        QVERIFY(documents > 10);
+    }
+
+    void everyRegisteredGeneratorAddsAndTheDocumentRenders() {
+        std::unique_ptr<SceneEditorWindow> window(SceneEditorWindow::New());
+        for (const auto& name : RegisteredClasses(RecordFamily::Generator)) {
+            QVERIFY2(window->AddGenerator(QString::fromStdString(name)), qPrintable(window->LastMessage()));
+        }
+        QCOMPARE(window->Document().GeneratorList(0)->children.size(), RegisteredClasses(RecordFamily::Generator).size());
+        const QString saved = scratch_.filePath("every_generator.scene");
+        QVERIFY(window->SaveAs(saved));
+        const QString frame = scratch_.filePath("every_generator.png");
+        const auto [status, out] = RunPlayer({"render", saved, "-o", frame, "--size", "160x120", "--at", "1", "--quiet"});
+        QCOMPARE(status, 0);
+        QVERIFY(QImage(frame).width() == 160);
+    }
+
+    void editingAColourChangesThePreviewWithoutReopening() {
+        auto window = Opened(QString(LUMORAPLAY_CORPUS_DIR) + "/sprites/fog.scene");
+        ScenePreview* preview = window->Preview();
+        preview->SetPaused(true);
+        preview->Seek(2.0);
+        const auto white = MiddleMean(preview->grabFramebuffer());
+        window->SelectGenerator(0);
+        auto* colour = window->GeneratorPanel()->FieldWidget("colour")->findChild<QLineEdit*>("text");
+        TypeInto(colour, "#FF0000");
+        preview->Seek(2.0);
+        const auto red = MiddleMean(preview->grabFramebuffer());
+        QVERIFY2(white[1] - red[1] > 8.0, qPrintable(QString("green %1 -> %2").arg(white[1]).arg(red[1])));
+        QVERIFY(std::abs(white[0] - red[0]) < 0.5 * (white[1] - red[1]));
+    }
+
+    void aDocumentThatDoesNotLoadOpensNothingAndSaysWhere() {
+        const QString damaged = scratch_.filePath("cut.scene");
+        auto bytes = FileBytes(SampleScene());
+        bytes.resize(bytes.size() / 2);
+        WriteFile(damaged, bytes);
+        QString error;
+        QVERIFY(SceneEditorWindow::Open(damaged, error) == nullptr);
+        QVERIFY2(error.contains("cut.scene") && error.contains("at byte"), qPrintable(error));
+    }
+
+    void valuesAndPicturesThatDoNotFitAreRefusedAtTheWidget() {
+        auto window = Opened(SampleScene());
+        const auto bytes = window->Document().Bytes();
+        QLineEdit* showTime = FieldLine(window->SlidePanel(), "showTime");
+        for (const QString& value : {"-1", "4294967296", "ten"}) {
+            TypeInto(showTime, value);
+            QVERIFY2(window->LastMessage().contains("0 to 4294967295"), qPrintable(window->LastMessage()));
+            QCOMPARE(showTime->text(), QString("10"));
+        }
+        const QString notAPicture = scratch_.filePath("broken.png");
+        WriteFile(notAPicture, {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3});
+        QVERIFY(!window->ChooseLayerPicture(notAPicture));
+        QVERIFY2(window->LastMessage().contains("broken.png refused"), qPrintable(window->LastMessage()));
+        QVERIFY(window->Document().Bytes() == bytes);
+        QCOMPARE(window->UndoStack()->count(), 0);
+    }
+
+    void aSaveThatFailsLeavesTheFileAndSaysWhy() {
+        const QString path = scratch_.filePath("kept.scene");
+        QFile::copy(SampleScene(), path);
+        const auto original = FileBytes(path);
+        auto window = Opened(path);
+        TypeInto(FieldLine(window->SlidePanel(), "showTime"), "30");
+        // A file size limit stands in for a full disk (it holds for root too).
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{1024, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool saved = window->Save();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QVERIFY(!saved);
+        QVERIFY2(window->LastMessage().contains("Not saved: cannot write"), qPrintable(window->LastMessage()));
+        QVERIFY(FileBytes(path) == original);
+        QVERIFY(window->windowTitle().contains('*'));
+        QCOMPARE(QDir(scratch_.path()).entryList({"kept.scene.tmp*"}).size(), 0);
+    }
+};
+
+LUMORAPLAY_QT_TEST_ON_X(SceneEditorTest)
+#include "scene_editor_test.moc"
