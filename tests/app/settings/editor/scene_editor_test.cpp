@@ -163,6 +163,18 @@ private slots:
         QCOMPARE(after.at(changed.front()).get<int>(), 123);
     }
 
+    // The README's picture of the editor, written beside the test program as editor.png.
+    void screenshotOfTheEditor() {
+        auto window = Opened(SampleScene());
+        window->resize(1200, 760);
+        window->SelectGenerator(GeneratorIndex(window->Document(), "DS_RainConstructor"));
+        window->Preview()->SetPaused(true);
+        window->Preview()->Seek(3.0);
+        QTest::qWait(100);
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(QCoreApplication::applicationDirPath() + "/editor.png"));
+    }
+
     void everyCorpusDocumentSavedUnchangedIsTheSameFile() {
         QDirIterator corpus(LUMORAPLAY_CORPUS_DIR, {"*.scene"}, QDir::Files, QDirIterator::Subdirectories);
         int documents = 0;
