@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -27,6 +28,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -35,6 +37,7 @@
 #include "document/document_error.h"
 #include "platform/files/file_io.h"
 #include "platform/image/image_decoder.h"
+#include "platform/image/picture_size.h"
 #include "scene/scene_document.h"
 
 namespace {
@@ -58,23 +61,33 @@ const OutlineNode* FieldNamed(const OutlineNode& record, const std::string& name
     return nullptr;
 }
 
-// The picture the slide's layer links to, small, from the document's own copy; none for a
-// library picture or one that does not decode.
-QIcon SlideThumbnail(const SceneDocument& read, const OutlineNode* layer) {
+// The bytes of the picture the layer links to, as the document carries it; none for a library
+// picture.
+std::vector<std::uint8_t> LinkedPictureFile(const SceneDocument& read, const OutlineNode* layer) {
     const OutlineNode* link = layer ? FieldNamed(*layer, "picture") : nullptr;
     if (!link || !link->value.is_object()) return {};
     const ResourceKey key{FromUtf8(link->value.value("name", std::string())), link->value.value("stamp", std::int64_t{0})};
     for (const auto& picture : read.resources->Pictures()) {
-        if (picture.key != key || picture.files.empty()) continue;
-        platform::image::DecodedImage image;
-        std::string error;
-        if (!platform::image::DecodeImage(picture.files.front().Bytes(), image, error)) return {};
-        QImage argb(image.pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height),
-                    QImage::Format_ARGB32);
-        return QIcon(QPixmap::fromImage(argb.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
-                                                    Qt::SmoothTransformation)));
+        if (picture.key == key && !picture.files.empty()) {
+            const auto bytes = picture.files.front().Bytes();
+            return {bytes.begin(), bytes.end()};
+        }
     }
     return {};
+}
+
+// The fields that make a generator's rectangle, in document order; none unless it has all four.
+std::vector<const OutlineNode*> RectangleFields(const std::vector<const OutlineNode*>& fields) {
+    std::vector<const OutlineNode*> found;
+    for (const char* side : {"left", "right", "top", "bottom"}) {
+        for (const OutlineNode* field : fields) {
+            if (field->name == side && (field->form == FieldForm::ULong || field->form == FieldForm::UInt || field->form == FieldForm::Int)) {
+                found.push_back(field);
+                break;
+            }
+        }
+    }
+    return found.size() == 4 ? found : std::vector<const OutlineNode*>{};
 }
 
 // The group a generator class joins in the Add menu: the level it derives through that other
@@ -257,10 +270,13 @@ QWidget* SceneEditorWindow::BuildGeneratorSide() {
                                        Button(tr("Down"), side, [this] { MoveGenerator(1); })}));
     generatorPanel_ = MakePanel(Place::Generator);
     generatorPanel_->setObjectName("generatorFields");
-    auto* scroll = new QWidget(side);
-    auto* scrollLayout = new QVBoxLayout(scroll);
-    scrollLayout->addWidget(generatorPanel_);
-    layout->addWidget(scroll, 2);
+    auto* scroll = new QScrollArea(side);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(generatorPanel_);
+    auto* hint = new QLabel(tr("A generator with a rectangle takes one drawn on the preview."), side);
+    hint->setWordWrap(true);
+    layout->addWidget(scroll, 3);
+    layout->addWidget(hint);
     music_ = new QListWidget(side);
     music_->setObjectName("music");
     music_->setAccessibleName(tr("Music"));
@@ -304,6 +320,7 @@ QWidget* SceneEditorWindow::BuildPreviewSide() {
             scrub_->setValue(static_cast<int>(kScrubSteps * std::min(1.0, seconds / preview_->Length())));
         }
     });
+    connect(preview_, &ScenePreview::RectangleDrawn, this, [this](const QRectF& fractions) { SetGeneratorRectangle(fractions); });
     connect(preview_, &ScenePreview::LoadFailed, this, [this](const QString& reason) { Message(tr("Preview: %1").arg(reason)); });
     auto* controls = new QWidget(side);
     auto* controlLayout = new QHBoxLayout(controls);
@@ -405,11 +422,15 @@ void SceneEditorWindow::RefreshSlides() {
     slides_->clear();
     for (std::size_t i = 0; i < document_->SlideCount(); ++i) {
         const QString name = Utf8(FieldString(document_->Slide(i), "name"));
-        auto* item = new QListWidgetItem(SlideThumbnail(read, document_->Layer(i)),
+        auto* item = new QListWidgetItem(Thumbnail(LinkedPictureFile(read, document_->Layer(i))),
                                          tr("%1. %2").arg(i + 1).arg(name.isEmpty() ? tr("(unnamed)") : name));
         slides_->addItem(item);
     }
     slides_->setCurrentRow(slide_);
+    ShowSlideFields();
+}
+
+void SceneEditorWindow::ShowSlideFields() {
     slidePanel_->Show(FieldsOf(Place::Slide));
     const OutlineNode* layer = RecordOf(Place::Layer);
     layerClass_->setEnabled(layer != nullptr);
@@ -429,7 +450,49 @@ void SceneEditorWindow::RefreshGenerators() {
     }
     generator_ = count == 0 ? -1 : std::clamp(generator_, 0, count - 1);
     generators_->setCurrentRow(generator_);
-    generatorPanel_->Show(FieldsOf(Place::Generator));
+    ShowGeneratorFields();
+}
+
+QIcon SceneEditorWindow::Thumbnail(const std::vector<std::uint8_t>& pictureFile) {
+    if (pictureFile.empty()) return {};
+    const std::size_t key = qHashBits(pictureFile.data(), pictureFile.size());
+    if (const auto cached = thumbnails_.find(key); cached != thumbnails_.end()) return cached->second;
+    platform::image::DecodedImage image;
+    std::string error;
+    QIcon icon;
+    if (platform::image::DecodeImage(pictureFile, image, error)) {
+        const QImage argb(image.pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height),
+                          QImage::Format_ARGB32);
+        icon = QIcon(QPixmap::fromImage(argb.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    return thumbnails_[key] = icon;
+}
+
+std::optional<QSize> SceneEditorWindow::LayerPictureSize() const {
+    const SceneDocument read = LoadSceneDocument(std::span<const std::uint8_t>(document_->Bytes()));
+    const auto file = LinkedPictureFile(read, RecordOf(Place::Layer));
+    std::string error;
+    const auto size = file.empty() ? std::nullopt : platform::image::ReadPictureSize(file, error);
+    if (!size) return std::nullopt;
+    return QSize(static_cast<int>(size->width), static_cast<int>(size->height));
+}
+
+bool SceneEditorWindow::SetGeneratorRectangle(const QRectF& fractions) {
+    if (RectangleFields(FieldsOf(Place::Generator)).empty()) return false;
+    const auto picture = LayerPictureSize();
+    if (!picture) {
+        Message(tr("The rectangle is set in the picture's pixels, and this layer's picture is not in the document."));
+        return false;
+    }
+    const QRectF frame = fractions & QRectF(0.0, 0.0, 1.0, 1.0);
+    const std::array<std::int64_t, 4> sides{std::llround(frame.left() * picture->width()), std::llround(frame.right() * picture->width()),
+                                            std::llround(frame.top() * picture->height()),
+                                            std::llround(frame.bottom() * picture->height())};
+    return Commit(tr("Draw the rectangle"), [this, sides](std::vector<std::uint8_t>& bytes, ByteChange& change) {
+        const auto fields = RectangleFields(FieldsOf(Place::Generator));
+        // The later fields first, so that each is still where the outline says.
+        for (std::size_t i = fields.size(); i-- > 0;) SetField(bytes, change, *fields[i], sides[i]);
+    });
 }
 
 void SceneEditorWindow::RefreshMusic() {
@@ -493,12 +556,28 @@ void SceneEditorWindow::SelectSlide(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= document_->SlideCount()) return;
     if (index != slide_) generator_ = 0;
     slide_ = index;
-    Refresh();
+    {
+        const QSignalBlocker block(slides_);
+        slides_->setCurrentRow(index);
+    }
+    ShowSlideFields();
+    RefreshGenerators();
+    RefreshPreview();
 }
 
 void SceneEditorWindow::SelectGenerator(int index) {
     generator_ = index;
-    generatorPanel_->Show(FieldsOf(Place::Generator));
+    {
+        const QSignalBlocker block(generators_);
+        generators_->setCurrentRow(index);
+    }
+    ShowGeneratorFields();
+}
+
+void SceneEditorWindow::ShowGeneratorFields() {
+    const auto fields = FieldsOf(Place::Generator);
+    generatorPanel_->Show(fields);
+    preview_->SetRectangleDrawing(!RectangleFields(fields).empty());
 }
 
 bool SceneEditorWindow::AddSlide() {

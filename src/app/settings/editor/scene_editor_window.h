@@ -7,6 +7,7 @@
 // unchanged is the file that was opened. Problems (a value refused, a save that fails) are shown
 // in the window's message line, never in a dialog that would stop the work.
 
+#include <map>
 #include <memory>
 
 #include <QMainWindow>
@@ -17,6 +18,7 @@
 
 class FieldPanel;
 class QCheckBox;
+class QIcon;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -60,6 +62,9 @@ public:
     // The selected slide's layer links to the picture in the file, embedded on save; a file that
     // does not decode is refused with the reason.
     bool ChooseLayerPicture(const QString& path);
+    // The selected generator's rectangle (its left, right, top and bottom, in picture pixels) from
+    // a rectangle in fractions of the picture, as drawn on the preview.
+    bool SetGeneratorRectangle(const QRectF& fractions);
 
     const EditedDocument& Document() const { return *document_; }
     QString FilePath() const { return path_; }
@@ -95,7 +100,9 @@ private:
     void Changed();
     void Refresh();
     void RefreshSlides();
+    void ShowSlideFields();
     void RefreshGenerators();
+    void ShowGeneratorFields();
     void RefreshMusic();
     void RefreshPreview();
     void UpdateTitle();
@@ -109,6 +116,9 @@ private:
     bool WriteTo(const QString& path);
     bool RunPlayer(const QStringList& arguments, QString& error);
     bool AddGeneratorMenu();
+    // The layer's picture, as the document carries it; none for a library picture.
+    std::optional<QSize> LayerPictureSize() const;
+    QIcon Thumbnail(const std::vector<std::uint8_t>& pictureFile);
 
     std::unique_ptr<EditedDocument> document_;
     QString path_;
@@ -128,6 +138,7 @@ private:
     QLabel* time_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* kept_ = nullptr;
+    std::map<std::size_t, QIcon> thumbnails_;  // by the hash of the picture file's bytes
 };
 
 // Opens the editor on the document (a new one for an empty path) and runs until it is closed;

@@ -1,6 +1,8 @@
 #include "app/settings/preview/scene_preview.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QRubberBand>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QSurfaceFormat>
@@ -283,4 +285,36 @@ void ScenePreview::showEvent(QShowEvent* event) {
 void ScenePreview::hideEvent(QHideEvent* event) {
     QOpenGLWidget::hideEvent(event);
     UpdateTimer();
+}
+
+void ScenePreview::SetRectangleDrawing(bool on) {
+    if (on == (band_ != nullptr)) return;
+    if (on) {
+        band_ = new QRubberBand(QRubberBand::Rectangle, this);
+    } else {
+        delete band_;
+        band_ = nullptr;
+    }
+    setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void ScenePreview::mousePressEvent(QMouseEvent* event) {
+    if (!band_ || event->button() != Qt::LeftButton) return QOpenGLWidget::mousePressEvent(event);
+    bandStart_ = event->position().toPoint();
+    band_->setGeometry(QRect(bandStart_, QSize()));
+    band_->show();
+}
+
+void ScenePreview::mouseMoveEvent(QMouseEvent* event) {
+    if (!band_ || !band_->isVisible()) return QOpenGLWidget::mouseMoveEvent(event);
+    band_->setGeometry(QRect(bandStart_, event->position().toPoint()).normalized() & rect());
+}
+
+void ScenePreview::mouseReleaseEvent(QMouseEvent* event) {
+    if (!band_ || !band_->isVisible() || event->button() != Qt::LeftButton) return QOpenGLWidget::mouseReleaseEvent(event);
+    band_->hide();
+    const QRect drawn = QRect(bandStart_, event->position().toPoint()).normalized() & rect();
+    if (drawn.width() < 2 || drawn.height() < 2 || width() == 0 || height() == 0) return;
+    emit RectangleDrawn(QRectF(static_cast<double>(drawn.x()) / width(), static_cast<double>(drawn.y()) / height(),
+                               static_cast<double>(drawn.width()) / width(), static_cast<double>(drawn.height()) / height()));
 }

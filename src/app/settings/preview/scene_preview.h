@@ -10,6 +10,8 @@
 //   - TimeChanged reports the scene's time, seconds, with each frame drawn.
 //   - Frames are drawn on a timer, 30 a second, only while the widget is visible and playing.
 //   - A document that does not load shows black, and LoadFailed says why.
+//   - With rectangle drawing on, a drag with the left button draws a rectangle, and
+//     RectangleDrawn gives it in fractions of the widget (the picture fills the widget).
 // It plays no music.
 
 #include <cstdint>
@@ -17,7 +19,11 @@
 #include <vector>
 
 #include <QOpenGLWidget>
+#include <QPoint>
+#include <QRectF>
 #include <QString>
+
+class QRubberBand;
 
 class ScenePreview : public QOpenGLWidget {
     Q_OBJECT
@@ -46,10 +52,13 @@ public:
     double Length() const;
     // Why the document shown last does not play; empty when it plays.
     QString LoadError() const;
+    void SetRectangleDrawing(bool on);
 
 signals:
     void TimeChanged(double seconds);
     void LoadFailed(const QString& reason);
+    // Left, top, width and height, each from 0 to 1 of the widget's size.
+    void RectangleDrawn(const QRectF& fractions);
 
 protected:
     void initializeGL() override;
@@ -57,6 +66,9 @@ protected:
     void paintGL() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct Engine;
@@ -65,4 +77,6 @@ private:
     void ReleaseGraphics();
 
     std::unique_ptr<Engine> engine_;
+    QRubberBand* band_ = nullptr;  // while a rectangle is drawn; null when drawing is off
+    QPoint bandStart_;
 };

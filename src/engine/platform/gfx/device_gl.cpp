@@ -220,10 +220,16 @@ bool GlGfxDevice::Present() {
     return true;
 }
 
-// Whoever shares the context may have bound framebuffers and set the viewport since the last scene.
+// Whoever shares the context may have bound a framebuffer of its own and set the viewport since
+// the last scene; the states the device sets stay as it set them.
 bool GlGfxDevice::BeginScene() {
-    targetsDirty_ = true;
-    return DeviceCommon::BeginScene();
+    if (!DeviceCommon::BeginScene()) return false;
+    if (!targetsDirty_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+        const SurfaceDesc desc = currentTarget_->Desc();
+        glViewport(0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
+    }
+    return true;
 }
 
 DeviceStats GlGfxDevice::Stats() const {

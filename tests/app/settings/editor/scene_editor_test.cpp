@@ -194,6 +194,47 @@ private slots:
         QVERIFY(documents > 10);
     }
 
+    void aRectangleDrawnOnThePreviewBecomesTheGeneratorsRectangle() {
+        auto window = Opened(SampleScene());
+        window->SelectGenerator(GeneratorIndex(window->Document(), "DS_RainConstructor"));
+        ScenePreview* preview = window->Preview();
+        const QPoint from(preview->width() / 4, preview->height() / 4);
+        const QPoint to(preview->width() / 2, preview->height() / 2);
+        QTest::mousePress(preview, Qt::LeftButton, {}, from);
+        QTest::mouseMove(preview, to);
+        QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+        QCOMPARE(window->UndoStack()->count(), 1);
+        std::map<std::string, double> sides;
+        const auto& rain = window->Document().GeneratorList(0)->children.at(static_cast<std::size_t>(
+            GeneratorIndex(window->Document(), "DS_RainConstructor")));
+        for (const OutlineNode* field : rain.LevelFields()) {
+            if (field->value.is_number()) sides.emplace(field->name, field->value.get<double>());
+        }
+        // The sample's picture is 1600 x 1200; one pixel of the preview is a few of the picture's.
+        const double slack = 1600.0 / preview->width() * 2 + 1;
+        QVERIFY(std::abs(sides["left"] - 400) < slack && std::abs(sides["right"] - 800) < slack);
+        QVERIFY(std::abs(sides["top"] - 300) < slack * 1.5 && std::abs(sides["bottom"] - 600) < slack * 1.5);
+    }
+
+    void exportsTheEditedDocumentThroughThePlayer() {
+        auto window = Opened(SampleScene());
+        TypeInto(FieldLine(window->SlidePanel(), "showTime"), "7");
+        const QString folder = scratch_.filePath("exported");
+        QVERIFY2(window->ExportFolder(folder), qPrintable(window->LastMessage()));
+        QFile description(folder + "/scene.json");
+        QVERIFY(description.open(QIODevice::ReadOnly));
+        const auto json = nlohmann::json::parse(description.readAll().toStdString());
+        QCOMPARE(json["slides"][0]["showTime"].get<int>(), 7);
+        const QString video = scratch_.filePath("edited.webm");
+        QVERIFY2(window->ExportVideo(video, 0.5), qPrintable(window->LastMessage()));
+        QVERIFY(QFileInfo(video).size() > 0);
+        const QString occupied = scratch_.filePath("occupied");
+        QDir().mkpath(occupied);
+        WriteFile(occupied + "/notes.txt", {'x'});
+        QVERIFY(!window->ExportFolder(occupied));
+        QVERIFY2(window->LastMessage().startsWith("Not exported: "), qPrintable(window->LastMessage()));
+    }
+
     void everyRegisteredGeneratorAddsAndTheDocumentRenders() {
         std::unique_ptr<SceneEditorWindow> window(SceneEditorWindow::New());
         for (const auto& name : RegisteredClasses(RecordFamily::Generator)) {
