@@ -59,6 +59,38 @@ std::vector<std::uint8_t> Written(StoredItem& item) {
 
 }  // namespace
 
+template <class Base>
+std::string DescriptionOf(const std::string& className) {
+    return ItemRegistry<Base>::Instance().Description(FromUtf8(className));
+}
+
+std::string ClassDescription(RecordFamily family, const std::string& className) {
+    switch (family) {
+        case RecordFamily::Slide: return DescriptionOf<Slide>(className);
+        case RecordFamily::Layer: return DescriptionOf<PictureLayer>(className);
+        case RecordFamily::Generator: return DescriptionOf<Generator>(className);
+    }
+    return {};
+}
+
+std::map<std::string, std::vector<std::string>> GeneratorClassesByBase() {
+    std::map<std::string, std::vector<std::string>> levels;
+    std::map<std::string, std::size_t> sharers;
+    for (const auto& name : RegisteredClasses(RecordFamily::Generator)) {
+        auto& chain = levels[name] = ClassLevels(RecordFamily::Generator, name);
+        for (std::size_t i = 1; i < chain.size(); ++i) ++sharers[chain[i]];
+    }
+    std::map<std::string, std::vector<std::string>> groups;
+    for (const auto& [name, chain] : levels) {
+        std::string base;
+        for (std::size_t i = 1; i < chain.size() && base.empty(); ++i) {
+            if (sharers[chain[i]] > 1 && sharers[chain[i]] < levels.size()) base = chain[i];
+        }
+        groups[base].push_back(name);
+    }
+    return groups;
+}
+
 std::vector<std::string> RegisteredClasses(RecordFamily family) {
     switch (family) {
         case RecordFamily::Slide: return NamesOf<Slide>();

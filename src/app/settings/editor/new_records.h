@@ -3,6 +3,7 @@
 // written by its writer: whatever classes are registered can be added, with no code of their own.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ std::vector<std::string> RegisteredClasses(RecordFamily family);
 // The whole record of a new item of `className` with its defaults; a slide has a picture layer.
 // Raises DocumentError for a name the family does not know.
 std::vector<std::uint8_t> DefaultRecord(RecordFamily family, const std::string& className);
+// What the class is, in a line for people choosing one.
+std::string ClassDescription(RecordFamily family, const std::string& className);
+// The generator classes grouped by the base level they derive through that some but not all
+// classes share ("DS_BaseSpriteProp", "DS_FX_Constructor"); "" holds those that share none.
+std::map<std::string, std::vector<std::string>> GeneratorClassesByBase();
 // The levels of a new item of the class, outermost first (its own class first): what it derives
 // from, which tells a generator from a screen effect, say.
 std::vector<std::string> ClassLevels(RecordFamily family, const std::string& className);

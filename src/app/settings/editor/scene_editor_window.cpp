@@ -90,36 +90,6 @@ std::vector<const OutlineNode*> RectangleFields(const std::vector<const OutlineN
     return found.size() == 4 ? found : std::vector<const OutlineNode*>{};
 }
 
-// The group a generator class joins in the Add menu: the level it derives through that other
-// classes share, below which all classes are alike ("DS_BaseSpriteProp", "DS_FX_Constructor").
-std::map<QString, QStringList> GroupedGeneratorClasses() {
-    std::map<std::string, std::vector<std::string>> levels;
-    std::map<std::string, int> shared;
-    for (const auto& name : RegisteredClasses(RecordFamily::Generator)) {
-        levels[name] = ClassLevels(RecordFamily::Generator, name);
-        for (std::size_t i = 1; i < levels[name].size(); ++i) ++shared[levels[name][i]];
-    }
-    const int all = static_cast<int>(levels.size());
-    std::map<QString, QStringList> groups;
-    for (const auto& [name, chain] : levels) {
-        QString group = QObject::tr("Other");
-        for (std::size_t i = 1; i < chain.size(); ++i) {
-            if (shared[chain[i]] > 1 && shared[chain[i]] < all) {
-                group = Utf8(chain[i]);
-                break;
-            }
-        }
-        groups[group].push_back(Utf8(name));
-    }
-    return groups;
-}
-
-QString PlainDescription(const std::vector<std::string>& levels) {
-    QStringList chain;
-    for (const auto& level : levels) chain.push_back(Utf8(level));
-    return QObject::tr("Stored as %1; derives through %2").arg(chain.value(0), chain.mid(1).join(QStringLiteral(" > ")));
-}
-
 }  // namespace
 
 // One change of the document's bytes, made before it is pushed: its first redo does nothing.
@@ -245,7 +215,10 @@ QWidget* SceneEditorWindow::BuildSlideSide() {
     layerClass_ = new QComboBox(layerBox);
     layerClass_->setObjectName("layerClass");
     layerClass_->setAccessibleName(tr("Layer class"));
-    for (const auto& name : RegisteredClasses(RecordFamily::Layer)) layerClass_->addItem(Utf8(name));
+    for (const auto& name : RegisteredClasses(RecordFamily::Layer)) {
+        layerClass_->addItem(Utf8(name));
+        layerClass_->setItemData(layerClass_->count() - 1, Utf8(ClassDescription(RecordFamily::Layer, name)), Qt::ToolTipRole);
+    }
     connect(layerClass_, &QComboBox::activated, this, [this](int index) { SetLayerClass(layerClass_->itemText(index)); });
     layerLayout->addWidget(layerClass_);
     layerPanel_ = MakePanel(Place::Layer);
@@ -270,6 +243,10 @@ QWidget* SceneEditorWindow::BuildGeneratorSide() {
                                        Button(tr("Down"), side, [this] { MoveGenerator(1); })}));
     generatorPanel_ = MakePanel(Place::Generator);
     generatorPanel_->setObjectName("generatorFields");
+    generatorAbout_ = new QLabel(side);
+    generatorAbout_->setObjectName("generatorDescription");
+    generatorAbout_->setWordWrap(true);
+    layout->addWidget(generatorAbout_);
     auto* scroll = new QScrollArea(side);
     scroll->setWidgetResizable(true);
     scroll->setWidget(generatorPanel_);
@@ -279,6 +256,7 @@ QWidget* SceneEditorWindow::BuildGeneratorSide() {
     layout->addWidget(hint);
     music_ = new QListWidget(side);
     music_->setObjectName("music");
+    music_->setMaximumHeight(120);
     music_->setAccessibleName(tr("Music"));
     layout->addWidget(new QLabel(tr("Music"), side));
     layout->addWidget(music_);
@@ -363,14 +341,13 @@ void SceneEditorWindow::BuildMenus() {
 
 bool SceneEditorWindow::AddGeneratorMenu() {
     QMenu menu(this);
-    for (const auto& [group, names] : GroupedGeneratorClasses()) {
-        QMenu* sub = menu.addMenu(group);
-        for (const QString& name : names) {
-            QAction* action = sub->addAction(name);
-            action->setToolTip(PlainDescription(ClassLevels(RecordFamily::Generator, name.toStdString())));
-            connect(action, &QAction::triggered, this, [this, name] { AddGenerator(name); });
+    for (const auto& [base, names] : GeneratorClassesByBase()) {
+        QMenu* group = menu.addMenu(base.empty() ? tr("Others") : tr("Derived from %1").arg(Utf8(base)));
+        for (const auto& name : names) {
+            const QString description = Utf8(ClassDescription(RecordFamily::Generator, name));
+            QAction* action = group->addAction(tr("%1: %2").arg(Utf8(name), description));
+            connect(action, &QAction::triggered, this, [this, name] { AddGenerator(Utf8(name)); });
         }
-        sub->setToolTipsVisible(true);
     }
     menu.exec(QCursor::pos());
     return true;
@@ -575,6 +552,9 @@ void SceneEditorWindow::SelectGenerator(int index) {
 }
 
 void SceneEditorWindow::ShowGeneratorFields() {
+    const OutlineNode* record = RecordOf(Place::Generator);
+    generatorAbout_->setText(record ? tr("%1: %2").arg(Utf8(record->name), Utf8(ClassDescription(RecordFamily::Generator, record->name)))
+                                    : QString());
     const auto fields = FieldsOf(Place::Generator);
     generatorPanel_->Show(fields);
     preview_->SetRectangleDrawing(!RectangleFields(fields).empty());

@@ -138,6 +138,7 @@ private:
     QLabel* time_ = nullptr;
     QLabel* message_ = nullptr;
     QLabel* kept_ = nullptr;
+    QLabel* generatorAbout_ = nullptr;  // the selected generator's class and what it is
     std::map<std::size_t, QIcon> thumbnails_;  // by the hash of the picture file's bytes
 };
 

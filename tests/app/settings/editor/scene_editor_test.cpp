@@ -20,6 +20,7 @@
 #include "app/settings/editor/scene_editor_window.h"
 #include "app/settings/preview/scene_preview.h"
 #include "platform/files/file_io.h"
+#include "platform/image/picture_writer.h"
 #include "sample_scene.h"
 #include "../preview/qt_test_on_x.h"
 
@@ -90,6 +91,22 @@ int GeneratorIndex(const EditedDocument& document, const std::string& className)
         if (generators[i].name == className) return static_cast<int>(i);
     }
     return -1;
+}
+
+std::vector<std::string> SlideNames(const EditedDocument& document) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < document.SlideCount(); ++i) {
+        for (const OutlineNode* field : document.Slide(i).LevelFields()) {
+            if (field->name == "name") names.push_back(field->value.get<std::string>());
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> MusicTitles(const EditedDocument& document) {
+    std::vector<std::string> titles;
+    for (const auto& item : document.AudioList().children) titles.push_back(item.LevelFields().front()->value.get<std::string>());
+    return titles;
 }
 
 // Mean red, green and blue of the middle of a picture.
@@ -216,6 +233,60 @@ private slots:
         QVERIFY(std::abs(sides["top"] - 300) < slack * 1.5 && std::abs(sides["bottom"] - 600) < slack * 1.5);
     }
 
+    void slidesAndMusicAddMoveAndGoAndAllOfItUndoes() {
+        auto window = Opened(SampleScene());
+        const auto original = window->Document().Bytes();
+        QVERIFY(window->DuplicateSlide());
+        TypeInto(FieldLine(window->SlidePanel(), "name"), "Second");
+        QVERIFY(window->AddSlide());
+        TypeInto(FieldLine(window->SlidePanel(), "name"), "Third");
+        QVERIFY(window->MoveSlide(-1));
+        QCOMPARE(SlideNames(window->Document()), (std::vector<std::string>{"Slide 0", "Third", "Second"}));
+        window->SelectSlide(0);
+        QVERIFY(window->DeleteSlide());
+        QCOMPARE(SlideNames(window->Document()), (std::vector<std::string>{"Third", "Second"}));
+        // The duplicate keeps its generators, the new slide has none.
+        QCOMPARE(window->Document().GeneratorList(1)->children.size(), std::size_t{3});
+        QCOMPARE(window->Document().GeneratorList(0)->children.size(), std::size_t{0});
+
+        for (const char* title : {"one", "two", "three"}) {
+            const QString path = scratch_.filePath(QString(title) + ".ogg");
+            WriteFile(path, {'O', 'g', 'g', 'S'});
+            QVERIFY(window->AddMusic(path));
+        }
+        QVERIFY(window->MoveMusic(2, -2));
+        QVERIFY(window->RemoveMusic(1));
+        QCOMPARE(MusicTitles(window->Document()), (std::vector<std::string>{"three", "two"}));
+
+        const QString saved = scratch_.filePath("restructured.scene");
+        QVERIFY(window->SaveAs(saved));
+        const auto [status, out] = RunPlayer({"render", saved, "-o", scratch_.filePath("restructured.png"), "--size", "64x48", "--quiet"});
+        QCOMPARE(status, 0);
+        while (window->UndoStack()->canUndo()) window->UndoStack()->undo();
+        QVERIFY(window->Document().Bytes() == original);
+        while (window->UndoStack()->canRedo()) window->UndoStack()->redo();
+        QVERIFY(window->Document().Bytes() == FileBytes(saved));
+    }
+
+    void aPictureChosenForTheLayerIsEmbeddedAndShown() {
+        auto window = Opened(SampleScene());
+        std::vector<std::uint8_t> pixels(64 * 48 * 4, 0);
+        for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 3] = 255;
+        const QString path = scratch_.filePath("red.png");
+        WriteFile(path, platform::image::EncodePng(64, 48, pixels));
+        QVERIFY2(window->ChooseLayerPicture(path), qPrintable(window->LastMessage()));
+        window->Preview()->SetPaused(true);
+        window->Preview()->Seek(1.5);
+        const auto colour = MiddleMean(window->Preview()->grabFramebuffer());
+        QVERIFY2(colour[0] > 150 && colour[1] < 60 && colour[2] < 60, qPrintable(QString("%1 %2 %3").arg(colour[0]).arg(colour[1]).arg(colour[2])));
+        const QString saved = scratch_.filePath("red.scene");
+        QVERIFY(window->SaveAs(saved));
+        const auto [status, out] = RunPlayer({"inspect", saved});
+        QCOMPARE(status, 0);
+        QVERIFY(out.contains("picture = {\"name\":\"red.png\",\"stamp\":1}"));
+        QVERIFY(out.contains("\"path\":\"red.png\""));
+    }
+
     void exportsTheEditedDocumentThroughThePlayer() {
         auto window = Opened(SampleScene());
         TypeInto(FieldLine(window->SlidePanel(), "showTime"), "7");
@@ -236,6 +307,18 @@ private slots:
     }
 
     void everyRegisteredGeneratorAddsAndTheDocumentRenders() {
+        // Each class is offered once, with what it is, and classes of one kind are offered together.
+        std::map<std::string, std::string> groupOf;
+        for (const auto& [base, names] : GeneratorClassesByBase()) {
+            for (const auto& name : names) QVERIFY(groupOf.emplace(name, base).second);
+        }
+        QCOMPARE(groupOf.size(), RegisteredClasses(RecordFamily::Generator).size());
+        QCOMPARE(groupOf["DS_RainConstructor"], groupOf["DS_FogConstructor"]);
+        QCOMPARE(groupOf["DS_WavesFX"], groupOf["DS_LightFX"]);
+        QVERIFY(groupOf["DS_RainConstructor"] != groupOf["DS_WavesFX"]);
+        QVERIFY(groupOf["DS_ButterflyConstructor"] != groupOf["DS_WavesFX"]);
+        for (const auto& [name, base] : groupOf) QVERIFY(!ClassDescription(RecordFamily::Generator, name).empty());
+
         std::unique_ptr<SceneEditorWindow> window(SceneEditorWindow::New());
         for (const auto& name : RegisteredClasses(RecordFamily::Generator)) {
             QVERIFY2(window->AddGenerator(QString::fromStdString(name)), qPrintable(window->LastMessage()));
