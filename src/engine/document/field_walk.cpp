@@ -44,7 +44,14 @@ void FieldWalk::Report(const char* name, std::size_t offset, const nlohmann::jso
 }
 
 void FieldWalk::ReportEnd(FieldForm form) {
-    if (sink_) sink_->FieldEnd(form, archive_->Position());
+    if (!sink_) return;
+    if (!valueNames_.empty()) sink_->FieldValueNames(valueNames_);
+    valueNames_.clear();
+    sink_->FieldEnd(form, archive_->Position());
+}
+
+void FieldWalk::ValueNames(std::initializer_list<const char*> names) {
+    if (Reading() && sink_) valueNames_.assign(names.begin(), names.end());
 }
 
 void FieldWalk::ReportClose() {

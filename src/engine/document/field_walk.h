@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     }
     // Follows each Field or File: how that field is stored and the offset just past it.
     virtual void FieldEnd(FieldForm, std::size_t) {}
+    // Between a field's Field and FieldEnd, for a field whose values 0, 1, ... have names.
+    virtual void FieldValueNames(const std::vector<std::string>&) {}
     // Precedes each EndRecord, EndList and EndEntry: the offset just past what closes.
     virtual void ClosesAt(std::size_t) {}
 };
@@ -165,6 +168,10 @@ public:
     // A resource link's two values, the name string then the 64-bit stamp, as one field.
     void NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp);
 
+    // Names for the values 0, 1, ... of the next field, for a sink to show (values beyond them are
+    // still valid); call it right before that field.
+    void ValueNames(std::initializer_list<const char*> names);
+
     // Runs `step` with failures named after the field `name` of the innermost record.
     template <class Step>
     void Guarded(const char* name, Step&& step);
@@ -188,6 +195,7 @@ private:
     FieldSource* source_ = nullptr;
     bool headVersionGiven_ = true;
     std::vector<WideString> records_;  // class names of the open sections, outermost first
+    std::vector<std::string> valueNames_;  // for the next field reported
 };
 
 template <class Step>

@@ -92,6 +92,11 @@ void OutlineSink::FieldEnd(FieldForm form, std::size_t end) {
     children.back().end = end;
 }
 
+void OutlineSink::FieldValueNames(const std::vector<std::string>& names) {
+    auto& children = Innermost().children;
+    if (!children.empty() && children.back().kind == OutlineNode::Kind::Field) children.back().valueNames = names;
+}
+
 void OutlineSink::ClosesAt(std::size_t end) {
     if (open_.size() > 1) Innermost().end = end;
 }

@@ -24,6 +24,7 @@ struct OutlineNode {
     std::int64_t count = 0;    // lists
     FieldForm form = FieldForm::Int;  // fields
     nlohmann::json value;             // fields: the value as `inspect` shows it
+    std::vector<std::string> valueNames;  // fields whose values 0, 1, ... have names
     std::size_t begin = 0;            // the byte range in the document
     std::size_t end = 0;
     std::vector<OutlineNode> children;
@@ -49,6 +50,7 @@ public:
     void EndEntry() override { Close(); }
     void Field(const std::string& name, std::size_t offset, const nlohmann::json& value) override;
     void FieldEnd(FieldForm form, std::size_t end) override;
+    void FieldValueNames(const std::vector<std::string>& names) override;
     void ClosesAt(std::size_t end) override;
 
     // The top-level nodes read; call once, after the walk. Nodes still open are closed first.

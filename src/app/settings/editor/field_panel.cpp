@@ -1,6 +1,7 @@
 #include "app/settings/editor/field_panel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -121,7 +122,8 @@ FieldPanel::FieldPanel(Handlers handlers, QWidget* parent)
 void FieldPanel::Show(const std::vector<const OutlineNode*>& fields) {
     bool same = fields.size() == rows_.size();
     for (std::size_t i = 0; same && i < fields.size(); ++i) {
-        same = fields[i]->name == rows_[i].name && fields[i]->form == rows_[i].form;
+        same = fields[i]->name == rows_[i].name && fields[i]->form == rows_[i].form &&
+               fields[i]->valueNames == rows_[i].valueNames;
     }
     if (!same) return Rebuild(fields);
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -143,7 +145,7 @@ void FieldPanel::Rebuild(const std::vector<const OutlineNode*>& fields) {
         }
     }
     rows_.clear();
-    for (const OutlineNode* field : fields) rows_.push_back({field->name, field->form, field->value, nullptr});
+    for (const OutlineNode* field : fields) rows_.push_back({field->name, field->form, field->value, field->valueNames, nullptr});
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         Row& row = rows_[i];
         row.editor = MakeEditor(static_cast<int>(i), row);
@@ -155,6 +157,7 @@ void FieldPanel::Rebuild(const std::vector<const OutlineNode*>& fields) {
 }
 
 QWidget* FieldPanel::MakeEditor(int index, const Row& row) {
+    if (!row.valueNames.empty() && RangeOf(row.form)) return MakeNamedValueEditor(index);
     switch (row.form) {
         case FieldForm::Bool: {
             auto* box = new QCheckBox(this);
@@ -174,6 +177,14 @@ QWidget* FieldPanel::MakeEditor(int index, const Row& row) {
             return line;
         }
     }
+}
+
+QWidget* FieldPanel::MakeNamedValueEditor(int index) {
+    auto* box = new QComboBox(this);
+    connect(box, &QComboBox::activated, this, [this, index, box](int item) {
+        handlers_.commit(index, box->itemData(item).toLongLong());
+    });
+    return box;
 }
 
 QWidget* FieldPanel::MakeColourEditor(int index, const Row&) {
@@ -241,6 +252,19 @@ QWidget* FieldPanel::MakeLinkEditor(int index, const Row&) {
 
 void FieldPanel::ShowValue(Row& row) {
     const QSignalBlocker block(row.editor);
+    if (auto* box = qobject_cast<QComboBox*>(row.editor)) {
+        // A stored value the class gives no name keeps a place of its own until it is changed.
+        const qlonglong stored = row.value.get<qlonglong>();
+        box->clear();
+        for (std::size_t i = 0; i < row.valueNames.size(); ++i) {
+            box->addItem(QStringLiteral("%1: %2").arg(i).arg(QString::fromStdString(row.valueNames[i])), qlonglong(i));
+        }
+        if (stored < 0 || stored >= static_cast<qlonglong>(row.valueNames.size())) {
+            box->addItem(QStringLiteral("%1 (as stored)").arg(stored), stored);
+        }
+        box->setCurrentIndex(box->findData(stored));
+        return;
+    }
     switch (row.form) {
         case FieldForm::Bool: static_cast<QCheckBox*>(row.editor)->setChecked(row.value.get<bool>()); return;
         case FieldForm::NameAndStamp:

@@ -1,7 +1,7 @@
 #pragma once
 // The widgets for a record's fields, made from the record's outline: one widget for each stored
-// form (numbers in the range of their stored type, booleans, colours with a picker, texts, links
-// by name and number, with a picture file to embed), so that any class's fields are editable
+// form (numbers in the range of their stored type, values by name where the class names them,
+// booleans, colours with a picker, texts, links by name and number, with a picture file to embed), so that any class's fields are editable
 // with no code of its own. A value is parsed and checked at the widget; a value that does not fit
 // is refused there, with the reason, and the widget shows the stored value again.
 
@@ -49,12 +49,14 @@ private:
         std::string name;
         FieldForm form;
         nlohmann::json value;
+        std::vector<std::string> valueNames;
         QWidget* editor = nullptr;
     };
     void Rebuild(const std::vector<const OutlineNode*>& fields);
     QWidget* MakeEditor(int index, const Row& row);
     QWidget* MakeLinkEditor(int index, const Row& row);
     QWidget* MakeColourEditor(int index, const Row& row);
+    QWidget* MakeNamedValueEditor(int index);
     void ShowValue(Row& row);
     // Parses the text of row `index` and commits it, or refuses it and shows the stored value.
     void CommitText(int index, const QString& text);

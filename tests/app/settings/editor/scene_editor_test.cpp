@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -343,8 +344,25 @@ private slots:
         TypeInto(colour, "#FF0000");
         preview->Seek(2.0);
         const auto red = MiddleMean(preview->grabFramebuffer());
-        QVERIFY2(white[1] - red[1] > 8.0, qPrintable(QString("green %1 -> %2").arg(white[1]).arg(red[1])));
-        QVERIFY(std::abs(white[0] - red[0]) < 0.5 * (white[1] - red[1]));
+        // White fog turned red: the middle was grey and is red (where the fog puffs are differs
+        // from one load to the next, so only the hue is compared).
+        const QString seen = QString("%1 %2 %3 -> %4 %5 %6").arg(white[0]).arg(white[1]).arg(white[2]).arg(red[0]).arg(red[1]).arg(red[2]);
+        QVERIFY2(white[0] > 40.0 && white[1] > 0.8 * white[0] && white[2] > 0.8 * white[0], qPrintable(seen));
+        QVERIFY2(red[0] > 40.0 && red[1] < 0.2 * red[0] && red[2] < 0.2 * red[0], qPrintable(seen));
+    }
+
+    void aValueTheClassNamesIsChosenByName() {
+        auto window = Opened(QString(LUMORAPLAY_CORPUS_DIR) + "/sprites/fog.scene");
+        window->SelectGenerator(0);
+        auto* blend = qobject_cast<QComboBox*>(window->GeneratorPanel()->FieldWidget("blend"));
+        QVERIFY(blend);
+        QCOMPARE(blend->currentText(), QString("0: by alpha"));
+        blend->setFocus();
+        QTest::keyClick(blend, Qt::Key_Down);
+        const auto fields = window->Document().GeneratorList(0)->children.front().LevelFields();
+        const auto stored = std::find_if(fields.begin(), fields.end(), [](const OutlineNode* field) { return field->name == "blend"; });
+        QCOMPARE((*stored)->value.get<int>(), 1);
+        QCOMPARE(qobject_cast<QComboBox*>(window->GeneratorPanel()->FieldWidget("blend"))->currentText(), QString("1: added"));
     }
 
     void aDocumentThatDoesNotLoadOpensNothingAndSaysWhere() {
