@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -182,6 +183,12 @@ QPushButton* Button(const QString& text, QWidget* parent, std::function<void()> 
     return button;
 }
 
+// Delete in a list takes its selected entry out.
+void OnDeleteKey(QListWidget* list, std::function<void()> action) {
+    auto* shortcut = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, list, std::move(action));
+}
+
 QWidget* ButtonRow(QWidget* parent, std::initializer_list<QPushButton*> buttons) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -311,6 +318,9 @@ QWidget* SceneEditorWindow::BuildPreviewSide() {
 }
 
 void SceneEditorWindow::BuildMenus() {
+    OnDeleteKey(slides_, [this] { DeleteSlide(); });
+    OnDeleteKey(generators_, [this] { DeleteGenerator(); });
+    OnDeleteKey(music_, [this] { RemoveMusic(music_->currentRow()); });
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
     file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this, [this] {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,8 +257,22 @@ private slots:
             QVERIFY(window->AddMusic(path));
         }
         QVERIFY(window->MoveMusic(2, -2));
-        QVERIFY(window->RemoveMusic(1));
+        auto* music = window->findChild<QListWidget*>("music");
+        music->setCurrentRow(1);
+        music->setFocus();
+        QTest::keyClick(music, Qt::Key_Delete);
         QCOMPARE(MusicTitles(window->Document()), (std::vector<std::string>{"three", "two"}));
+
+        // Another layer class keeps the slide's picture.
+        const auto picture = [&] {
+            const auto fields = window->Document().Layer(1)->LevelFields();
+            return (*std::find_if(fields.begin(), fields.end(), [](const OutlineNode* field) { return field->name == "picture"; }))->value;
+        };
+        window->SelectSlide(1);
+        const nlohmann::json before = picture();
+        QVERIFY(window->SetLayerClass("DS_WaterRingLight"));
+        QCOMPARE(window->Document().Layer(1)->name, std::string("DS_WaterRingLight"));
+        QVERIFY(picture() == before);
 
         const QString saved = scratch_.filePath("restructured.scene");
         QVERIFY(window->SaveAs(saved));
