@@ -93,17 +93,6 @@ void EditedDocument::Redo(const ByteChange& change) {
     Outline();
 }
 
-std::vector<std::uint8_t> EditedDocument::SingleSlideBytes(std::size_t slide) const {
-    std::vector<std::uint8_t> bytes = bytes_;
-    ByteChange change;
-    const OutlineNode& slides = SlideList();
-    const OutlineNode& kept = slides.children.at(slide);
-    change.Replace(bytes, kept.end, slides.end - kept.end, {});
-    change.Replace(bytes, slides.begin + 4, kept.begin - slides.begin - 4, {});
-    SetCount(bytes, change, slides, 1);
-    return bytes;
-}
-
 std::vector<std::uint8_t> EncodedField(FieldForm form, const nlohmann::json& value) {
     std::vector<std::uint8_t> bytes;
     ArchiveWriter out(bytes);

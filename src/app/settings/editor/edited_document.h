@@ -53,9 +53,6 @@ public:
     void Undo(const ByteChange& change);
     void Redo(const ByteChange& change);
 
-    // The document with only the one slide, for showing that slide alone.
-    std::vector<std::uint8_t> SingleSlideBytes(std::size_t slide) const;
-
 private:
     // Reads the outline of the current bytes; raises DocumentError when they do not read.
     void Outline();

@@ -100,7 +100,6 @@ std::optional<nlohmann::json> ParsedFieldValue(FieldForm form, const QString& te
         case FieldForm::Colour: return ParsedColour(text, error);
         case FieldForm::Point: return ParsedPoint(text, error);
         case FieldForm::String: return nlohmann::json(text.toStdString());
-        case FieldForm::Bool: return nlohmann::json(text == QLatin1String("true"));
         default: error = QStringLiteral("this field is kept as read"); return std::nullopt;
     }
 }
