@@ -221,7 +221,7 @@ QWidget* FieldPanel::MakeLinkEditor(int index, const Row&) {
     stamp->setMaximumWidth(90);
     auto* file = new QToolButton(box);
     file->setText(tr("File…"));
-    file->setAccessibleName(tr("Choose a picture file"));
+    file->setAccessibleName(tr("Choose a picture or mesh file"));
     layout->addWidget(name, 1);
     layout->addWidget(stamp);
     layout->addWidget(file);
@@ -242,9 +242,9 @@ QWidget* FieldPanel::MakeLinkEditor(int index, const Row&) {
     connect(name, &QLineEdit::editingFinished, this, commit);
     connect(stamp, &QLineEdit::editingFinished, this, commit);
     connect(file, &QToolButton::clicked, this, [this, index] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Picture"), QString(),
-                                                          tr("Pictures (*.jpg *.jpeg *.png *.bmp *.tga *.dds);;All files (*)"));
-        if (!path.isEmpty()) handlers_.choosePicture(index, path);
+        const QString path = QFileDialog::getOpenFileName(
+            this, tr("Picture or mesh"), QString(), tr("Pictures (*.jpg *.jpeg *.png *.bmp *.tga *.dds);;Meshes (*.x);;All files (*)"));
+        if (!path.isEmpty()) handlers_.chooseFile(index, path);
     });
     return box;
 }

@@ -31,8 +31,8 @@ public:
     struct Handlers {
         // The field at `index` (of the fields given to Show) takes `value`.
         std::function<void(int index, const nlohmann::json& value)> commit;
-        // A link field at `index` takes the picture in the file at `path` (embedded on save).
-        std::function<void(int index, const QString& path)> choosePicture;
+        // A link field at `index` takes the picture or mesh in the file at `path` (embedded on save).
+        std::function<void(int index, const QString& path)> chooseFile;
         std::function<void(const QString& reason)> refuse;
     };
 

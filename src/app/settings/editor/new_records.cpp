@@ -11,6 +11,7 @@
 #include "generators/core/generator.h"
 #include "layers/picture_layer.h"
 #include "platform/image/image_decoder.h"
+#include "platform/mesh/x_file_check.h"
 #include "scene/audio_item.h"
 #include "scene/scene_document.h"
 #include "scene/slide.h"
@@ -137,27 +138,43 @@ std::vector<std::uint8_t> AudioRecord(const std::string& title, const std::strin
     return Written(item);
 }
 
-nlohmann::json AddPicture(std::vector<std::uint8_t>& bytes, ByteChange& change, const EditedDocument& document,
-                          const std::string& fileName, std::vector<std::uint8_t> content) {
+nlohmann::json AddLinkedFile(std::vector<std::uint8_t>& bytes, ByteChange& change, const EditedDocument& document,
+                             LinkedFile kind, const std::string& fileName, std::vector<std::uint8_t> content) {
     SceneDocument read = LoadSceneDocument(std::span<const std::uint8_t>(bytes));
+    // Both tables answer one lookup by key, so a stamp is new only when neither has it.
     std::set<std::int64_t> taken;
     const WideString name = FromUtf8(fileName);
-    for (const auto& picture : read.resources->Pictures()) {
-        if (picture.key.name == name) taken.insert(picture.key.stamp);
+    for (const auto* table : {&read.resources->Pictures(), &read.resources->OtherFiles()}) {
+        for (const auto& entry : *table) {
+            if (entry.key.name == name) taken.insert(entry.key.stamp);
+        }
     }
     std::int64_t stamp = 1;
     while (taken.count(stamp)) ++stamp;
     ResourceFile file;
     file.path = name;
     file.content = ByteBlock(std::move(content));
-    read.resources->AddPicture({name, stamp}, {file});
+    if (kind == LinkedFile::Picture) {
+        read.resources->AddPicture({name, stamp}, {file});
+    } else {
+        read.resources->AddOtherFile({name, stamp}, {file});
+    }
     ReplaceNode(bytes, change, document.ResourceRecord(), Written(*read.resources));
     return {{"name", fileName}, {"stamp", stamp}};
 }
 
-bool PictureDecodes(const std::vector<std::uint8_t>& content, std::string& error) {
+std::optional<LinkedFile> LinkedFileKind(const std::vector<std::uint8_t>& content, std::string& error) {
     platform::image::DecodedImage image;
-    return platform::image::DecodeImage(content, image, error);
+    std::string notPicture;
+    if (platform::image::DecodeImage(content, image, notPicture)) return LinkedFile::Picture;
+    platform::XFileShape shape;
+    std::string notMesh;
+    if (content.size() <= platform::XFileLimits::kMaxBytes && platform::CheckXFile(content, shape, notMesh) && shape.meshCount > 0) {
+        return LinkedFile::Mesh;
+    }
+    if (notMesh.empty()) notMesh = content.size() > platform::XFileLimits::kMaxBytes ? "too large" : "no mesh in it";
+    error = "not a picture this player decodes (" + notPicture + ") nor a mesh (" + notMesh + ")";
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> NewDocumentBytes() {

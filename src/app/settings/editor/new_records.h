@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,17 @@ OutlineNode RecordOutline(RecordFamily family, const std::vector<std::uint8_t>& 
 std::vector<std::uint8_t> AudioRecord(const std::string& title, const std::string& fileName,
                                       std::vector<std::uint8_t> content);
 
-// Adds a picture to the document's resource record under a key of its own, for a link to name:
-// the file name and the lowest stamp, from 1, that no picture of that name has. Returns the link
-// value, {"name", "stamp"}; build it before changing anything earlier in the document.
-nlohmann::json AddPicture(std::vector<std::uint8_t>& bytes, ByteChange& change, const EditedDocument& document,
-                          const std::string& fileName, std::vector<std::uint8_t> content);
-// Whether the bytes are a picture this player decodes; why not in `error`.
-bool PictureDecodes(const std::vector<std::uint8_t>& content, std::string& error);
+// What a file given to a link is: a picture this player decodes or, failing that, a mesh that
+// passes the mesh check.
+enum class LinkedFile : std::uint8_t { Picture, Mesh };
+// None, with the reasons in `error`, for a file that is neither.
+std::optional<LinkedFile> LinkedFileKind(const std::vector<std::uint8_t>& content, std::string& error);
+// Adds the file to the document's resource record (a picture to its pictures, a mesh to its other
+// files) under a key of its own, for a link to name: the file name and the lowest stamp, from 1,
+// that no file of that name has. Returns the link value, {"name", "stamp"}; build it before
+// changing anything earlier in the document.
+nlohmann::json AddLinkedFile(std::vector<std::uint8_t>& bytes, ByteChange& change, const EditedDocument& document,
+                             LinkedFile kind, const std::string& fileName, std::vector<std::uint8_t> content);
 
 // A new document: one slide with a picture layer and its defaults.
 std::vector<std::uint8_t> NewDocumentBytes();

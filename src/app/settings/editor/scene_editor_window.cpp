@@ -170,7 +170,7 @@ FieldPanel* SceneEditorWindow::MakePanel(Place place) {
             SetField(bytes, change, *FieldsOf(place).at(static_cast<std::size_t>(index)), value);
         });
     };
-    handlers.choosePicture = [this, place](int index, const QString& path) { ChoosePicture(place, index, path); };
+    handlers.chooseFile = [this, place](int index, const QString& path) { ChooseLinkedFile(place, index, path); };
     handlers.refuse = [this](const QString& reason) { Message(reason); };
     return new FieldPanel(std::move(handlers));
 }
@@ -721,25 +721,39 @@ bool SceneEditorWindow::MoveMusic(int index, int by) {
 bool SceneEditorWindow::ChooseLayerPicture(const QString& path) {
     const auto fields = FieldsOf(Place::Layer);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i]->name == "picture") return ChoosePicture(Place::Layer, static_cast<int>(i), path);
+        if (fields[i]->name == "picture") return ChooseLinkedFile(Place::Layer, static_cast<int>(i), path);
     }
     Message(tr("The layer links to no picture."));
     return false;
 }
 
-// The picture is checked before anything changes: a file that does not decode is refused.
-bool SceneEditorWindow::ChoosePicture(Place place, int field, const QString& path) {
+bool SceneEditorWindow::ChooseGeneratorFile(const QString& fieldName, const QString& path) {
+    const auto fields = FieldsOf(Place::Generator);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (Utf8(fields[i]->name) == fieldName && fields[i]->form == FieldForm::NameAndStamp) {
+            return ChooseLinkedFile(Place::Generator, static_cast<int>(i), path);
+        }
+    }
+    Message(tr("The generator has no link named %1.").arg(fieldName));
+    return false;
+}
+
+// The file is checked before anything changes: one that is neither a picture that decodes nor a
+// mesh is refused.
+bool SceneEditorWindow::ChooseLinkedFile(Place place, int field, const QString& path) {
     std::vector<std::uint8_t> content;
     std::string error;
-    if (!platform::ReadWholeFile(path.toStdString(), content, error) || !PictureDecodes(content, error)) {
-        Message(tr("Picture %1 refused: %2").arg(QFileInfo(path).fileName(), Utf8(error)));
+    std::optional<LinkedFile> kind;
+    if (platform::ReadWholeFile(path.toStdString(), content, error)) kind = LinkedFileKind(content, error);
+    if (!kind) {
+        Message(tr("%1 refused: %2").arg(QFileInfo(path).fileName(), Utf8(error)));
         return false;
     }
     const std::string name = QFileInfo(path).fileName().toStdString();
-    return Commit(tr("Choose a picture"), [this, place, field, name, content](std::vector<std::uint8_t>& bytes, ByteChange& change) {
+    return Commit(tr("Choose a file"), [this, place, field, name, content, kind](std::vector<std::uint8_t>& bytes, ByteChange& change) {
         // The resource record comes last in the document: the field before it keeps its place.
         const OutlineNode link = *FieldsOf(place).at(static_cast<std::size_t>(field));
-        const nlohmann::json value = AddPicture(bytes, change, *document_, name, content);
+        const nlohmann::json value = AddLinkedFile(bytes, change, *document_, *kind, name, content);
         SetField(bytes, change, link, value);
     });
 }

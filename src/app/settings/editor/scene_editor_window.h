@@ -62,6 +62,9 @@ public:
     // The selected slide's layer links to the picture in the file, embedded on save; a file that
     // does not decode is refused with the reason.
     bool ChooseLayerPicture(const QString& path);
+    // The selected generator's link `field` names the picture or mesh in the file, embedded on
+    // save; a file that is neither is refused with the reason.
+    bool ChooseGeneratorFile(const QString& field, const QString& path);
     // The selected generator's rectangle (its left, right, top and bottom, in picture pixels) from
     // a rectangle in fractions of the picture, as drawn on the preview.
     bool SetGeneratorRectangle(const QRectF& fractions);
@@ -112,7 +115,7 @@ private:
     // The fields a panel of `place` shows; empty when there is no such record now.
     std::vector<const OutlineNode*> FieldsOf(Place place) const;
     const OutlineNode* RecordOf(Place place) const;
-    bool ChoosePicture(Place place, int field, const QString& path);
+    bool ChooseLinkedFile(Place place, int field, const QString& path);
     bool WriteTo(const QString& path);
     bool RunPlayer(const QStringList& arguments, QString& error);
     bool AddGeneratorMenu();

@@ -23,6 +23,7 @@
 #include "app/settings/preview/scene_preview.h"
 #include "platform/files/file_io.h"
 #include "platform/image/picture_writer.h"
+#include "engine/platform/mesh/x_test_files.h"
 #include "sample_scene.h"
 #include "../preview/qt_test_on_x.h"
 
@@ -301,6 +302,26 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(out.contains("picture = {\"name\":\"red.png\",\"stamp\":1}"));
         QVERIFY(out.contains("\"path\":\"red.png\""));
+    }
+
+    void aMeshFileChosenForALinkIsEmbeddedAmongTheOtherFiles() {
+        auto window = Opened(QString(LUMORAPLAY_CORPUS_DIR) + "/objects3d/butterflies.scene");
+        window->SelectGenerator(0);
+        const QString path = scratch_.filePath("cube.x");
+        WriteFile(path, xmesh_test::TextBytes(xmesh_test::kCube));
+        QVERIFY2(window->ChooseGeneratorFile("bodyMesh", path), qPrintable(window->LastMessage()));
+        window->Preview()->grabFramebuffer();
+        QVERIFY(window->Preview()->LoadError().isEmpty());
+        const QString saved = scratch_.filePath("cube.scene");
+        QVERIFY(window->SaveAs(saved));
+        const auto [status, out] = RunPlayer({"inspect", saved});
+        QCOMPARE(status, 0);
+        QVERIFY(out.contains("bodyMesh = {\"name\":\"cube.x\",\"stamp\":1}"));
+        const int otherFiles = out.indexOf("otherFiles [1]");
+        QVERIFY(otherFiles > 0 && out.indexOf("\"path\":\"cube.x\"", otherFiles) > otherFiles);
+        WriteFile(path, xmesh_test::TextBytes("xof 0303txt 0032\nMesh {"));
+        QVERIFY(!window->ChooseGeneratorFile("bodyMesh", path));
+        QVERIFY2(window->LastMessage().contains("nor a mesh"), qPrintable(window->LastMessage()));
     }
 
     void exportsTheEditedDocumentThroughThePlayer() {
