@@ -135,7 +135,9 @@ SceneEditorWindow::SceneEditorWindow(EditedDocument document, QString path)
     resize(1200, 760);
 }
 
-SceneEditorWindow::~SceneEditorWindow() = default;
+// The undo stack, a child, is destroyed after this part of the window and says it is no longer
+// clean as it goes: that must not reach the window.
+SceneEditorWindow::~SceneEditorWindow() { disconnect(undo_, nullptr, this, nullptr); }
 
 // --- Widgets
 
