@@ -13,6 +13,7 @@
 class TestLayer final : public StoredClass<TestLayer, PictureLayer, PictureLayer> {
 public:
     static constexpr char16_t kStoredName[] = u"TestLayer";
+    static constexpr char kDescription[] = "A layer variant with fields of its own, for tests.";
 
     TestLayer() { SetRecordVersion(2); }
     void WalkFields(FieldWalk& walk) override;
@@ -24,6 +25,7 @@ public:
 class TestGenerator final : public GeneratorClass<TestGenerator, Generator> {
 public:
     static constexpr char16_t kStoredName[] = u"TestGenerator";
+    static constexpr char kDescription[] = "A generator for tests.";
 
     TestGenerator() : GeneratorClass(1) {}
     void WalkFields(FieldWalk& walk) override;

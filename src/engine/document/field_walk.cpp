@@ -37,12 +37,29 @@ std::string FieldWalk::CurrentContext(const char* name) const {
     return context;
 }
 
-void FieldWalk::Report(const char* name, std::size_t offset, const nlohmann::json& value) {
-    if (sink_) sink_->Field(name, offset, value);
+void FieldWalk::Report(const char* name, std::size_t offset, const nlohmann::json& value, FieldForm form) {
+    if (!sink_) return;
+    sink_->Field(name, offset, value);
+    ReportEnd(form);
+}
+
+void FieldWalk::ReportEnd(FieldForm form) {
+    if (!sink_) return;
+    if (!valueNames_.empty()) sink_->FieldValueNames(valueNames_);
+    valueNames_.clear();
+    sink_->FieldEnd(form, archive_->Position());
+}
+
+void FieldWalk::ValueNames(std::initializer_list<const char*> names) {
+    if (Reading() && sink_) valueNames_.assign(names.begin(), names.end());
+}
+
+void FieldWalk::ReportClose() {
+    if (Reading() && sink_) sink_->ClosesAt(archive_->Position());
 }
 
 template <class T, class ReadFn, class WriteFn, class SourceFn>
-void FieldWalk::Primitive(const char* name, T& value, ReadFn read, WriteFn write, SourceFn fromSource) {
+void FieldWalk::Primitive(const char* name, T& value, FieldForm form, ReadFn read, WriteFn write, SourceFn fromSource) {
     if (!Reading()) {
         (archive_->*write)(value);
         return;
@@ -53,35 +70,39 @@ void FieldWalk::Primitive(const char* name, T& value, ReadFn read, WriteFn write
     }
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { (archive_->*read)(value); });
-    if (sink_) Report(name, offset, nlohmann::json(value));
+    if (sink_) Report(name, offset, nlohmann::json(value), form);
 }
 
 void FieldWalk::Int(const char* name, std::int32_t& value) {
-    Primitive(name, value, &DocumentArchive::ReadInt, &DocumentArchive::WriteInt, &FieldSource::Int);
+    Primitive(name, value, FieldForm::Int, &DocumentArchive::ReadInt, &DocumentArchive::WriteInt, &FieldSource::Int);
+}
+
+void FieldWalk::Colour(const char* name, std::int32_t& value) {
+    Primitive(name, value, FieldForm::Colour, &DocumentArchive::ReadInt, &DocumentArchive::WriteInt, &FieldSource::Int);
 }
 
 void FieldWalk::UInt(const char* name, std::uint32_t& value) {
-    Primitive(name, value, &DocumentArchive::ReadUInt, &DocumentArchive::WriteUInt, &FieldSource::UInt);
+    Primitive(name, value, FieldForm::UInt, &DocumentArchive::ReadUInt, &DocumentArchive::WriteUInt, &FieldSource::UInt);
 }
 
 void FieldWalk::ULong(const char* name, std::uint32_t& value) {
-    Primitive(name, value, &DocumentArchive::ReadULong, &DocumentArchive::WriteULong, &FieldSource::UInt);
+    Primitive(name, value, FieldForm::ULong, &DocumentArchive::ReadULong, &DocumentArchive::WriteULong, &FieldSource::UInt);
 }
 
 void FieldWalk::Float(const char* name, float& value) {
-    Primitive(name, value, &DocumentArchive::ReadFloat, &DocumentArchive::WriteFloat, &FieldSource::Float);
+    Primitive(name, value, FieldForm::Float, &DocumentArchive::ReadFloat, &DocumentArchive::WriteFloat, &FieldSource::Float);
 }
 
 void FieldWalk::Int64(const char* name, std::int64_t& value) {
-    Primitive(name, value, &DocumentArchive::ReadInt64, &DocumentArchive::WriteInt64, &FieldSource::Int64);
+    Primitive(name, value, FieldForm::Int64, &DocumentArchive::ReadInt64, &DocumentArchive::WriteInt64, &FieldSource::Int64);
 }
 
 void FieldWalk::Char(const char* name, char& value) {
-    Primitive(name, value, &DocumentArchive::ReadChar, &DocumentArchive::WriteChar, &FieldSource::Char);
+    Primitive(name, value, FieldForm::Char, &DocumentArchive::ReadChar, &DocumentArchive::WriteChar, &FieldSource::Char);
 }
 
 void FieldWalk::Bool(const char* name, bool& value) {
-    Primitive(name, value, &DocumentArchive::ReadBool, &DocumentArchive::WriteBool, &FieldSource::Bool);
+    Primitive(name, value, FieldForm::Bool, &DocumentArchive::ReadBool, &DocumentArchive::WriteBool, &FieldSource::Bool);
 }
 
 void FieldWalk::Point(const char* name, StoredPoint& value) {
@@ -92,7 +113,7 @@ void FieldWalk::Point(const char* name, StoredPoint& value) {
     if (source_) return source_->Point(name, value);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { archive_->ReadPoint(value); });
-    Report(name, offset, {{"x", value.x}, {"y", value.y}});
+    Report(name, offset, {{"x", value.x}, {"y", value.y}}, FieldForm::Point);
 }
 
 void FieldWalk::String(const char* name, WideString& value) {
@@ -103,7 +124,7 @@ void FieldWalk::String(const char* name, WideString& value) {
     if (source_) return source_->String(name, value);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { archive_->ReadString(value); });
-    if (sink_) Report(name, offset, ToUtf8(value));
+    if (sink_) Report(name, offset, ToUtf8(value), FieldForm::String);
 }
 
 void FieldWalk::File(const char* name, FileData& value) {
@@ -114,7 +135,9 @@ void FieldWalk::File(const char* name, FileData& value) {
     if (source_) return source_->File(name, value);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { archive_->ReadFileData(value); });
-    if (sink_) sink_->File(name, offset, value, FileSummary(value));
+    if (!sink_) return;
+    sink_->File(name, offset, value, FileSummary(value));
+    ReportEnd(FieldForm::File);
 }
 
 void FieldWalk::Resource(const char* name, ResourceFile& value) {
@@ -125,7 +148,9 @@ void FieldWalk::Resource(const char* name, ResourceFile& value) {
     if (source_) return source_->Resource(name, value);
     const std::size_t offset = archive_->Position();
     Guarded(name, [&] { archive_->ReadResourceFile(value); });
-    if (sink_) sink_->File(name, offset, value, ResourceSummary(value));
+    if (!sink_) return;
+    sink_->File(name, offset, value, ResourceSummary(value));
+    ReportEnd(FieldForm::Resource);
 }
 
 void FieldWalk::FloatList(const char* name, std::vector<float>& values) {
@@ -165,7 +190,7 @@ void FieldWalk::NameAndStamp(const char* name, WideString& linkName, std::int64_
         archive_->ReadString(linkName);
         archive_->ReadInt64(stamp);
     });
-    if (sink_) Report(name, offset, {{"name", ToUtf8(linkName)}, {"stamp", stamp}});
+    if (sink_) Report(name, offset, {{"name", ToUtf8(linkName)}, {"stamp", stamp}}, FieldForm::NameAndStamp);
 }
 
 FieldWalk::Section::Section(FieldWalk& walk, WideString& className, std::int32_t& version, const char* key)
@@ -191,6 +216,7 @@ FieldWalk::Section::Section(FieldWalk& walk, WideString& className, std::int32_t
 }
 
 FieldWalk::Section::~Section() {
+    walk_.ReportClose();
     walk_.records_.pop_back();
     if (walk_.source_) walk_.source_->EndRecord();
     if (walk_.Reading() && walk_.sink_) walk_.sink_->EndRecord();
@@ -211,6 +237,7 @@ FieldWalk::List::List(FieldWalk& walk, const char* name, std::int32_t& count) : 
 }
 
 FieldWalk::List::~List() {
+    walk_.ReportClose();
     if (walk_.source_) walk_.source_->EndList();
     if (walk_.Reading() && walk_.sink_) walk_.sink_->EndList();
 }
@@ -221,6 +248,7 @@ FieldWalk::Entry::Entry(FieldWalk& walk) : walk_(walk) {
 }
 
 FieldWalk::Entry::~Entry() {
+    walk_.ReportClose();
     if (walk_.source_) walk_.source_->EndEntry();
     if (walk_.Reading() && walk_.sink_) walk_.sink_->EndEntry();
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@
 #include "document/primitives.h"
 
 class DocumentArchive;
+
+// How a field is stored, for sinks that change values in place. Colour is an Int that holds a
+// colour reference, 0x00BBGGRR (red in the low byte).
+enum class FieldForm : std::uint8_t {
+    Int, UInt, ULong, Float, Int64, Char, Bool, Point, String, File, Resource, NameAndStamp, Colour
+};
 
 // Receives what a reading walk passes over.
 class FieldSink {
@@ -41,6 +48,12 @@ public:
     virtual void File(const std::string& name, std::size_t offset, const FileData&, const nlohmann::json& summary) {
         Field(name, offset, summary);
     }
+    // Follows each Field or File: how that field is stored and the offset just past it.
+    virtual void FieldEnd(FieldForm, std::size_t) {}
+    // Between a field's Field and FieldEnd, for a field whose values 0, 1, ... have names.
+    virtual void FieldValueNames(const std::vector<std::string>&) {}
+    // Precedes each EndRecord, EndList and EndEntry: the offset just past what closes.
+    virtual void ClosesAt(std::size_t) {}
 };
 
 // Supplies the values of a reading walk from a description of the document instead of its bytes
@@ -135,6 +148,8 @@ public:
     };
 
     void Int(const char* name, std::int32_t& value);
+    // A colour reference (0x00BBGGRR) stored as an Int.
+    void Colour(const char* name, std::int32_t& value);
     void UInt(const char* name, std::uint32_t& value);
     void ULong(const char* name, std::uint32_t& value);
     void Float(const char* name, float& value);
@@ -153,6 +168,10 @@ public:
     // A resource link's two values, the name string then the 64-bit stamp, as one field.
     void NameAndStamp(const char* name, WideString& linkName, std::int64_t& stamp);
 
+    // Names for the values 0, 1, ... of the next field, for a sink to show (values beyond them are
+    // still valid); call it right before that field.
+    void ValueNames(std::initializer_list<const char*> names);
+
     // Runs `step` with failures named after the field `name` of the innermost record.
     template <class Step>
     void Guarded(const char* name, Step&& step);
@@ -163,10 +182,12 @@ private:
     friend class Entry;
 
     std::string CurrentContext(const char* name) const;
-    void Report(const char* name, std::size_t offset, const nlohmann::json& value);
+    void Report(const char* name, std::size_t offset, const nlohmann::json& value, FieldForm form);
+    void ReportEnd(FieldForm form);
+    void ReportClose();
 
     template <class T, class ReadFn, class WriteFn, class SourceFn>
-    void Primitive(const char* name, T& value, ReadFn read, WriteFn write, SourceFn fromSource);
+    void Primitive(const char* name, T& value, FieldForm form, ReadFn read, WriteFn write, SourceFn fromSource);
 
     DocumentArchive* archive_;
     Direction direction_;
@@ -174,6 +195,7 @@ private:
     FieldSource* source_ = nullptr;
     bool headVersionGiven_ = true;
     std::vector<WideString> records_;  // class names of the open sections, outermost first
+    std::vector<std::string> valueNames_;  // for the next field reported
 };
 
 template <class Step>

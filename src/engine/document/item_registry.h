@@ -44,12 +44,22 @@ public:
         return registry;
     }
 
-    // Stores the factory under the name, replacing a factory stored there before.
-    void Register(WideString name, const ItemFactory<Base>* factory) { factories_[std::move(name)] = factory; }
+    // Stores the factory and the class's description under the name, replacing what was stored
+    // there before.
+    void Register(WideString name, const ItemFactory<Base>* factory, const char* description) {
+        factories_[name] = factory;
+        descriptions_[std::move(name)] = description;
+    }
 
     const ItemFactory<Base>* Find(const WideString& name) const {
         const auto found = factories_.find(name);
         return found == factories_.end() ? nullptr : found->second;
+    }
+
+    // What the class is, in a line for people choosing one; empty for a name not registered.
+    std::string Description(const WideString& name) const {
+        const auto found = descriptions_.find(name);
+        return found == descriptions_.end() ? std::string() : std::string(found->second);
     }
 
     std::vector<WideString> Names() const {
@@ -61,14 +71,16 @@ public:
 private:
     ItemRegistry() = default;
     std::map<WideString, const ItemFactory<Base>*> factories_;
+    std::map<WideString, const char*> descriptions_;
 };
 
-// Puts the factory of X into the registry of `Base` under X's stored name when it is made; one
+// Puts the factory and the description of X (X::kDescription, one line saying what the class is)
+// into the registry of `Base` under X's stored name when it is made; one
 // static object per registered class (StoredClass, stored_class.h, holds it).
 template <class X, class Base>
 class RegisterClass {
 public:
-    RegisterClass() { ItemRegistry<Base>::Instance().Register(X::kStoredName, &factory_); }
+    RegisterClass() { ItemRegistry<Base>::Instance().Register(X::kStoredName, &factory_, X::kDescription); }
 
     const char16_t* Name() const { return X::kStoredName; }
 

@@ -5,7 +5,8 @@
 //   class PictureLayer : public StoredClass<PictureLayer, StoredItem, PictureLayer>, ... { ... };
 //
 // It supplies ClassName from the class's one stored-name constant, Derived::kStoredName, and
-// registers the class's factory under that name in the registry of `Family`, so that a class
+// registers the class's factory and Derived::kDescription (one line saying what the class is,
+// for people choosing one) under that name in the registry of `Family`, so that a class
 // cannot be written under one name and read under another. Constructors are those of `Base`.
 
 #include "document/item_registry.h"

@@ -16,6 +16,7 @@
 class BackgroundCopyEffect final : public GeneratorClass<BackgroundCopyEffect, ScreenEffect> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_BackgroundCopy";
+    static constexpr char kDescription[] = "A masked part of the scene drawn again, shifted across the picture.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kEffectNumber = 75;
 

@@ -26,6 +26,7 @@ LightEffect::LightEffect() : GeneratorClass(kCurrentVersion, kEffectNumber) {
 
 void LightEffect::WalkFields(FieldWalk& walk) {
     WalkNotified(walk, "intensity", intensity);
+    walk.ValueNames({"pulse", "blink", "flicker"});
     walk.Int("mode", mode.StoredValue());
     WalkEffectLevel(walk);
 }

@@ -11,6 +11,7 @@
 class LightEffect final : public GeneratorClass<LightEffect, ScreenEffect> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_LightFX";
+    static constexpr char kDescription[] = "A masked part of the picture glows, its brightness pulsing, blinking or flickering.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kEffectNumber = 76;
     static constexpr std::uint32_t kDefaultSpeed = 40;

@@ -43,6 +43,7 @@ void WavesEffect::WalkFields(FieldWalk& walk) {
     WalkNotified(walk, "amplitude", amplitude);
     WalkNotified(walk, "wavelength", wavelength);
     walk.UInt("angle", angle.StoredValue());
+    walk.ValueNames({"across the heading", "along the heading"});
     walk.Int("normalMode", normalMode.StoredValue());
     WalkEffectLevel(walk);
 }

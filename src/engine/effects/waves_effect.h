@@ -17,6 +17,7 @@
 class WavesEffect final : public GeneratorClass<WavesEffect, ScreenEffect> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_WavesFX";
+    static constexpr char kDescription[] = "A masked part of the picture ripples like water under travelling waves.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kEffectNumber = 77;
     static constexpr std::uint32_t kDefaultSpeed = 25;

@@ -30,6 +30,7 @@ class Renderable;
 class PictureLayer : public StoredClass<PictureLayer, StoredItem, PictureLayer>, public LayerDrawing {
 public:
     static constexpr char16_t kStoredName[] = u"DS_2D_Light";
+    static constexpr char kDescription[] = "The slide's picture, fitted, stretched or filling the screen.";
     static constexpr std::int32_t kCurrentVersion = 2;
     static constexpr std::int32_t kDefaultPicture = 5;  // of the shared library
     static constexpr std::int32_t kFixedViewPicture = 73;

@@ -12,7 +12,7 @@ void WalkUnsignedBits(FieldWalk& walk, const char* name, PlainParam<std::int32_t
 
 void WalkSignedBits(FieldWalk& walk, const char* name, PlainParam<std::uint32_t>& parameter) {
     auto bits = static_cast<std::int32_t>(parameter.Value());
-    walk.Int(name, bits);
+    walk.Colour(name, bits);
     parameter.StoredValue() = static_cast<std::uint32_t>(bits);
 }
 

@@ -8,7 +8,7 @@
 
 // A signed parameter stored as an unsigned 32-bit value; `asLong` selects the long form.
 void WalkUnsignedBits(FieldWalk& walk, const char* name, PlainParam<std::int32_t>& parameter, bool asLong = false);
-// An unsigned parameter stored as a signed 32-bit value (colours).
+// A colour reference (0x00BBGGRR): an unsigned parameter stored as a signed 32-bit value.
 void WalkSignedBits(FieldWalk& walk, const char* name, PlainParam<std::uint32_t>& parameter);
 // An unsigned parameter whose reading goes through SetValue, so that derived values follow.
 void WalkNotified(FieldWalk& walk, const char* name, PlainParam<std::uint32_t>& parameter);

@@ -13,6 +13,7 @@
 class Slide final : public StoredClass<Slide, StoredItem, Slide> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_SlideContainer";
+    static constexpr char kDescription[] = "A slide: its timing, name, picture layer and generators.";
     static constexpr std::int32_t kCurrentVersion = 1;
 
     Slide();

@@ -78,16 +78,17 @@ TEST(ItemRegistry, NamesAreExactPerFamilyAndCaseSensitive) {
     }
 }
 
-TEST(ItemRegistry, RegisteringANameAgainReplacesItsFactory) {
+TEST(ItemRegistry, RegisteringANameAgainReplacesItsFactoryAndDescription) {
     struct Other final : ItemFactory<PictureLayer> {
         std::unique_ptr<PictureLayer> Create(FieldWalk&, std::int32_t) const override { return nullptr; }
     };
     static const Other other;
     auto& registry = ItemRegistry<PictureLayer>::Instance();
     const auto* original = registry.Find(u"TestLayer");
-    registry.Register(u"TestLayer", &other);
+    registry.Register(u"TestLayer", &other, "another");
     EXPECT_EQ(registry.Find(u"TestLayer"), &other);
-    registry.Register(u"TestLayer", original);
+    EXPECT_EQ(registry.Description(u"TestLayer"), "another");
+    registry.Register(u"TestLayer", original, TestLayer::kDescription);
     EXPECT_EQ(registry.Find(u"TestLayer"), original);
 }
 

@@ -16,6 +16,7 @@
 class ButterflyGenerator final : public GeneratorClass<ButterflyGenerator, Object3dGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_ButterflyConstructor";
+    static constexpr char kDescription[] = "Butterflies fluttering over the picture inside the view rectangle.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kBodyPicture = 6;   // of the shared library
     static constexpr std::int32_t kBodyMesh = 68;

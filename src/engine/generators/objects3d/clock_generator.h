@@ -19,6 +19,7 @@
 class ClockGenerator final : public GeneratorClass<ClockGenerator, Object3dGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_ClockConstructor";
+    static constexpr char kDescription[] = "An analogue clock standing on the picture, showing the local time.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kDiscMesh = 70;      // of the shared library
     static constexpr std::int32_t kDialPicture = 71;

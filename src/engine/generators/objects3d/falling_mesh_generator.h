@@ -14,6 +14,7 @@
 class FallingMeshGenerator final : public GeneratorClass<FallingMeshGenerator, Generator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_3D_in_2D_array_Constructor";
+    static constexpr char kDescription[] = "Copies of a small textured mesh (a leaf, a petal) falling, drifting and tumbling.";
     static constexpr std::int32_t kCurrentVersion = 1;
 
     FallingMeshGenerator() : GeneratorClass(kCurrentVersion) {}

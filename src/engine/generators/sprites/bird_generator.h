@@ -8,6 +8,7 @@
 class BirdGenerator final : public GeneratorClass<BirdGenerator, FishGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_BirdConstructor";
+    static constexpr char kDescription[] = "Birds flying fast across the picture, sinking unless they climb.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kCruise = 0.7f;  // of the largest speed: slower motion is changed
 

@@ -13,6 +13,7 @@
 class FishGenerator : public GeneratorClass<FishGenerator, SpriteGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_FishConstructor";
+    static constexpr char kDescription[] = "Sprites that wander inside the view rectangle, facing the way they swim.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kDecisionInterval = 1.0f;  // seconds of real time between velocity decisions
 

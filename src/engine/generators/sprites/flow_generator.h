@@ -12,6 +12,7 @@
 class FlowGenerator : public GeneratorClass<FlowGenerator, SpriteGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_FlowConstructor";
+    static constexpr char kDescription[] = "Sprites streaming in one direction, such as snow, leaves or bubbles.";
     static constexpr std::int32_t kCurrentVersion = 3;
 
     // How a sprite's image is turned.

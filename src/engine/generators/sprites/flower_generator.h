@@ -7,6 +7,7 @@
 class FlowerGenerator final : public GeneratorClass<FlowerGenerator, StaticObjectGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_FlowerConstructor";
+    static constexpr char kDescription[] = "Flowers standing on the picture, swaying about their stems.";
     static constexpr std::int32_t kCurrentVersion = 1;
 
     // For reading: the centre is (0, 0) until the document sets it.

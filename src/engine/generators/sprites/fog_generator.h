@@ -10,6 +10,7 @@
 class FogGenerator final : public GeneratorClass<FogGenerator, SpriteGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_FogConstructor";
+    static constexpr char kDescription[] = "Large puffs of fog drifting slowly and pulsing in brightness.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kLargestSpin = 0.004f;  // radians per frame either way
 

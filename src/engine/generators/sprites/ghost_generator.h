@@ -8,6 +8,7 @@
 class GhostGenerator final : public GeneratorClass<GhostGenerator, FishGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_GhostConstructor";
+    static constexpr char kDescription[] = "Wandering sprites that fade in and out and reappear elsewhere.";
     static constexpr std::int32_t kCurrentVersion = 1;
 
     GhostGenerator();

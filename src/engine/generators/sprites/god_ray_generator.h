@@ -13,6 +13,7 @@
 class GodRayGenerator final : public GeneratorClass<GodRayGenerator, SpriteGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_GodRayConstructor";
+    static constexpr char kDescription[] = "Slanted beams of light that sway and fade in and out.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kSwayInterval = 0.25f;  // scaled seconds between sway decisions
     static constexpr float kSwayRange = 20.0f;     // pixels per scaled second: sway from -10 to 10

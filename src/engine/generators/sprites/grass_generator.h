@@ -12,6 +12,7 @@
 class GrassGenerator final : public GeneratorClass<GrassGenerator, SpriteGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_GrassConstructor";
+    static constexpr char kDescription[] = "Blades of grass along the bottom of the view rectangle, swaying in a wave.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kLargestOffset = 1.5707964f;  // radians: phase offsets lie in 0..pi/2
 

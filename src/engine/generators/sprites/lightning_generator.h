@@ -9,6 +9,7 @@
 class LightningGenerator final : public GeneratorClass<LightningGenerator, SpriteGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_LightingConstructor";
+    static constexpr char kDescription[] = "Lightning bolts striking at random places and flickering as they fade.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kFadeRate = 6.0f;           // brightness lost per scaled second
     static constexpr float kFlickerInterval = 0.15f;   // scaled seconds between re-flash chances

@@ -8,6 +8,7 @@
 class RainGenerator final : public GeneratorClass<RainGenerator, FlowGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_RainConstructor";
+    static constexpr char kDescription[] = "Falling rain streaks that brighten, fade and fall again elsewhere.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kStreakTurn = 4.712389f;  // radians (270 degrees)
 

@@ -9,6 +9,7 @@
 class SparkleGenerator final : public GeneratorClass<SparkleGenerator, SpriteGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_SparkleConstructor";
+    static constexpr char kDescription[] = "Small glints that pulse and reappear elsewhere each time they fade.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kDriftRange = 50.0f;  // pixels per scaled second: drift from -25 to 25
 

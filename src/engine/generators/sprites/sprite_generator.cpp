@@ -111,6 +111,7 @@ void SpriteGenerator::WalkSpriteLevel(FieldWalk& walk) {
     if (level_.version < 3) walk.UInt("speed", speed.StoredValue());
     walk.UInt("size", size.StoredValue());
     WalkNotified(walk, "transparency", transparency);
+    walk.ValueNames({"by alpha", "added"});
     WalkUnsignedBits(walk, "blend", blend);
     WalkSignedBits(walk, "colour", colour);
     walk.Float("phaseSpeed", phaseSpeed);

@@ -21,6 +21,7 @@
 class StaticObjectGenerator : public GeneratorClass<StaticObjectGenerator, SpriteGenerator> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_StatObjConstructor";
+    static constexpr char kDescription[] = "A picture placed at a fixed point of the layer, optionally turned.";
     static constexpr std::int32_t kCurrentVersion = 2;
 
     // For reading: the centre is (0, 0) until the document sets it.

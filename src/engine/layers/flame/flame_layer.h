@@ -21,6 +21,7 @@
 class FlameLayer final : public StoredClass<FlameLayer, PictureLayer, PictureLayer> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_FlameLight";
+    static constexpr char kDescription[] = "A burning flame over the lower part of the picture, with a heat shimmer.";
     static constexpr std::int32_t kCurrentVersion = 1;
 
     FlameLayer();

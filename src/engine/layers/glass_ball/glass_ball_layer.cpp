@@ -117,6 +117,7 @@ void GlassBallLayer::WalkFields(FieldWalk& walk) {
     walk.Int("showHighlight", showHighlight.StoredValue());
     walk.Int("showReflection", showReflection.StoredValue());
     walk.Int("showStand", showStand.StoredValue());
+    walk.ValueNames({"gradient", "picture with bars"});
     walk.Int("backgroundMode", backgroundMode.StoredValue());
     walk.Int("ballMotion", ballMotion.StoredValue());
     WalkSignedBits(walk, "gradientTop", gradientTop);

@@ -35,6 +35,7 @@ static_assert(sizeof(BallVertex) == 28);
 class GlassBallLayer final : public StoredClass<GlassBallLayer, PictureLayer, PictureLayer> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_GlassBallLight";
+    static constexpr char kDescription[] = "The scene seen inside a crystal ball standing in front of a background.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kHighlightPicture = 58;  // of the shared library
     static constexpr std::int32_t kReflectionPicture = 59;

@@ -30,7 +30,9 @@ void MatrixCodeLayer::WalkFields(FieldWalk& walk) {
     walk.UInt("codeDensity", codeDensity.StoredValue());
     walk.UInt("markedCount", markedCount.StoredValue());
     walk.Int("randomChanges", randomChanges.StoredValue());
+    walk.ValueNames({"picture and code", "code lit by the picture", "code alone"});
     walk.Int("pictureMode", pictureMode.StoredValue());
+    walk.ValueNames({"trails from the top", "trails from random rows", "both"});
     walk.Int("insertMode", insertMode.StoredValue());
     WalkSignedBits(walk, "codeColour", codeColour);
     WalkSignedBits(walk, "highlightColour", highlightColour);

@@ -23,6 +23,7 @@
 class MatrixCodeLayer final : public StoredClass<MatrixCodeLayer, PictureLayer, PictureLayer> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_MatrixCodeLight";
+    static constexpr char kDescription[] = "Columns of falling code glyphs over the picture, or the picture shown in code.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr std::int32_t kGlyphPicture = 40;  // of the shared library
     // The most cells a grid may have: a larger picture or a smaller cell makes the cells larger.

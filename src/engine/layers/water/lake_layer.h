@@ -27,6 +27,7 @@
 class LakeLayer final : public StoredClass<LakeLayer, PictureLayer, PictureLayer> {
 public:
     static constexpr char16_t kStoredName[] = u"FakeLake2D";
+    static constexpr char kDescription[] = "The lower part of the picture becomes water that mirrors what stands above it.";
     static constexpr std::int32_t kCurrentVersion = 2;
     // The mirror texture is never larger than this on a side, whatever reflectionDetail asks.
     static constexpr std::uint32_t kLargestMirror = 4096;  // pixels

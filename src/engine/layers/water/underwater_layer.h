@@ -24,6 +24,7 @@
 class UnderwaterLayer final : public StoredClass<UnderwaterLayer, PictureLayer, PictureLayer> {
 public:
     static constexpr char16_t kStoredName[] = u"FakeUndervater";
+    static constexpr char kDescription[] = "The whole scene wobbling as if seen through moving water.";
     static constexpr std::int32_t kCurrentVersion = 1;
     static constexpr float kBumpScale = 0.01f;  // of the scene texture per unit of the map
 

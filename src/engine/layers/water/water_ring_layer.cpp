@@ -58,6 +58,7 @@ void WaterRingLayer::WalkFields(FieldWalk& walk) {
         WalkNotified(walk, "glint", glint);
         WalkNotified(walk, "glintPower", glintPower);
     }
+    walk.ValueNames({"water over the picture", "water over the whole scene"});
     walk.Int("mode", mode.StoredValue());
     WalkPictureLayerLevel(walk);
 }

@@ -29,6 +29,7 @@
 class WaterRingLayer final : public StoredClass<WaterRingLayer, PictureLayer, PictureLayer> {
 public:
     static constexpr char16_t kStoredName[] = u"DS_WaterRingLight";
+    static constexpr char kDescription[] = "The picture as the bed of a pool, with rings spreading from falling drops.";
     static constexpr std::int32_t kCurrentVersion = 2;
     static constexpr std::int32_t kOverScene = 1;  // the mode that lays the water over the scene
 

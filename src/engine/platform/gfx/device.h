@@ -144,6 +144,9 @@ public:
     virtual std::uint32_t FrameWidth() const { return DrawableWidth(); }
     virtual std::uint32_t FrameHeight() const { return DrawableHeight(); }
     virtual void SwapBuffers() = 0;
+    // The framebuffer object Present draws into: 0 is the window system's own; a toolkit that
+    // composes its widgets from framebuffer objects gives the widget's.
+    virtual std::uint32_t Framebuffer() const { return 0; }
 };
 
 class GfxDevice {

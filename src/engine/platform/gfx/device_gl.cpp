@@ -221,12 +221,24 @@ bool GlGfxDevice::Present() {
     const bool sameSize = width == static_cast<GLint>(desc.width) && height == static_cast<GLint>(desc.height);
     SuspendScissor();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentTarget_->Framebuffer());
     // The back buffer's first row is the top; the window's first row is the bottom.
     glBlitFramebuffer(0, 0, static_cast<GLint>(desc.width), static_cast<GLint>(desc.height), 0, height, width, 0,
                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     presentTarget_->SwapBuffers();
+    return true;
+}
+
+// Whoever shares the context may have bound a framebuffer of its own and set the viewport since
+// the last scene; the states the device sets stay as it set them.
+bool GlGfxDevice::BeginScene() {
+    if (!DeviceCommon::BeginScene()) return false;
+    if (!targetsDirty_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+        const SurfaceDesc desc = currentTarget_->Desc();
+        glViewport(0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
+    }
     return true;
 }
 

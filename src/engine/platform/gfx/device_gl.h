@@ -40,6 +40,8 @@ public:
     ProgramPtr CreateProgram(std::string_view vertexSource, std::string_view fragmentSource,
                              std::string& error) override;
     bool Clear(ClearFlags flags, std::uint32_t argb, float z, std::uint32_t stencil) override;
+    // Binds the device's framebuffer and viewport again.
+    bool BeginScene() override;
     // Also leaves the GL scissor test off, so that OpenGL work outside scenes is not clipped.
     bool EndScene() override;
     bool Present() override;
