@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/desktop/daemon/config_paths.h"
+#include "app/settings/editor/scene_editor_window.h"
 #include "app/settings/settings_window.h"
 
 namespace {
@@ -37,8 +38,16 @@ int main(int argc, char** argv) {
     parser.addVersionOption();
     const QCommandLineOption config("config", "The config file to edit (default: $XDG_CONFIG_HOME/lumoraplay/config.toml).", "file");
     const QCommandLineOption player("player", "The lumoraplay program that makes thumbnails and runs the daemon.", "program");
-    parser.addOptions({config, player});
+    const QCommandLineOption edit("edit", "Open the scene editor on DOCUMENT (a new scene when none is given).");
+    parser.addOptions({config, player, edit});
+    parser.addPositionalArgument("DOCUMENT", "With --edit, the scene document to edit.", "[DOCUMENT]");
     parser.process(application);
+    const QStringList documents = parser.positionalArguments();
+    if (documents.size() > 1 || (!documents.isEmpty() && !parser.isSet(edit))) {
+        std::fputs("lumoraplay-settings: a DOCUMENT is given only with --edit, and only one\n", stderr);
+        return 2;
+    }
+    if (parser.isSet(edit)) return RunSceneEditor(documents.isEmpty() ? QString() : documents.front());
 
     SettingsOptions options;
     options.configGiven = parser.isSet(config);

@@ -2,11 +2,16 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/settings/document_summary.h"
+#include "app/settings/editor/scene_editor_window.h"
+#include "app/settings/preview/scene_preview.h"
 
 namespace {
 
@@ -23,13 +28,22 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     title_ = new QLabel("Choose a scene to see it here.");
     title_->setWordWrap(true);
     title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    holder_ = new QWidget;
-    holder_->setObjectName("previewHolder");
-    holder_->setAccessibleName("Scene preview");
-    holder_->setMinimumSize(320, 240);
-    holder_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* holderLayout = new QVBoxLayout(holder_);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
+    player_ = new ScenePreview;
+    player_->setObjectName("previewPlayer");
+    player_->setAccessibleName("Scene preview");
+    player_->setMinimumSize(320, 240);
+    player_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    edit_ = new QPushButton("&Edit scene…");
+    edit_->setAccessibleName("Edit the chosen scene");
+    edit_->setEnabled(false);
+    auto* create = new QPushButton("&New scene…");
+    create->setAccessibleName("Make a new scene");
+    connect(edit_, &QPushButton::clicked, this, [this] { Edit(document_); });
+    connect(create, &QPushButton::clicked, this, [this] { Edit(QString()); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(edit_);
+    buttons->addWidget(create);
+    buttons->addStretch(1);
     slides_ = new QTreeWidget;
     slides_->setAccessibleName("Slides of the chosen scene");
     slides_->setRootIsDecorated(false);
@@ -38,7 +52,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     slides_->setMaximumHeight(150);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
-    layout->addWidget(holder_, 1);
+    layout->addWidget(player_, 1);
+    layout->addLayout(buttons);
     layout->addWidget(slides_);
 }
 
@@ -46,7 +61,9 @@ void PreviewPane::ShowDocument(const QString& path) {
     document_ = path;
     slides_->clear();
     title_->setText(path.isEmpty() ? "Choose a scene to see it here." : QFileInfo(path).fileName() + ": loading…");
+    edit_->setEnabled(!path.isEmpty());
     if (path.isEmpty()) return;
+    player_->ShowFile(path);
     loading_.start([this, path] {
         const DocumentSummary summary = SummariseDocument(path.toStdString());
         QMetaObject::invokeMethod(this, [this, path, summary] { ShowSummary(path, summary); }, Qt::QueuedConnection);
@@ -70,3 +87,14 @@ void PreviewPane::ShowSummary(const QString& path, const DocumentSummary& summar
 }
 
 QString PreviewPane::Title() const { return title_->text(); }
+
+void PreviewPane::Edit(const QString& path) {
+    QString error;
+    SceneEditorWindow* editor = path.isEmpty() ? SceneEditorWindow::New() : SceneEditorWindow::Open(path, error);
+    if (editor == nullptr) {
+        QMessageBox::warning(this, "Lumoraplay Settings", QFileInfo(path).fileName() + " cannot be edited: " + error);
+        return;
+    }
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->show();
+}

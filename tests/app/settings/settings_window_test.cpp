@@ -11,6 +11,7 @@
 // It also writes the README's screenshot of the window (build/settings-window.png).
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -45,11 +46,13 @@
 #include "app/desktop/daemon/control_bus_names.h"
 #include "app/settings/config_problems_pane.h"
 #include "app/settings/daemon_link.h"
+#include "app/settings/editor/scene_editor_window.h"
 #include "app/settings/gallery_delegate.h"
 #include "app/settings/gallery_pane.h"
 #include "app/settings/monitor_picture.h"
 #include "app/settings/monitors_pane.h"
 #include "app/settings/playlists_pane.h"
+#include "app/settings/preview/scene_preview.h"
 #include "app/settings/preview_pane.h"
 #include "app/settings/rules_pane.h"
 #include "app/settings/scene_gallery_model.h"
@@ -252,6 +255,22 @@ private slots:
         QListView* grid = window_->Gallery()->Grid();
         grid->setCurrentIndex(Row("blue.scene"));
         QTRY_COMPARE(window_->Preview()->Slides()->topLevelItemCount(), 1);
+        // The preview plays it, and its Edit button opens it in the editor.
+        ScenePreview* player = window_->Preview()->Player();
+        const auto previewed = [player] {
+            const QImage frame = player->grabFramebuffer();
+            return MeanColour(frame, {frame.width() / 2, frame.height() / 2});
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(Near(previewed(), QColor(0, 0, 255)), qPrintable("preview " + Text(previewed())), kWait);
+        QTest::mouseClick(window_->Preview()->EditButton(), Qt::LeftButton);
+        const auto editorOf = [](const QString& name) {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* editor = qobject_cast<SceneEditorWindow*>(top); editor && editor->windowTitle().startsWith(name)) return editor;
+            }
+            return static_cast<SceneEditorWindow*>(nullptr);
+        };
+        QTRY_VERIFY(editorOf("blue.scene") != nullptr);
+        editorOf("blue.scene")->close();
         MonitorPicture* picture = window_->Monitors()->Picture();
         std::unique_ptr<QMimeData> mime(grid->model()->mimeData({grid->currentIndex()}));
         Drop(picture, picture->TileRect("right"), mime.get());
