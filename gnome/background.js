@@ -178,11 +178,7 @@ var LumoraplayBackground = class LumoraplayBackground {
     // Its windows --------------------------------------------------------------------------------
 
     _owns(window) {
-        if (!this._client)
-            return false;
-        if (this._client.owns_window)
-            return this._client.owns_window(window);
-        return String(window.get_pid()) === this._process?.get_identifier();
+        return this._client?.owns_window(window) ?? false;
     }
 
     _adopt(window) {
