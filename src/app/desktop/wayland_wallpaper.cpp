@@ -227,8 +227,8 @@ std::unique_ptr<WallpaperDesktop> StartWaylandWallpaper(const WallpaperOptions& 
     std::string error;
     std::unique_ptr<WaylandDesktop> desktop = WaylandDesktop::Open(WantedPresentation(), error, options.role);
     if (!desktop) {
-        err << "lumoraplay: " << error << '\n';
-        if (options.role == os::desktop::WaylandRole::LayerSurface && InGnomeSession()) err << "lumoraplay: " << kGnomeShellHint << '\n';
+        const bool onGnome = options.role == os::desktop::WaylandRole::LayerSurface && InGnomeSession();
+        err << "lumoraplay: " << error << (onGnome ? std::string("; ") + kGnomeShellHint : std::string()) << '\n';
         return nullptr;
     }
     auto wallpaper = std::make_unique<WaylandWallpaper>(options, std::move(desktop), err);
