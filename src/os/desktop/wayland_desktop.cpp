@@ -78,13 +78,16 @@ void OnDone(void* data, wl_output*) {
 // xdg-output, for the name of an output that wl_output (before version 4) does not tell.
 void OnLogicalPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
 void OnLogicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
-void OnNamesDone(void*, zxdg_output_v1*) {}
 void OnNamesDescription(void*, zxdg_output_v1*, const char*) {}
-void OnXdgName(void* data, zxdg_output_v1*, const char* name) {
+// Its properties are all in (before version 3, which leaves that to wl_output's done).
+void OnNamesDone(void* data, zxdg_output_v1*) {
     auto* output = static_cast<Output*>(data);
-    output->name = name;
     output->nameAwaited = false;
     output->done = output->wlDone;
+}
+void OnXdgName(void* data, zxdg_output_v1* names, const char* name) {
+    static_cast<Output*>(data)->name = name;
+    OnNamesDone(data, names);
 }
 constexpr zxdg_output_v1_listener kNamesListener{OnLogicalPosition, OnLogicalSize, OnNamesDone, OnXdgName, OnNamesDescription};
 
@@ -148,6 +151,7 @@ struct WaylandDesktop::State {
     // An output that wl_output does not name waits for its xdg-output name, where that is offered.
     void AskName(Output& output) const {
         if (outputNames == nullptr || output.names != nullptr) return;
+        if (zxdg_output_manager_v1_get_version(outputNames) < ZXDG_OUTPUT_V1_NAME_SINCE_VERSION) return;
         if (wl_output_get_version(output.proxy) >= WL_OUTPUT_NAME_SINCE_VERSION) return;
         output.names = zxdg_output_manager_v1_get_xdg_output(outputNames, output.proxy);
         zxdg_output_v1_add_listener(output.names, &kNamesListener, &output);

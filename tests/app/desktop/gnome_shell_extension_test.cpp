@@ -1,6 +1,6 @@
 // The GNOME Shell extension in a real, headless GNOME Shell (started once for the suite): it
 // loads, and the desktop shows the configured scene (sampled against our own render of it) and
-// moves; a normal window stays above it, a full-screen one hides it; killing the renderer shows
+// moves; a normal window stays above it, a full-screen one hides it (and the renderer stops); killing the renderer shows
 // the stock background (a plain magenta here) at once, and the renderer comes back; disabling
 // leaves no process and no actor. Bad input: a renderer that ends at once each time backs off
 // with one line a failure, a missing one says so, a config with errors reaches the shell's log
@@ -19,7 +19,10 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/file_io.h"
@@ -77,6 +80,21 @@ int CountOf(const std::string& log, const std::string& text) {
     int count = 0;
     for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++count;
     return count;
+}
+
+// The processor time `pid` used over a second, in clock ticks.
+long TicksInASecond(pid_t pid) {
+    const auto ticks = [pid] {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::vector<std::string> values((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
+        // utime and stime, the 14th and 15th fields, the 12th and 13th after the name.
+        return values.size() > 12 ? std::stol(values[11]) + std::stol(values[12]) : 0L;
+    };
+    const long before = ticks();
+    std::this_thread::sleep_for(1s);
+    return ticks() - before;
 }
 
 // A JavaScript expression over the renderer's windows (`ours`, an array of Meta.Window) and the
@@ -250,9 +268,12 @@ TEST_F(DesktopGnomeShell, ANormalWindowStaysAboveAndAFullScreenOneHidesTheScene)
 
     const std::string clonesShown = OverRenderer("clones.length > 0 && clones.every(c => c.visible)");
     EXPECT_EQ(shell_->Eval(clonesShown), "true");
+    const pid_t renderer = RendererPid();
     RunningProgram fullScreen(LUMORAPLAY_BINARY, {"play", (files_->Path() / "green.scene").string(), "--fullscreen", "--silent"},
                               shell_->ForPrograms());
     EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "false"; })) << "the scene stays shown under a full-screen window";
+    // It gets no frame callbacks, and draws nothing (shown, it takes about 10 ticks a second).
+    EXPECT_TRUE(PollUntilTrue([&] { return TicksInASecond(renderer) <= 1; }, {.deadline = 10s})) << "the renderer draws on";
     fullScreen.Signal(SIGTERM);
     fullScreen.Wait(10s);
     EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "true"; })) << "the scene does not come back";
