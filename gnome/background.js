@@ -70,7 +70,7 @@ var LumoraplayBackground = class LumoraplayBackground {
                 `(${supported.join(', ')}): the Shell's extension API changes between releases`);
         }
         this._hooks = [];
-        this._windows = new Map(); // renderer window -> its hooks
+        this._windows = new Map(); // the renderer's windows -> their actors while those live
         this._backgrounds = new Map(); // background actor -> its monitor index
         this._clones = new Set();
         this._delayS = FIRST_DELAY_S;
@@ -94,9 +94,7 @@ var LumoraplayBackground = class LumoraplayBackground {
         for (const [object, id] of this._hooks)
             object.disconnect(id);
         this._hooks = [];
-        for (const hooks of this._windows.values())
-            hooks.forEach(([object, id]) => object.disconnect(id));
-        this._windows.clear();
+        this._forgetWindows();
         this._unpatchBackgrounds();
         this._dropClones();
         this._backgrounds.clear();
@@ -189,23 +187,34 @@ var LumoraplayBackground = class LumoraplayBackground {
         else
             window.hide_from_window_list?.();
         window.stick();
-        const actor = window.get_compositor_private();
-        const hooks = [
-            [window, window.connect('notify::title', () => this._refreshClones())],
-            [window, window.connect('notify::wm-class', () => this._refreshClones())],
-            [window, window.connect('unmanaged', () => this._forget(window))],
-        ];
+        // Hooks kept by the shell's signal tracker, which drops an actor's when it is destroyed.
+        window.connectObject(
+            'notify::title', () => this._refreshClones(),
+            'notify::wm-class', () => this._refreshClones(),
+            'unmanaged', () => this._forget(window), this);
+        const actor = window.get_compositor_private() ?? null;
+        this._windows.set(window, actor);
         if (actor) {
             actor.hide();
             // The shell shows a window's actor when it maps it; this one stays hidden.
-            hooks.push([actor, actor.connect('notify::visible', () => actor.visible && actor.hide())]);
+            actor.connectObject(
+                'notify::visible', () => actor.visible && actor.hide(),
+                'destroy', () => this._lost(window), this);
         }
-        this._windows.set(window, hooks);
+        this._refreshClones();
+    }
+
+    // Its actor went before it did.
+    _lost(window) {
+        if (!this._windows.has(window))
+            return;
+        this._windows.set(window, null);
         this._refreshClones();
     }
 
     _forget(window) {
-        this._windows.get(window)?.forEach(([object, id]) => object.disconnect(id));
+        window.disconnectObject(this);
+        this._windows.get(window)?.disconnectObject(this);
         this._windows.delete(window);
         this._refreshClones();
     }
@@ -278,9 +287,8 @@ var LumoraplayBackground = class LumoraplayBackground {
     _refreshClones() {
         this._dropClones();
         const sources = new Map();
-        for (const window of this._windows.keys()) {
+        for (const [window, actor] of this._windows) {
             const monitor = this._monitorOf(window);
-            const actor = window.get_compositor_private();
             if (monitor >= 0 && actor)
                 sources.set(monitor, actor);
         }

@@ -129,8 +129,15 @@ bool GnomeShell::WaitUntilUp() {
         if (ended) shell_ = -1;
         return false;
     }
-    Bus({"set-property", "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive", "b", "false"});
-    if (PollUntilTrue([&] { return Eval("imports.ui.main.overview.visible") == "false"; }, {.deadline = 10s})) return true;
+    // Asked again until it holds: while the shell's start-up animation runs, the overview stays.
+    const bool left = PollUntilTrue(
+        [&] {
+            if (Eval("imports.ui.main.overview.visible") == "false") return true;
+            Bus({"set-property", "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive", "b", "false"});
+            return false;
+        },
+        {.deadline = 20s, .interval = 250ms});
+    if (left) return true;
     error_ = "the shell stays in the overview";
     return false;
 }

@@ -140,7 +140,8 @@ protected:
                                      << shell_->Error();
         UseRenderer(LUMORAPLAY_BINARY);
         WriteConfig(GoodConfig());
-        if (RendererPid() > 0 && shell_->ExtensionState(kUuid) == 1) return;
+        // The renderer of the start, or of the case before, may still be coming up.
+        if (PollUntilTrue([] { return RendererPid() > 0; }, {.deadline = 10s}) && shell_->ExtensionState(kUuid) == 1) return;
         shell_->DisableExtension(kUuid);
         ASSERT_TRUE(shell_->EnableExtension(kUuid));
         ASSERT_TRUE(PollUntilTrue([] { return RendererPid() > 0; })) << shell_->Log();
@@ -309,7 +310,9 @@ TEST_F(DesktopGnomeShell, AFailingRendererBacksOffWithOneLineEachTime) {
     std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
     UseRenderer(failing);
     const std::string before = shell_->Log();
-    ASSERT_EQ(kill(RendererPid(), SIGTERM), 0);
+    const pid_t renderer = RendererPid();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(kill(renderer, SIGTERM), 0);
     const auto logged = [&](const std::string& text) {
         return PollUntilTrue([&] { return CountOf(shell_->Log(), text) > CountOf(before, text); }, {.deadline = 20s});
     };
