@@ -59,7 +59,13 @@ void CopyExtensions(const std::filesystem::path& home, const GnomeShell::Setup& 
     dup2(null, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
+    // The sanitizers' settings reach the renderer under test; nothing else of this environment.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) kept.emplace_back(name, value);
+    }
     clearenv();
+    for (const auto& [name, value] : kept) setenv(name.c_str(), value.c_str(), 1);
     const std::string path = (programs.empty() ? "" : programs + ":") + "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin";
     setenv("PATH", path.c_str(), 1);
     setenv("HOME", home.c_str(), 1);

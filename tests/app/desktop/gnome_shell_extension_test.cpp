@@ -1,6 +1,7 @@
 // The GNOME Shell extension in a real, headless GNOME Shell (started once for the suite): it
 // loads, and the desktop shows the configured scene (sampled against our own render of it) and
-// moves; a normal window stays above it, a full-screen one hides it (and the renderer stops); killing the renderer shows
+// moves; a normal window stays above it, a full-screen one and the locked session hide it (and
+// the renderer stops drawing); killing the renderer shows
 // the stock background (a plain magenta here) at once, and the renderer comes back; disabling
 // leaves no process and no actor. Bad input: a renderer that ends at once each time backs off
 // with one line a failure, a missing one says so, a config with errors reaches the shell's log
@@ -278,6 +279,20 @@ TEST_F(DesktopGnomeShell, ANormalWindowStaysAboveAndAFullScreenOneHidesTheScene)
     fullScreen.Signal(SIGTERM);
     fullScreen.Wait(10s);
     EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "true"; })) << "the scene does not come back";
+}
+
+// The lock screen's session mode, as the shell's screen shield enters it (it will not lock for real
+// without a display manager): the scene is hidden and the renderer stops, but keeps running.
+TEST_F(DesktopGnomeShell, ALockedSessionHidesTheSceneAndKeepsTheRenderer) {
+    const pid_t renderer = RendererPid();
+    ASSERT_GT(renderer, 0);
+    const std::string clonesShown = OverRenderer("clones.length > 0 && clones.every(c => c.visible)");
+    ASSERT_EQ(shell_->Eval("imports.ui.main.sessionMode.pushMode('unlock-dialog'); imports.ui.main.sessionMode.isLocked"), "true");
+    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "false"; })) << "the scene stays shown while locked";
+    EXPECT_TRUE(PollUntilTrue([&] { return TicksInASecond(renderer) <= 1; }, {.deadline = 10s})) << "the renderer draws on";
+    ASSERT_EQ(shell_->Eval("imports.ui.main.sessionMode.popMode('unlock-dialog'); imports.ui.main.sessionMode.isLocked"), "false");
+    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "true"; })) << "the scene does not come back";
+    EXPECT_EQ(RendererPid(), renderer);
 }
 
 TEST_F(DesktopGnomeShell, AKilledRendererShowsTheStockBackgroundAndComesBack) {
