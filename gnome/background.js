@@ -15,8 +15,8 @@
 //   - Disabling stops the renderer and removes every actor and every hook added here.
 //
 // Nothing here blocks the shell: the process is watched asynchronously and no file is read.
-// Which file is the source here, and how the two forms (GNOME 43 and 44's imports, GNOME 45 and
-// later's modules) are made from it, is said in gnome/CMakeLists.txt.
+// This is the one source of both forms of the extension, GNOME 43 and 44's script with imports
+// and the ES module of GNOME 45 and later; gnome/CMakeLists.txt writes them.
 
 const RENDERER = 'lumoraplay'; // found on the shell's PATH
 const APP_ID = 'org.lumoraplay.Background';
@@ -166,11 +166,12 @@ var LumoraplayBackground = class LumoraplayBackground {
         if (!process || process.get_identifier() === null)
             return;
         process.send_signal(15);
-        const killId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, STOP_GRACE_MS, () => {
+        let killId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, STOP_GRACE_MS, () => {
+            killId = 0;
             process.force_exit();
             return GLib.SOURCE_REMOVE;
         });
-        process.wait_async(null, () => GLib.source_remove(killId));
+        process.wait_async(null, () => killId && GLib.source_remove(killId));
     }
 
     // Its windows --------------------------------------------------------------------------------
