@@ -73,12 +73,12 @@ void CopyExtensions(const std::filesystem::path& home, const GnomeShell::Setup& 
     setenv("GSETTINGS_BACKEND", "keyfile", 1);
     setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string size = std::to_string(GnomeShell::kWidth) + "x" + std::to_string(GnomeShell::kHeight);
+    const std::string monitor = " --virtual-monitor " + std::to_string(GnomeShell::kWidth) + "x" + std::to_string(GnomeShell::kHeight);
     const std::string script =
             "mount -t tmpfs tmpfs /run/systemd 2>/dev/null; "
             "exec dbus-run-session -- sh -c 'echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$XDG_RUNTIME_DIR/bus.new\" && "
             "mv \"$XDG_RUNTIME_DIR/bus.new\" \"$XDG_RUNTIME_DIR/bus\" && "
-            "DBUS_SYSTEM_BUS_ADDRESS=\"$DBUS_SESSION_BUS_ADDRESS\" exec gnome-shell --headless --virtual-monitor " + size +
+            "DBUS_SYSTEM_BUS_ADDRESS=\"$DBUS_SESSION_BUS_ADDRESS\" exec gnome-shell --headless" + monitor + monitor +
             " --wayland --no-x11 --wayland-display=" + kSocket + "'";
     execlp("unshare", "unshare", "-m", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -1,6 +1,7 @@
 #pragma once
-// A private GNOME Shell for the extension's tests: gnome-shell on its headless backend with one
-// virtual monitor (kMonitor, kWidth x kHeight) as a Wayland compositor without X11, on a session
+// A private GNOME Shell for the extension's tests: gnome-shell on its headless backend with two
+// virtual monitors of kWidth x kHeight side by side (kMonitors, the first primary) as a Wayland
+// compositor without X11, on a session
 // bus of its own (dbus-run-session) that also serves as its system bus, with a private HOME and
 // runtime directory and the keyfile settings backend. Without logind it needs a private mount
 // namespace (unshare -m) with a tmpfs over /run/systemd, so that it tries no stale seat; so it
@@ -27,8 +28,8 @@ namespace test_support {
 
 class GnomeShell {
 public:
-    static constexpr const char* kMonitor = "Meta-0";  // the virtual monitor's connector
-    static constexpr int kWidth = 640;
+    static constexpr const char* kMonitors[] = {"Meta-0", "Meta-1"};  // their connectors, left to right
+    static constexpr int kWidth = 640;  // of each
     static constexpr int kHeight = 400;
 
     struct Setup {

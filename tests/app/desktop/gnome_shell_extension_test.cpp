@@ -1,15 +1,17 @@
 // The GNOME Shell extension in a real, headless GNOME Shell (started once for the suite): it
 // loads, and the desktop shows the configured scene (sampled against our own render of it) and
-// moves; a normal window stays above it, a full-screen one and the locked session hide it (and
-// the renderer stops drawing); killing the renderer shows
+// moves, and the second monitor its own; a normal window stays above it; a full-screen window
+// hides its monitor's scene, the locked session every scene (and then the renderer stops
+// drawing, but runs on); killing the renderer shows
 // the stock background (a plain magenta here) at once, and the renderer comes back; disabling
 // leaves no process and no actor. Bad input: a renderer that ends at once each time backs off
 // with one line a failure, a missing one says so, a config with errors reaches the shell's log
 // with its place, and a release the extension was not made for is refused with the reason.
 //
 // The renderer is `lumoraplay` on the shell's PATH: a link in a folder of the test's, to the
-// player under test or to what a case puts there instead. The scene alternates every second
-// between the four-quadrant picture and one yellow picture.
+// player under test or to what a case puts there instead. The first monitor's scene alternates
+// every second between the four-quadrant picture and one yellow picture; the second one's is
+// green.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@ constexpr const char* kConfig = ".config/lumoraplay/config.toml";  // in the she
 constexpr std::uint32_t kStock = 0xFF00FFu;
 constexpr std::uint32_t kYellow = 0xFFFF00u;
 constexpr std::uint32_t kGreen = 0x00FF00u;
+constexpr std::uint32_t kCyan = 0x00FFFFu;  // the normal window's
 
 struct Point {
     int x = 0;
@@ -58,6 +61,9 @@ constexpr Point kSamples[] = {{GnomeShell::kWidth / 4, GnomeShell::kHeight * 3 /
                               {GnomeShell::kWidth * 3 / 4, GnomeShell::kHeight * 3 / 8},
                               {GnomeShell::kWidth / 4, GnomeShell::kHeight * 3 / 4},
                               {GnomeShell::kWidth * 3 / 4, GnomeShell::kHeight * 3 / 4}};
+
+// The second monitor's middle.
+constexpr Point kSecondMonitor{GnomeShell::kWidth * 3 / 2, GnomeShell::kHeight / 2};
 
 Rgb ColourAt(const ScreenImage& image, Point at) { return MeanColour(image.rgba, image.width, at.x, at.y); }
 
@@ -156,8 +162,9 @@ protected:
         const std::vector<std::uint8_t> scene = PictureDocumentBytes({quadrants, yellow});
         std::string error;
         ASSERT_TRUE(platform::WriteWholeFile(files_->Path() / "moving.scene", scene, error)) << error;
-        ASSERT_TRUE(platform::WriteWholeFile(files_->Path() / "green.scene", PictureDocumentBytes({{.fadeIn = 0, .colour = kGreen}}), error))
-                << error;
+        for (const auto& [name, colour] : {std::pair{"green.scene", kGreen}, {"cyan.scene", kCyan}}) {
+            ASSERT_TRUE(platform::WriteWholeFile(files_->Path() / name, PictureDocumentBytes({{.fadeIn = 0, .colour = colour}}), error)) << error;
+        }
         const auto frames = RenderDocument(scene, {.width = GnomeShell::kWidth, .height = GnomeShell::kHeight, .at = 0.5});
         ASSERT_EQ(frames.size(), 1u);
         for (const Point at : kSamples) {
@@ -176,8 +183,9 @@ protected:
     }
 
     static std::string GoodConfig() {
-        return "silent = true\n[output.\"" + std::string(GnomeShell::kMonitor) + "\"]\nscene = \"" +
-               (files_->Path() / "moving.scene").string() + "\"\n";
+        return "silent = true\n[output.\"" + std::string(GnomeShell::kMonitors[0]) + "\"]\nscene = \"" +
+               (files_->Path() / "moving.scene").string() + "\"\n[output.\"" + GnomeShell::kMonitors[1] + "\"]\nscene = \"" +
+               (files_->Path() / "green.scene").string() + "\"\n";
     }
 
     // The config where the daemon looks for it, written as an editor that replaces the file does.
@@ -195,10 +203,10 @@ protected:
         if (!target.empty()) std::filesystem::create_symlink(target, link);
     }
 
-    // The renderer's process once its window shows; 0 until then.
+    // The renderer's process once its windows show; 0 until then.
     static pid_t RendererPid() {
         const std::vector<pid_t> renderers = shell_->Processes("daemon --gnome-shell");
-        if (renderers.size() != 1 || shell_->Eval(OverRenderer("ours.length")) != "1") return 0;
+        if (renderers.size() != 1 || shell_->Eval(OverRenderer("ours.length")) != std::to_string(std::size(GnomeShell::kMonitors))) return 0;
         return renderers[0];
     }
 
@@ -223,23 +231,25 @@ GnomeShell* DesktopGnomeShell::shell_ = nullptr;
 TemporaryDirectory* DesktopGnomeShell::files_ = nullptr;
 std::vector<std::uint32_t> DesktopGnomeShell::rendered_;
 
-TEST_F(DesktopGnomeShell, ShowsTheConfiguredSceneMovingOutOfEveryWindowList) {
+TEST_F(DesktopGnomeShell, ShowsTheConfiguredScenesMovingOutOfEveryWindowList) {
     EXPECT_EQ(shell_->ExtensionState(kUuid), 1) << shell_->ExtensionError(kUuid);
-    const auto scene = WaitForScreen(ShowsTheScene);
-    EXPECT_TRUE(scene) << "showed" << Described(scene.last) << "\n" << shell_->Log();
+    const auto scene = WaitForScreen([](const ScreenImage& image) { return ShowsTheScene(image) && Near(ColourAt(image, kSecondMonitor), kGreen); });
+    EXPECT_TRUE(scene) << "showed" << Described(scene.last) << "; the second monitor " << ColourAt(scene.last, kSecondMonitor).g << "\n"
+                       << shell_->Log();
     const auto moved = WaitForScreen([](const ScreenImage& image) { return AllNear(image, kYellow); });
     EXPECT_TRUE(moved) << "showed" << Described(moved.last);
-    // The window itself is hidden, on every workspace, and in no window list or switcher.
+    // The windows themselves are hidden, on every workspace, and in no window list or switcher.
     EXPECT_EQ(shell_->Eval(OverRenderer("JSON.stringify(ours.map(w => [w.get_title(), w.get_compositor_private().visible, "
-                                        "w.skip_taskbar, w.is_on_all_workspaces(), global.display.get_tab_list(0, null).includes(w)]))")),
-              R"("[[\"Meta-0\",false,true,true,false]]")");
+                                        "w.skip_taskbar, w.is_on_all_workspaces(), global.display.get_tab_list(0, null).includes(w)])"
+                                        ".sort())")),
+              R"("[[\"Meta-0\",false,true,true,false],[\"Meta-1\",false,true,true,false]]")");
     // Its controls work as elsewhere.
     const ProgramResult status = RunProgram(LUMORAPLAY_BINARY, {"ctl", "status", "--json"}, shell_->ForPrograms(), 30s);
-    EXPECT_NE(status.out.find(GnomeShell::kMonitor), std::string::npos) << status.out << status.err;
+    for (const char* monitor : GnomeShell::kMonitors) EXPECT_NE(status.out.find(monitor), std::string::npos) << status.out << status.err;
 }
 
 TEST_F(DesktopGnomeShell, ANormalWindowStaysAboveAndAFullScreenOneHidesTheScene) {
-    RunningProgram window(LUMORAPLAY_BINARY, {"play", (files_->Path() / "green.scene").string(), "--window", "200x150", "--silent"},
+    RunningProgram window(LUMORAPLAY_BINARY, {"play", (files_->Path() / "cyan.scene").string(), "--window", "200x150", "--silent"},
                           shell_->ForPrograms());
     // Where the window manager put it, and what the screen shows there and around it.
     struct Look {
@@ -261,24 +271,24 @@ TEST_F(DesktopGnomeShell, ANormalWindowStaysAboveAndAFullScreenOneHidesTheScene)
     const auto above = PollUntil(look, [](const Look& seen) {
         if (seen.screen.Empty()) return false;
         const Rgb scene = ColourAt(seen.screen, kSamples[3]);
-        return Near(ColourAt(seen.screen, seen.middle), kGreen) && (Near(scene, rendered_[3]) || Near(scene, kYellow));
+        return Near(ColourAt(seen.screen, seen.middle), kCyan) && (Near(scene, rendered_[3]) || Near(scene, kYellow));
     }, {.interval = 50ms});
     EXPECT_TRUE(above) << "the window's middle (" << above.last.middle.x << "," << above.last.middle.y << ") and the samples showed "
                        << Described(above.last.screen);
     window.Signal(SIGTERM);
     window.Wait(10s);
 
-    const std::string clonesShown = OverRenderer("clones.length > 0 && clones.every(c => c.visible)");
-    EXPECT_EQ(shell_->Eval(clonesShown), "true");
+    // Which monitors show their clones: the full-screen window's (the first) hides its own only.
+    const std::string clonesShown = OverRenderer("JSON.stringify([0, 1].map(m => clones.filter(c => c.get_parent().monitor === m)"
+                                                 ".every(c => c.visible)))");
+    EXPECT_EQ(shell_->Eval(clonesShown), R"("[true,true]")");
     const pid_t renderer = RendererPid();
-    RunningProgram fullScreen(LUMORAPLAY_BINARY, {"play", (files_->Path() / "green.scene").string(), "--fullscreen", "--silent"},
+    RunningProgram fullScreen(LUMORAPLAY_BINARY, {"play", (files_->Path() / "cyan.scene").string(), "--fullscreen", "--silent"},
                               shell_->ForPrograms());
-    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "false"; })) << "the scene stays shown under a full-screen window";
-    // It gets no frame callbacks, and draws nothing (shown, it takes about 10 ticks a second).
-    EXPECT_TRUE(PollUntilTrue([&] { return TicksInASecond(renderer) <= 1; }, {.deadline = 10s})) << "the renderer draws on";
+    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == R"("[false,true]")"; })) << shell_->Eval(clonesShown).value_or("");
     fullScreen.Signal(SIGTERM);
     fullScreen.Wait(10s);
-    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "true"; })) << "the scene does not come back";
+    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == R"("[true,true]")"; })) << "the scene does not come back";
 }
 
 // The lock screen's session mode, as the shell's screen shield enters it (it will not lock for real
@@ -286,12 +296,13 @@ TEST_F(DesktopGnomeShell, ANormalWindowStaysAboveAndAFullScreenOneHidesTheScene)
 TEST_F(DesktopGnomeShell, ALockedSessionHidesTheSceneAndKeepsTheRenderer) {
     const pid_t renderer = RendererPid();
     ASSERT_GT(renderer, 0);
-    const std::string clonesShown = OverRenderer("clones.length > 0 && clones.every(c => c.visible)");
+    const std::string clonesShown = OverRenderer("clones.filter(c => c.visible).length === clones.length ? 'all' : "
+                                                 "clones.some(c => c.visible) ? 'some' : 'none'");
     ASSERT_EQ(shell_->Eval("imports.ui.main.sessionMode.pushMode('unlock-dialog'); imports.ui.main.sessionMode.isLocked"), "true");
-    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "false"; })) << "the scene stays shown while locked";
+    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "\"none\""; })) << "the scene stays shown while locked";
     EXPECT_TRUE(PollUntilTrue([&] { return TicksInASecond(renderer) <= 1; }, {.deadline = 10s})) << "the renderer draws on";
     ASSERT_EQ(shell_->Eval("imports.ui.main.sessionMode.popMode('unlock-dialog'); imports.ui.main.sessionMode.isLocked"), "false");
-    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "true"; })) << "the scene does not come back";
+    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == "\"all\""; })) << "the scene does not come back";
     EXPECT_EQ(RendererPid(), renderer);
 }
 
