@@ -69,6 +69,10 @@ var LumoraplayBackground = class LumoraplayBackground {
             throw new Error(`GNOME Shell ${Config.PACKAGE_VERSION} is not a release this extension was made for ` +
                 `(${supported.join(', ')}): the Shell's extension API changes between releases`);
         }
+        if (Meta.is_wayland_compositor?.() === false) {
+            throw new Error('GNOME on X11 has no Wayland clients to show: there, `lumoraplay daemon` ' +
+                '(the lumoraplay-wallpaper user service) plays the background itself');
+        }
         this._hooks = [];
         this._windows = new Map(); // the renderer's windows -> their actors while those live
         this._backgrounds = new Map(); // background actor -> its monitor index
