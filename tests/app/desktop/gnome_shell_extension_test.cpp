@@ -17,12 +17,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <nlohmann/json.hpp>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,7 +83,7 @@ std::string Described(const ScreenImage& image) {
     return text;
 }
 
-// The number of lines of `log` holding `text`.
+// How often `text` occurs in `log`.
 int CountOf(const std::string& log, const std::string& text) {
     int count = 0;
     for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++count;
