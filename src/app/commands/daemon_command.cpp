@@ -64,7 +64,8 @@ int RunDaemon(const DaemonOptions& options, std::ostream& err) {
         return 1;
     }
     EventSources sources;
-    WallpaperDaemon daemon(*config, options.verbose, sources, err);
+    const auto role = options.gnomeShell ? os::desktop::WaylandRole::PlainWindow : os::desktop::WaylandRole::LayerSurface;
+    WallpaperDaemon daemon(*config, options.verbose, sources, err, role);
     if (!daemon.Start()) return os::window::QuitSignalled() ? os::window::QuitSignalStatus() : 1;
     const std::unique_ptr<ControlService> control = StartControl(daemon, sources, err);
     for (;;) {

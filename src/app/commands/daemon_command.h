@@ -1,5 +1,5 @@
 #pragma once
-// lumoraplay daemon [--config FILE] [--verbose]: plays the config's scenes and playlists on every
+// lumoraplay daemon [--config FILE] [--verbose] [--gnome-shell]: plays the config's scenes and playlists on every
 // monitor until SIGINT or SIGTERM (app/desktop/daemon/wallpaper_daemon.h), one daemon per display.
 // The command makes the loop's event sources, so that a control service can add its own.
 //
@@ -13,6 +13,7 @@
 struct DaemonOptions {
     std::string config;  // empty: the default path
     bool verbose = false;
+    bool gnomeShell = false;  // plain windows, for the GNOME Shell extension to show
 };
 
 int RunDaemon(const DaemonOptions& options, std::ostream& err);

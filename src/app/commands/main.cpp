@@ -12,7 +12,7 @@
 //   lumoraplay thumbnail INPUT OUTPUT [SIZE]
 //   lumoraplay config --example | --check [FILE] | --path
 //   lumoraplay ctl status|pause|resume|toggle|next|previous|set|volume|mute|reload
-//   lumoraplay daemon [--config FILE]
+//   lumoraplay daemon [--config FILE] [--gnome-shell]
 
 #include <iostream>
 #include <new>
@@ -470,6 +470,9 @@ int Run(int argc, char** argv) {
     auto* daemonCommand = app.add_subcommand("daemon", "Play the config's scenes and playlists on every monitor, following monitors and config changes.");
     daemonCommand->add_option("--config", daemon.config, "The config to read (default: the one `config --path` prints)");
     daemonCommand->add_flag("--verbose", daemon.verbose, "Say how the frames reach the screen and what each output shows");
+    daemonCommand->add_flag("--gnome-shell", daemon.gnomeShell,
+                            "Draw into plain windows, one per monitor, for the GNOME Shell extension to show as the background "
+                            "(it passes this; on Wayland only)");
 
     for (CLI::App* command :
          {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,

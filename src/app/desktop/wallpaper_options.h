@@ -23,6 +23,8 @@ struct WallpaperOptions {
     std::vector<std::string> outputs;     // monitors by RandR monitor or output name; none: all
     // On Wayland: the layer the surfaces are on.
     os::desktop::WaylandLayer layer = os::desktop::WaylandLayer::Background;
+    // On Wayland: layer surfaces, or plain windows for the GNOME Shell extension to show.
+    os::desktop::WaylandRole role = os::desktop::WaylandRole::LayerSurface;
     bool verbose = false;  // say how the frames reach the screen
     bool span = false;                    // one window over every monitor
     std::optional<std::uint64_t> windowId;  // an existing X window to draw into

@@ -9,6 +9,7 @@
 
 #include "app/player/player.h"
 #include "app/desktop/cover_policy.h"
+#include "app/desktop/gnome_session.h"
 #include "app/desktop/wallpaper_loop.h"
 #include "platform/text/shown_text.h"
 
@@ -38,7 +39,8 @@ WaylandPresentation WantedPresentation() {
 
 // What --verbose says about one output.
 std::string PresentationLine(const WaylandDesktop& desktop, const std::string& output) {
-    std::string line = "output " + platform::ShownText(output) + ": presenting through a layer surface, ";
+    std::string line = "output " + platform::ShownText(output) + ": presenting through a ";
+    line += desktop.Role() == os::desktop::WaylandRole::PlainWindow ? "plain window, " : "layer surface, ";
     if (desktop.Presentation() == WaylandPresentation::Egl) return line + "drawn with OpenGL through EGL";
     line += "drawn off-screen with OpenGL and shown through shared memory";
     return desktop.EglProblem().empty() ? line + " as asked" : line + " (" + desktop.EglProblem() + ")";
@@ -234,9 +236,10 @@ private:
 
 std::unique_ptr<WallpaperDesktop> StartWaylandWallpaper(const WallpaperOptions& options, std::ostream& err) {
     std::string error;
-    std::unique_ptr<WaylandDesktop> desktop = WaylandDesktop::Open(WantedPresentation(), error);
+    std::unique_ptr<WaylandDesktop> desktop = WaylandDesktop::Open(WantedPresentation(), error, options.role);
     if (!desktop) {
-        err << "lumoraplay: " << error << '\n';
+        const bool onGnome = options.role == os::desktop::WaylandRole::LayerSurface && InGnomeSession();
+        err << "lumoraplay: " << error << (onGnome ? std::string("; ") + kGnomeShellHint : std::string()) << '\n';
         return nullptr;
     }
     auto wallpaper = std::make_unique<WaylandWallpaper>(options, std::move(desktop), err);

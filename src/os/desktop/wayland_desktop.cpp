@@ -27,6 +27,8 @@
 #include "viewporter-client.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
+#include "xdg-output-unstable-v1-client.h"
+#include "xdg-shell-client.h"
 
 namespace os::desktop {
 namespace {
@@ -34,6 +36,8 @@ namespace {
 constexpr std::uint32_t kOutputVersion = 4;  // the first with the output's name
 constexpr std::uint32_t kCompositorVersion = 4;
 constexpr std::uint32_t kLayerShellVersion = 1;
+constexpr std::uint32_t kOutputNamesVersion = 2;  // the first with the output's name
+constexpr std::uint32_t kWindowManagerVersion = 1;
 constexpr const char* kNamespace = "wallpaper";  // what the surfaces are for, as the compositor sees
 constexpr std::uint32_t kLargestSide = 16384;     // pixels; what the device accepts
 
@@ -44,6 +48,9 @@ struct Output {
     std::uint32_t modeWidth = 0;  // the current mode, pixels
     std::uint32_t modeHeight = 0;
     std::int32_t scale = 1;
+    zxdg_output_v1* names = nullptr;  // where the output is named by xdg-output
+    bool nameAwaited = false;  // its xdg-output name has not come yet
+    bool wlDone = false;   // wl_output's properties have arrived
     bool done = false;     // every property has arrived
     bool reported = false; // a poll has said it came
     bool removed = false;  // the compositor withdrew it
@@ -63,6 +70,32 @@ void OnScale(void* data, wl_output*, std::int32_t scale) { static_cast<Output*>(
 void OnName(void* data, wl_output*, const char* name) { static_cast<Output*>(data)->name = name; }
 void OnDescription(void*, wl_output*, const char*) {}
 
+void OnDone(void* data, wl_output*) {
+    auto* output = static_cast<Output*>(data);
+    output->wlDone = true;
+    output->done = !output->nameAwaited;
+}
+
+// xdg-output, for the name of an output that wl_output (before version 4) does not tell.
+void OnLogicalPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+void OnLogicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+void OnNamesDescription(void*, zxdg_output_v1*, const char*) {}
+// Its properties are all in (before version 3, which leaves that to wl_output's done).
+void OnNamesDone(void* data, zxdg_output_v1*) {
+    auto* output = static_cast<Output*>(data);
+    output->nameAwaited = false;
+    output->done = output->wlDone;
+}
+void OnXdgName(void* data, zxdg_output_v1* names, const char* name) {
+    static_cast<Output*>(data)->name = name;
+    OnNamesDone(data, names);
+}
+constexpr zxdg_output_v1_listener kNamesListener{OnLogicalPosition, OnLogicalSize, OnNamesDone, OnXdgName, OnNamesDescription};
+
+// The window manager checks that a plain window's client is alive.
+constexpr xdg_wm_base_listener kWindowManagerListener{
+        [](void*, xdg_wm_base* manager, std::uint32_t serial) { xdg_wm_base_pong(manager, serial); }};
+
 std::string EglErrorText() {
     char code[16];
     std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(eglGetError()));
@@ -76,6 +109,8 @@ struct WaylandDesktop::State {
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
+    xdg_wm_base* windowManager = nullptr;
+    zxdg_output_manager_v1* outputNames = nullptr;
     wl_shm* shm = nullptr;
     wp_viewporter* viewporter = nullptr;  // none where the compositor cannot scale buffers
     std::vector<std::unique_ptr<Output>> outputs;
@@ -85,6 +120,7 @@ struct WaylandDesktop::State {
     EGLDisplay egl = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     WaylandPresentation presentation = WaylandPresentation::Egl;
+    WaylandRole role = WaylandRole::LayerSurface;
     std::string eglProblem;  // why EGL is not used though it was wanted
 
     ~State() {
@@ -93,6 +129,8 @@ struct WaylandDesktop::State {
         for (const auto& output : outputs) ReleaseOutput(*output);
         if (layerShell != nullptr) zwlr_layer_shell_v1_destroy(layerShell);
         if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
+        if (windowManager != nullptr) xdg_wm_base_destroy(windowManager);
+        if (outputNames != nullptr) zxdg_output_manager_v1_destroy(outputNames);
         if (shm != nullptr) wl_shm_destroy(shm);
         if (compositor != nullptr) wl_compositor_destroy(compositor);
         if (registry != nullptr) wl_registry_destroy(registry);
@@ -100,6 +138,8 @@ struct WaylandDesktop::State {
     }
 
     static void ReleaseOutput(Output& output) {
+        if (output.names != nullptr) zxdg_output_v1_destroy(output.names);
+        output.names = nullptr;
         if (output.proxy == nullptr) return;
         if (wl_output_get_version(output.proxy) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
             wl_output_release(output.proxy);
@@ -109,11 +149,18 @@ struct WaylandDesktop::State {
         output.proxy = nullptr;
     }
 
-    static constexpr wl_output_listener kOutputListener{OnGeometry, OnMode, [](void* data, wl_output*) {
-                                                            auto* output = static_cast<Output*>(data);
-                                                            output->done = true;
-                                                        },
-                                                        OnScale, OnName, OnDescription};
+    static constexpr wl_output_listener kOutputListener{OnGeometry, OnMode, OnDone, OnScale, OnName, OnDescription};
+
+    // An output that wl_output does not name waits for its xdg-output name, where that is offered.
+    void AskName(Output& output) const {
+        if (outputNames == nullptr || output.names != nullptr) return;
+        if (zxdg_output_manager_v1_get_version(outputNames) < ZXDG_OUTPUT_V1_NAME_SINCE_VERSION) return;
+        if (wl_output_get_version(output.proxy) >= WL_OUTPUT_NAME_SINCE_VERSION) return;
+        output.names = zxdg_output_manager_v1_get_xdg_output(outputNames, output.proxy);
+        zxdg_output_v1_add_listener(output.names, &kNamesListener, &output);
+        output.nameAwaited = true;
+        output.done = false;
+    }
 
     void AddGlobal(std::uint32_t name, const char* interface, std::uint32_t version) {
         const std::string_view kind(interface);
@@ -127,6 +174,13 @@ struct WaylandDesktop::State {
             toplevels = std::make_unique<WaylandToplevels>(registry, name, version, [this](wl_output* proxy) { return OutputName(proxy); });
         } else if (kind == wp_viewporter_interface.name) {
             viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+        } else if (kind == xdg_wm_base_interface.name) {
+            windowManager = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, kWindowManagerVersion));
+            xdg_wm_base_add_listener(windowManager, &kWindowManagerListener, nullptr);
+        } else if (kind == zxdg_output_manager_v1_interface.name) {
+            outputNames = static_cast<zxdg_output_manager_v1*>(
+                wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, kOutputNamesVersion)));
+            for (const auto& output : outputs) AskName(*output);
         } else if (kind == wl_shm_interface.name) {
             shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         } else if (kind == wl_output_interface.name) {
@@ -137,6 +191,7 @@ struct WaylandDesktop::State {
             output->proxy = static_cast<wl_output*>(
                 wl_registry_bind(registry, name, &wl_output_interface, std::min(version, kOutputVersion)));
             wl_output_add_listener(output->proxy, &kOutputListener, output.get());
+            AskName(*output);
             outputs.push_back(std::move(output));
         }
     }
@@ -241,13 +296,15 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
-// The layer surface and what the compositor said about it. Its listeners write here only; the
-// window acts on it when pumped.
+// The background surface, in its role (a layer surface or a plain window), and what the compositor
+// said about it. Its listeners write here only; the window acts on it when pumped.
 struct SurfaceState {
     std::string output;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layerSurface = nullptr;
     wp_viewport* viewport = nullptr;  // how the compositor scales frames up; none without viewporter
+    xdg_surface* windowSurface = nullptr;  // a plain window's
+    xdg_toplevel* toplevel = nullptr;
     wl_callback* frameCallback = nullptr;
     std::optional<std::uint32_t> unansweredSerial;  // a configure not acknowledged yet
     Size configured;      // the last configure's size; 0 on an axis leaves it to us
@@ -262,7 +319,17 @@ struct SurfaceState {
                 std::min(configured.height != 0 ? configured.height : fallback.height, kLargestSide)};
     }
 
+    // Answers the last configure, in the surface's role.
+    void Acknowledge() {
+        if (!unansweredSerial) return;
+        if (layerSurface != nullptr) zwlr_layer_surface_v1_ack_configure(layerSurface, *unansweredSerial);
+        if (windowSurface != nullptr) xdg_surface_ack_configure(windowSurface, *unansweredSerial);
+        unansweredSerial.reset();
+    }
+
     static const zwlr_layer_surface_v1_listener kLayerListener;
+    static const xdg_surface_listener kWindowSurfaceListener;
+    static const xdg_toplevel_listener kToplevelListener;
 
     static const wl_callback_listener kFrameListener;
 
@@ -270,6 +337,8 @@ struct SurfaceState {
         if (frameCallback != nullptr) wl_callback_destroy(frameCallback);
         if (viewport != nullptr) wp_viewport_destroy(viewport);
         if (layerSurface != nullptr) zwlr_layer_surface_v1_destroy(layerSurface);
+        if (toplevel != nullptr) xdg_toplevel_destroy(toplevel);
+        if (windowSurface != nullptr) xdg_surface_destroy(windowSurface);
         if (surface != nullptr) wl_surface_destroy(surface);
     }
 };
@@ -282,6 +351,21 @@ const zwlr_layer_surface_v1_listener SurfaceState::kLayerListener{
             state->configuredOnce = true;
         },
         [](void* data, zwlr_layer_surface_v1*) { static_cast<SurfaceState*>(data)->closed = true; }};
+
+// A plain window's size comes with its toplevel's configure, which its surface's then completes.
+const xdg_surface_listener SurfaceState::kWindowSurfaceListener{[](void* data, xdg_surface*, std::uint32_t serial) {
+        auto* state = static_cast<SurfaceState*>(data);
+        state->unansweredSerial = serial;
+        state->configuredOnce = true;
+    }};
+
+const xdg_toplevel_listener SurfaceState::kToplevelListener{
+        [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
+            static_cast<SurfaceState*>(data)->configured = {static_cast<std::uint32_t>(std::max(width, 0)),
+                                                            static_cast<std::uint32_t>(std::max(height, 0))};
+        },
+        [](void* data, xdg_toplevel*) { static_cast<SurfaceState*>(data)->closed = true; },
+        nullptr, nullptr};  // bounds and capabilities: not sent to a version-1 window manager
 
 const wl_callback_listener SurfaceState::kFrameListener{[](void* data, wl_callback* callback, std::uint32_t) {
         auto* state = static_cast<SurfaceState*>(data);
@@ -307,8 +391,7 @@ public:
         window::WindowEvents events;
         window::TakeAppEvents(events);
         if (!state_->unansweredSerial) return events;
-        zwlr_layer_surface_v1_ack_configure(state_->layerSurface, *state_->unansweredSerial);
-        state_->unansweredSerial.reset();
+        state_->Acknowledge();
         const Size chosen = state_->Chosen();
         if (chosen == size_ || chosen.width == 0 || chosen.height == 0 || !Resize(chosen)) return events;
         size_ = chosen;
@@ -605,13 +688,39 @@ private:
     std::size_t memorySize_ = 0;
 };
 
+// A layer surface on the output, over all of it, taking no keyboard.
+void GiveLayerRole(zwlr_layer_shell_v1* shell, wl_output* output, WaylandLayer layer, SurfaceState& surface) {
+    surface.layerSurface = zwlr_layer_shell_v1_get_layer_surface(shell, surface.surface, output, ProtocolLayer(layer), kNamespace);
+    zwlr_layer_surface_v1_add_listener(surface.layerSurface, &SurfaceState::kLayerListener, &surface);
+    zwlr_layer_surface_v1_set_anchor(surface.layerSurface, kAllEdges);
+    zwlr_layer_surface_v1_set_exclusive_zone(surface.layerSurface, -1);
+    zwlr_layer_surface_v1_set_size(surface.layerSurface, 0, 0);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(surface.layerSurface, 0);
+}
+
+// A plain window titled with the output's name, of the output's size (its least and its most, so
+// that the window manager keeps it so).
+void GivePlainWindowRole(xdg_wm_base* manager, SurfaceState& surface) {
+    surface.windowSurface = xdg_wm_base_get_xdg_surface(manager, surface.surface);
+    xdg_surface_add_listener(surface.windowSurface, &SurfaceState::kWindowSurfaceListener, &surface);
+    surface.toplevel = xdg_surface_get_toplevel(surface.windowSurface);
+    xdg_toplevel_add_listener(surface.toplevel, &SurfaceState::kToplevelListener, &surface);
+    xdg_toplevel_set_app_id(surface.toplevel, kPlainWindowAppId);
+    xdg_toplevel_set_title(surface.toplevel, surface.output.c_str());
+    const auto width = static_cast<std::int32_t>(std::min(surface.fallback.width, kLargestSide));
+    const auto height = static_cast<std::int32_t>(std::min(surface.fallback.height, kLargestSide));
+    xdg_toplevel_set_min_size(surface.toplevel, width, height);
+    xdg_toplevel_set_max_size(surface.toplevel, width, height);
+}
+
 }  // namespace
 
 WaylandDesktop::WaylandDesktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
 WaylandDesktop::~WaylandDesktop() = default;
 
-std::unique_ptr<WaylandDesktop> WaylandDesktop::Open(WaylandPresentation wanted, std::string& error) {
+std::unique_ptr<WaylandDesktop> WaylandDesktop::Open(WaylandPresentation wanted, std::string& error, WaylandRole role) {
     auto state = std::make_unique<State>();
+    state->role = role;
     state->display = wl_display_connect(nullptr);
     if (state->display == nullptr) {
         const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -621,8 +730,8 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::Open(WaylandPresentation wanted,
     }
     state->registry = wl_display_get_registry(state->display);
     wl_registry_add_listener(state->registry, &State::kRegistryListener, state.get());
-    // The globals, then what the outputs say about themselves.
-    if (!state->Roundtrip() || !state->Roundtrip()) {
+    // The globals, then what the outputs say about themselves, then their xdg-output names.
+    if (!state->Roundtrip() || !state->Roundtrip() || !state->Roundtrip()) {
         error = "the Wayland compositor closed the connection at start-up";
         return nullptr;
     }
@@ -630,7 +739,11 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::Open(WaylandPresentation wanted,
         error = "the Wayland compositor offers no wl_compositor";
         return nullptr;
     }
-    if (state->layerShell == nullptr) {
+    if (role == WaylandRole::PlainWindow && state->windowManager == nullptr) {
+        error = "the Wayland compositor offers no xdg-shell (xdg_wm_base), so no plain window can be made";
+        return nullptr;
+    }
+    if (role == WaylandRole::LayerSurface && state->layerShell == nullptr) {
         error = "this Wayland compositor does not offer the layer-shell protocol (zwlr_layer_shell_v1), so no "
                 "wallpaper can be put behind its windows (GNOME has none): run the wallpaper in an X11 session, "
                 "or give the compositor's own wallpaper tool frames from `lumoraplay render`";
@@ -670,14 +783,12 @@ std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string&
     surface->fallback = {output->modeWidth / static_cast<std::uint32_t>(output->scale),
                          output->modeHeight / static_cast<std::uint32_t>(output->scale)};
     surface->surface = wl_compositor_create_surface(state_->compositor);
-    surface->layerSurface = zwlr_layer_shell_v1_get_layer_surface(state_->layerShell, surface->surface, output->proxy,
-                                                                   ProtocolLayer(layer), kNamespace);
-    zwlr_layer_surface_v1_add_listener(surface->layerSurface, &SurfaceState::kLayerListener, surface.get());
+    if (state_->role == WaylandRole::PlainWindow) {
+        GivePlainWindowRole(state_->windowManager, *surface);
+    } else {
+        GiveLayerRole(state_->layerShell, output->proxy, layer, *surface);
+    }
     if (state_->viewporter != nullptr) surface->viewport = wp_viewporter_get_viewport(state_->viewporter, surface->surface);
-    zwlr_layer_surface_v1_set_anchor(surface->layerSurface, kAllEdges);
-    zwlr_layer_surface_v1_set_exclusive_zone(surface->layerSurface, -1);
-    zwlr_layer_surface_v1_set_size(surface->layerSurface, 0, 0);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layerSurface, 0);
     wl_region* nowhere = wl_compositor_create_region(state_->compositor);
     wl_surface_set_input_region(surface->surface, nowhere);
     wl_region_destroy(nowhere);
@@ -696,8 +807,7 @@ std::unique_ptr<LayerWindow> WaylandDesktop::CreateBackground(const std::string&
         error = "the Wayland compositor gave the background surface on output " + platform::ShownText(outputName) + " no size";
         return nullptr;
     }
-    zwlr_layer_surface_v1_ack_configure(surface->layerSurface, *surface->unansweredSerial);
-    surface->unansweredSerial.reset();
+    surface->Acknowledge();
     window::StartAppEvents();
     if (state_->presentation == WaylandPresentation::SharedMemory) {
         const auto* sharing = dynamic_cast<const SharedMemoryLayerWindow*>(shareWith);
@@ -720,6 +830,7 @@ std::vector<Toplevel> WaylandDesktop::Toplevels() const {
 WaylandPresentation WaylandDesktop::Presentation() const { return state_->presentation; }
 
 bool WaylandDesktop::ScalesFramesUp() const { return state_->viewporter != nullptr; }
+WaylandRole WaylandDesktop::Role() const { return state_->role; }
 
 const std::string& WaylandDesktop::EglProblem() const { return state_->eglProblem; }
 

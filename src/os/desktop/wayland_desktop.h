@@ -15,6 +15,11 @@
 // itself (ScaleFramesUpFrom) and the compositor stretches them over it: with either presentation
 // the player then writes only the smaller frame.
 //
+// Where there is no layer shell (GNOME), the surfaces can instead be plain windows (xdg_toplevel)
+// of kPlainWindowAppId, one per output, titled with the output's name, sized to the output and
+// taking no input, for a shell extension to show behind every other window. Outputs before
+// wl_output version 4 are named by the xdg-output protocol where it is offered.
+//
 // The compositor paces the drawing: after each frame a surface asks for a frame callback, and it
 // wants no new frame until that comes (a covered or switched-off output sends none). Where the
 // compositor offers the foreign-toplevel protocol, the other clients' windows are followed too.
@@ -35,6 +40,12 @@ namespace os::desktop {
 
 // The layers of an output, bottom-most first; ordinary windows sit between Bottom and Top.
 enum class WaylandLayer : std::uint8_t { Background, Bottom, Top, Overlay };
+
+// What the background surfaces are to the compositor.
+enum class WaylandRole : std::uint8_t { LayerSurface, PlainWindow };
+
+// The app id of the plain windows, by which the shell extension knows them.
+inline constexpr const char* kPlainWindowAppId = "org.lumoraplay.Background";
 
 // How frames reach the compositor.
 enum class WaylandPresentation : std::uint8_t { Egl, SharedMemory };
@@ -68,10 +79,12 @@ public:
 
 class WaylandDesktop {
 public:
-    // Connects to the compositor WAYLAND_DISPLAY names and checks that it offers the layer-shell
-    // protocol, and EGL (unless shared memory is wanted) or else shared memory; null, saying why
-    // in one line, when not.
-    static std::unique_ptr<WaylandDesktop> Open(WaylandPresentation wanted, std::string& error);
+    // Connects to the compositor WAYLAND_SOCKET or WAYLAND_DISPLAY names and checks that it offers
+    // what the role needs (the layer-shell protocol, or xdg-shell for plain windows), and EGL
+    // (unless shared memory is wanted) or else shared memory; null, saying why in one line, when
+    // not.
+    static std::unique_ptr<WaylandDesktop> Open(WaylandPresentation wanted, std::string& error,
+                                                WaylandRole role = WaylandRole::LayerSurface);
     // The desktop outlives every window it made.
     ~WaylandDesktop();
     WaylandDesktop(const WaylandDesktop&) = delete;
@@ -80,15 +93,17 @@ public:
     WaylandPresentation Presentation() const;
     // Whether the compositor scales frames smaller than their surface up (viewporter).
     bool ScalesFramesUp() const;
+    WaylandRole Role() const;
     // Why EGL is not used though it was wanted; empty when it is used or was not wanted.
     const std::string& EglProblem() const;
 
     // The outputs' names in the order the compositor announced them.
     std::vector<std::string> Outputs() const;
-    // A background surface on the named output, configured, with a current OpenGL 3.3 core
-    // context (sharing objects with the context of `shareWith`, another of this desktop's
-    // surfaces, when given); null, saying why, when the output is gone, the compositor refuses the
-    // surface or the contexts cannot share.
+    // A background surface on the named output (a plain window titled with its name, in that
+    // role), configured, with a current OpenGL 3.3 core context (sharing objects with the context
+    // of `shareWith`, another of this desktop's surfaces, when given); null, saying why, when the
+    // output is gone, the compositor refuses the surface or the contexts cannot share. `layer` is
+    // the layer surface's.
     std::unique_ptr<LayerWindow> CreateBackground(const std::string& output, WaylandLayer layer, const LayerWindow* shareWith,
                                                   std::string& error);
 

@@ -346,6 +346,7 @@ TEST_F(WaylandWallpaperRender, EndsWithOneLineWhenTheCompositorGoesAway) {
     EXPECT_EQ(ended.ErrorLines(), std::vector<std::string>{"lumoraplay: the Wayland compositor went away"});
 }
 
+// Elsewhere the line names the other ways; on GNOME it points to the Shell extension too.
 TEST(WaylandWallpaperRefusal, ACompositorWithoutLayerShellGetsOneLineSayingWhatToDo) {
     WaylandCompositor weston(WaylandCompositor::Kind::Weston);
     ASSERT_TRUE(weston.Ready()) << "weston must be installed (./test installs it): " << weston.Error();
@@ -353,11 +354,22 @@ TEST(WaylandWallpaperRefusal, ACompositorWithoutLayerShellGetsOneLineSayingWhatT
     std::string error;
     const std::string document = directory / "scene.scene";
     ASSERT_TRUE(platform::WriteWholeFile(document, PictureDocumentBytes({{.fadeIn = 0}}), error));
-    const ProgramResult refused = RunProgram(LUMORAPLAY_BINARY, {"wallpaper", document, "--silent"}, weston.ForPrograms(), 30s);
-    EXPECT_EQ(refused.status, 1);
-    ASSERT_EQ(refused.ErrorLines().size(), 1u) << refused.err;
-    for (const char* said : {"does not offer the layer-shell protocol", "X11 session", "lumoraplay render"}) {
-        EXPECT_NE(refused.err.find(said), std::string::npos) << said << " in: " << refused.err;
+    const struct {
+        const char* desktop;
+        std::vector<std::string> said;
+        const char* unsaid;
+    } cases[] = {
+            {"", {"does not offer the layer-shell protocol", "X11 session", "lumoraplay render"}, "Shell extension"},
+            {"ubuntu:GNOME", {"does not offer the layer-shell protocol", "gnome-extensions enable lumoraplay@lumoraplay.org"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        Environment environment = weston.ForPrograms();
+        environment.emplace_back("XDG_CURRENT_DESKTOP", c.desktop);
+        const ProgramResult refused = RunProgram(LUMORAPLAY_BINARY, {"wallpaper", document, "--silent"}, environment, 30s);
+        EXPECT_EQ(refused.status, 1) << c.desktop;
+        ASSERT_EQ(refused.ErrorLines().size(), 1u) << refused.err;
+        for (const std::string& said : c.said) EXPECT_NE(refused.err.find(said), std::string::npos) << said << " in: " << refused.err;
+        if (c.unsaid != nullptr) EXPECT_EQ(refused.err.find(c.unsaid), std::string::npos) << refused.err;
     }
 }
 

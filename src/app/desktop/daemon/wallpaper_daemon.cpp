@@ -43,8 +43,9 @@ std::string ErrorLines(const ConfigReading& reading) {
 
 }  // namespace
 
-WallpaperDaemon::WallpaperDaemon(std::filesystem::path configPath, bool verbose, EventSources& sources, std::ostream& err)
-    : configPath_(std::move(configPath)), verbose_(verbose), sources_(sources), err_(err) {}
+WallpaperDaemon::WallpaperDaemon(std::filesystem::path configPath, bool verbose, EventSources& sources, std::ostream& err,
+                                 os::desktop::WaylandRole role)
+    : configPath_(std::move(configPath)), verbose_(verbose), role_(role), sources_(sources), err_(err) {}
 
 WallpaperDaemon::~WallpaperDaemon() {
     if (watch_ && watch_->Fd() >= 0) sources_.Remove(watch_->Fd());
@@ -66,7 +67,8 @@ bool WallpaperDaemon::Start() {
     if (watch_->Fd() < 0) err_ << "lumoraplay: " << problem << "; the config is read again on SIGHUP only\n";
     if (watch_->Fd() >= 0) sources_.Add(watch_->Fd(), [this] { TakeConfigNews(); });
     if (hangup_.Fd() >= 0) sources_.Add(hangup_.Fd(), [this] { TakeHangup(); });
-    desktop_ = InWaylandSession() ? StartWaylandWallpaper(options_, err_) : StartX11Wallpaper(options_, err_);
+    const bool wayland = InWaylandSession() || role_ == os::desktop::WaylandRole::PlainWindow;
+    desktop_ = wayland ? StartWaylandWallpaper(options_, err_) : StartX11Wallpaper(options_, err_);
     return desktop_ != nullptr;
 }
 
@@ -80,6 +82,7 @@ void WallpaperDaemon::ApplySettings() {
     options_.cover = settings.cover;
     options_.idle = settings.idle;
     options_.verbose = verbose_;
+    options_.role = role_;
 }
 
 const OutputRule* WallpaperDaemon::RuleFor(const std::string& output) const {

@@ -41,7 +41,9 @@
 
 class WallpaperDaemon final : public WallpaperDesktop, public DaemonControl {
 public:
-    WallpaperDaemon(std::filesystem::path configPath, bool verbose, EventSources& sources, std::ostream& err);
+    // With `role` PlainWindow it plays on Wayland in plain windows, for the GNOME Shell extension.
+    WallpaperDaemon(std::filesystem::path configPath, bool verbose, EventSources& sources, std::ostream& err,
+                    os::desktop::WaylandRole role = os::desktop::WaylandRole::LayerSurface);
     ~WallpaperDaemon() override;
 
     // Reads the config and opens the desktop (Wayland when the session has it); false, said on
@@ -116,6 +118,7 @@ private:
 
     std::filesystem::path configPath_;
     bool verbose_;
+    os::desktop::WaylandRole role_;
     EventSources& sources_;
     std::ostream& err_;
     DaemonConfig config_;
