@@ -1,5 +1,5 @@
-// kwin_screenshot X Y WIDTH HEIGHT OUT.ppm: a picture of an area of KWin's screen, through its
-// ScreenShot2 interface, written as a binary PPM. KWin answers only programs whose desktop file
+// kwin_screenshot X Y WIDTH HEIGHT OUT.png: a picture of an area of KWin's screen, through its
+// ScreenShot2 interface, written as a PNG. KWin answers only programs whose desktop file
 // names the interface under X-KDE-DBUS-Restricted-Interfaces and this program's absolute path as
 // its Exec: the tests write one. Status 0 with the picture written, 1 with the reason on stderr.
 
@@ -7,7 +7,6 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QVariantMap>
@@ -48,7 +47,7 @@ QDBusMessage Capture(char** argv, int pipe) {
 
 int main(int argc, char** argv) {
     QGuiApplication::setDesktopSettingsAware(false);
-    if (argc != 6) return Fail("usage: kwin_screenshot X Y WIDTH HEIGHT OUT.ppm");
+    if (argc != 6) return Fail("usage: kwin_screenshot X Y WIDTH HEIGHT OUT.png");
     int ends[2];
     if (pipe(ends) != 0) return Fail("no pipe");
     // The call's copy of the writing end goes with it, so that only KWin holds one.
@@ -63,10 +62,6 @@ int main(int argc, char** argv) {
     close(ends[0]);
     const auto format = static_cast<QImage::Format>(results.value("format").toInt());
     if (width <= 0 || height <= 0 || bytes.size() < stride * height) return Fail("a picture of unexpected shape");
-    const QImage picture = QImage(reinterpret_cast<const uchar*>(bytes.constData()), width, height, stride, format).convertToFormat(QImage::Format_RGB888);
-    QFile out(argv[5]);
-    if (!out.open(QIODevice::WriteOnly)) return Fail("cannot write " + QString(argv[5]));
-    out.write(QByteArray("P6\n") + QByteArray::number(width) + " " + QByteArray::number(height) + "\n255\n");
-    for (int row = 0; row < height; ++row) out.write(reinterpret_cast<const char*>(picture.constScanLine(row)), width * 3);
-    return out.error() == QFile::NoError ? 0 : Fail("cannot write " + QString(argv[5]));
+    const QImage picture(reinterpret_cast<const uchar*>(bytes.constData()), width, height, stride, format);
+    return picture.convertToFormat(QImage::Format_RGB888).save(argv[5], "PNG") ? 0 : Fail("cannot write " + QString(argv[5]));
 }
