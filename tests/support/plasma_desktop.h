@@ -57,12 +57,12 @@ public:
     void PointRendererAt(const std::string& program) const;
     // What plasmashell wrote on standard error so far.
     std::string ShellLog() const;
-    const std::filesystem::path& Home() const { return home_.Path(); }
+    // The environment of a program in this session: its bus, home, KWin's Wayland socket.
+    Environment ForPrograms() const;
 
 private:
     bool Start(const PlasmaTools& tools);
     pid_t Spawn(const std::vector<std::string>& command, const std::string& log, const Environment& extra = {});
-    Environment ForPrograms() const;
 
     TemporaryDirectory home_;
     SessionBus bus_;

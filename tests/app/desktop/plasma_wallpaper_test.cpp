@@ -206,4 +206,10 @@ TEST_F(DesktopPlasmaWallpaper, ARendererWithACorruptHeaderIsRefusedAndPlasmashel
     EXPECT_TRUE(FramesAdvance(Renderer()));
 }
 
+TEST_F(DesktopPlasmaWallpaper, TheLayerShellWallpaperWarnsThatItCoversTheDesktop) {
+    const ProgramResult result = RunProgram(LUMORAPLAY_BINARY, {"wallpaper", "--silent", document_}, desktop_->ForPrograms(), 3s);
+    EXPECT_NE(result.err.find("covers its icons and widgets"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Configure Desktop and Wallpaper"), std::string::npos) << result.err;
+}
+
 }  // namespace
