@@ -101,16 +101,18 @@ void SharedFrameItem::StartRenderer() {
     // The child has its copy once start() returns (it forks there); ours goes.
     theirs = frames::FileDescriptor();
     SetRendererId(process_->processId());
-    channelNotifier_ = std::make_unique<QSocketNotifier>(channel_.Get(), QSocketNotifier::Read);
+    channelNotifier_ = Notifier(new QSocketNotifier(channel_.Get(), QSocketNotifier::Read));
     connect(channelNotifier_.get(), &QSocketNotifier::activated, this, &SharedFrameItem::ReadChannel);
     toldShown_ = true;
     TellVisibility();
 }
 
 void SharedFrameItem::StopRenderer() {
-    wakeNotifier_.reset();
+    for (Notifier* notifier : {&wakeNotifier_, &channelNotifier_}) {
+        if (*notifier) (*notifier)->setEnabled(false);
+        notifier->reset();
+    }
     frameWake_ = frames::FileDescriptor();
-    channelNotifier_.reset();
     // Closing the channel ends the renderer; the last frame stays in the texture.
     channel_ = frames::FileDescriptor();
     ring_.reset();
@@ -179,7 +181,7 @@ void SharedFrameItem::TakeRing(frames::ChannelMessage& message) {
     if (layout.stride != layout.width * frames::kBytesPerPixel) return Refuse(QStringLiteral("rows of %1 bytes").arg(layout.stride));
     ring_ = std::move(ring);
     frameWake_ = std::move(message.frameWake);
-    wakeNotifier_ = std::make_unique<QSocketNotifier>(frameWake_.Get(), QSocketNotifier::Read);
+    wakeNotifier_ = Notifier(new QSocketNotifier(frameWake_.Get(), QSocketNotifier::Read));
     connect(wakeNotifier_.get(), &QSocketNotifier::activated, this, &SharedFrameItem::FrameArrived);
     FrameArrived();
 }

@@ -25,6 +25,13 @@
 #include "os/frame_share/frame_channel.h"
 #include "os/frame_share/frame_ring.h"
 
+// Deletes a notifier once control is back in the event loop: it may be the one whose signal is
+// being handled.
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+using Notifier = std::unique_ptr<QSocketNotifier, DeleteLater>;
+
 class SharedFrameItem : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QStringList arguments READ arguments WRITE setArguments NOTIFY argumentsChanged)
@@ -87,10 +94,10 @@ private:
     QProcess* process_ = nullptr;
     qint64 rendererId_ = 0;
     os::frame_share::FileDescriptor channel_;
-    std::unique_ptr<QSocketNotifier> channelNotifier_;
+    Notifier channelNotifier_;
     std::unique_ptr<os::frame_share::MappedRing> ring_;
     os::frame_share::FileDescriptor frameWake_;
-    std::unique_ptr<QSocketNotifier> wakeNotifier_;
+    Notifier wakeNotifier_;
     std::uint64_t frameNumber_ = 0;
     bool frameWaiting_ = false;  // a frame has arrived that is not uploaded yet
     bool toldShown_ = true;      // what the renderer was told last

@@ -148,6 +148,8 @@ TEST_F(DesktopPlasmaWallpaper, IsTheDesktopsWallpaperAndShowsTheSceneAsRenderedW
     ASSERT_GT(renderer, 0) << desktop_->ShellLog();
     EXPECT_TRUE(WaitForScene()) << desktop_->ShellLog();
     EXPECT_TRUE(FramesAdvance(renderer));
+    const std::string log = desktop_->ShellLog();
+    EXPECT_EQ(log.find(std::string("wallpapers/") + kPlugin), std::string::npos) << "the package's QML reports errors: " << log;
 }
 
 TEST_F(DesktopPlasmaWallpaper, AWidgetOnTheDesktopStaysAboveIt) {

@@ -4,6 +4,7 @@
 
 import QtQuick 2.15
 import QtQml.Models 2.15
+import QtQuick.Window 2.15
 import org.kde.taskmanager 0.1 as TaskManager
 import org.lumoraplay.wallpaper 1.0 as Lumoraplay
 import "RendererArguments.js" as RendererArguments
