@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "os/frame_share/frame_ring.h"
 #include "platform/files/file_io.h"
@@ -206,6 +207,25 @@ TEST_F(DesktopPlasmaWallpaper, ARendererWithACorruptHeaderIsRefusedAndPlasmashel
     }, {.deadline = 90s});
     ASSERT_TRUE(back) << desktop_->ShellLog();
     EXPECT_TRUE(FramesAdvance(Renderer()));
+}
+
+TEST_F(DesktopPlasmaWallpaper, StandsStillWhileAFullScreenWindowCoversTheScreen) {
+    const pid_t renderer = Renderer();
+    ASSERT_GT(renderer, 0);
+    ASSERT_TRUE(FramesAdvance(renderer));
+    // A full-screen player window of its own, on KWin through SDL's Wayland driver.
+    Environment environment = desktop_->ForPrograms();
+    environment.emplace_back("SDL_VIDEODRIVER", "wayland");
+    auto window = std::make_unique<RunningProgram>(LUMORAPLAY_BINARY, std::vector<std::string>{"--silent", "--fullscreen", "--fps", "5"},
+                                                   environment);
+    const bool still = PollUntilTrue([&] {
+        const std::uint64_t before = NewestFrameOf(renderer);
+        std::this_thread::sleep_for(1500ms);  // several frames at 5 fps
+        return before > 0 && NewestFrameOf(renderer) == before;
+    });
+    EXPECT_TRUE(still) << "frames went on under a full-screen window";
+    window.reset();
+    EXPECT_TRUE(FramesAdvance(renderer)) << "frames did not come back once the window went";
 }
 
 TEST_F(DesktopPlasmaWallpaper, TheLayerShellWallpaperWarnsThatItCoversTheDesktop) {
