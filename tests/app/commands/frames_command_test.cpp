@@ -11,7 +11,12 @@
 
 #include "os/frame_share/frame_channel.h"
 #include "os/frame_share/frame_ring.h"
+#include "platform/files/file_io.h"
+#include "support/colour_samples.h"
 #include "support/program_run.h"
+#include "support/scene_fixtures.h"
+#include "support/screen_poll.h"
+#include "support/temporary_directory.h"
 
 namespace {
 
@@ -49,6 +54,25 @@ protected:
         }
         ADD_FAILURE() << "fewer than " << count << " frames after frame " << after;
         return 0;
+    }
+
+    // The ring the renderer announced.
+    std::unique_ptr<frames::MappedRing> TakeRing() {
+        frames::ChannelMessage ring = Next();
+        EXPECT_EQ(ring.kind, frames::MessageKind::Ring);
+        std::string error;
+        std::unique_ptr<frames::MappedRing> mapped = frames::MappedRing::Map(std::move(ring.memory), error);
+        EXPECT_TRUE(mapped) << error;
+        return mapped;
+    }
+
+    // The colour in the middle of the newest frame (its bytes are blue, green, red).
+    static test_support::Rgb MiddleColour(const frames::MappedRing& ring) {
+        const std::optional<frames::PublishedFrame> newest = ring.Newest();
+        if (!newest) return {};
+        const frames::FrameLayout& layout = ring.Layout();
+        const std::uint8_t* pixel = ring.Pixels(*newest) + layout.stride * (layout.height / 2) + layout.width / 2 * 4;
+        return {pixel[2], pixel[1], pixel[0]};
     }
 
     std::uint64_t Newest(const frames::MappedRing& ring) {
@@ -100,6 +124,31 @@ TEST_F(FramesRender, ASceneThatCannotBePlayedIsSaidOnTheChannel) {
     EXPECT_EQ(message.kind, frames::MessageKind::Failure);
     EXPECT_NE(message.text.find("/nonexistent/scene.scene"), std::string::npos) << message.text;
     EXPECT_EQ(message.text.find("lumoraplay: "), std::string::npos) << "the text a person reads, without the program's prefix";
+    EXPECT_EQ(program_->Wait(20s).status, 1);
+}
+
+TEST_F(FramesRender, APlaylistFolderPlaysItsDocumentsInTurn) {
+    test_support::TemporaryDirectory folder;
+    std::string error;
+    for (const auto& [name, colour] : {std::pair{"1-red.scene", 0xFF0000u}, std::pair{"2-blue.scene", 0x0000FFu}}) {
+        ASSERT_TRUE(platform::WriteWholeFile((folder.Path() / name).string(), PictureDocumentBytes({{.fadeIn = 0, .colour = colour}}), error));
+    }
+    Start({"--playlist", folder.Path().string(), "--interval", "1"});
+    std::unique_ptr<frames::MappedRing> ring = TakeRing();
+    ASSERT_TRUE(ring);
+    for (const std::uint32_t colour : {0xFF0000u, 0x0000FFu, 0xFF0000u}) {
+        const bool shown = test_support::PollUntilTrue([&] { return test_support::Near(MiddleColour(*ring), colour); },
+                                                       {.deadline = 20s, .interval = 20ms});
+        EXPECT_TRUE(shown) << std::hex << "no frame of " << colour;
+    }
+}
+
+TEST_F(FramesRender, AFolderWithoutScenesIsSaidOnTheChannel) {
+    test_support::TemporaryDirectory empty;
+    Start({"--playlist", empty.Path().string()});
+    const frames::ChannelMessage message = Next();
+    EXPECT_EQ(message.kind, frames::MessageKind::Failure);
+    EXPECT_NE(message.text.find("no scene documents"), std::string::npos) << message.text;
     EXPECT_EQ(program_->Wait(20s).status, 1);
 }
 
