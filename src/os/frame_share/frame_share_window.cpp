@@ -1,30 +1,11 @@
 #include "os/frame_share/frame_share_window.h"
 
-#include <epoxy/gl.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "os/window/framebuffer_read.h"
+
 namespace os::frame_share {
-
-namespace {
-
-// The frame the device has just put in the default framebuffer, as top-down XRGB8888 rows (blue,
-// green, red, unused in memory). The device's own framebuffer binding is kept.
-void ReadFrame(const FrameLayout& layout, std::uint8_t* pixels) {
-    GLint bound = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    for (std::uint32_t row = 0; row < layout.height; ++row) {
-        // OpenGL's first row is the bottom one.
-        glReadPixels(0, static_cast<GLint>(layout.height - 1 - row), static_cast<GLsizei>(layout.width), 1, GL_BGRA,
-                     GL_UNSIGNED_BYTE, pixels + std::size_t{layout.stride} * row);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
-}
-
-}  // namespace
 
 std::unique_ptr<FrameShareWindow> FrameShareWindow::Create(std::uint32_t width, std::uint32_t height, int channel,
                                                            std::string& error) {
@@ -40,7 +21,8 @@ std::unique_ptr<FrameShareWindow> FrameShareWindow::Create(std::uint32_t width, 
 }
 
 void FrameShareWindow::SwapBuffers() {
-    ReadFrame(ring_->Layout(), ring_->BeginFrame().data());
+    const FrameLayout& layout = ring_->Layout();
+    window::ReadDefaultFramebuffer(ring_->BeginFrame().data(), layout.width, layout.height, layout.stride);
     ring_->FinishFrame();
     offscreen_->SwapBuffers();
 }
