@@ -127,6 +127,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(started >= 1, 5000);
     }
 
+    // The settings page as Plasma's dialog loads it: its preview says why the scene chosen does
+    // not load.
+    void theSettingsPageShowsWhyASceneDoesNotLoad() {
+        window_ = std::make_unique<QQuickWindow>();
+        QQmlComponent component(&engine_, QUrl::fromLocalFile(LUMORAPLAY_PLASMA_PACKAGE "/contents/ui/config.qml"));
+        std::unique_ptr<QObject> page(component.create());
+        QVERIFY2(page != nullptr, qPrintable(component.errorString()));
+        qobject_cast<QQuickItem*>(page.get())->setParentItem(window_->contentItem());
+        window_->show();
+        page->setProperty("cfg_Scene", "/nonexistent/chosen.scene");
+        auto* preview = page->findChild<SharedFrameItem*>("lumoraplayPreview");
+        QVERIFY(preview != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->errorText().contains("/nonexistent/chosen.scene"), 30000);
+    }
+
 private:
     void Show(const QStringList& arguments) {
         window_ = std::make_unique<QQuickWindow>();

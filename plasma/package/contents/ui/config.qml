@@ -78,11 +78,10 @@ Kirigami.FormLayout {
 
     RowLayout {
         Kirigami.FormData.label: "Volume:"
-        QQC2.Slider {
+        QQC2.SpinBox {
             id: volume
             from: 0
             to: 100
-            stepSize: 1
         }
         QQC2.CheckBox {
             id: mute
@@ -120,6 +119,7 @@ Kirigami.FormLayout {
         color: "black"
         Lumoraplay.SharedFrame {
             id: preview
+            objectName: "lumoraplayPreview"
             anchors.fill: parent
             arguments: RendererArguments.fromConfiguration({Fps: 10, Volume: 0, Mute: true, OnBattery: "ignore",
                                                             PauseWhenLocked: true, PauseInPowerSaver: true,
