@@ -35,13 +35,14 @@ SharedFrameItem::SharedFrameItem(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents, true);
     startTimer_.setSingleShot(true);
     connect(&startTimer_, &QTimer::timeout, this, &SharedFrameItem::StartRenderer);
-    connect(this, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
-        if (window != nullptr) connect(window, &QWindow::visibilityChanged, this, &SharedFrameItem::TellVisibility);
-        TellVisibility();
-    });
 }
 
-SharedFrameItem::~SharedFrameItem() { StopRenderer(); }
+// Nothing of the window reaches this item once it is going: the base's destructor leaves the
+// window after this part is gone.
+SharedFrameItem::~SharedFrameItem() {
+    if (window() != nullptr) window()->disconnect(this);
+    StopRenderer();
+}
 
 void SharedFrameItem::setArguments(const QStringList& arguments) {
     if (arguments == arguments_) return;
@@ -72,7 +73,10 @@ void SharedFrameItem::geometryChanged(const QRectF& newGeometry, const QRectF& o
 
 void SharedFrameItem::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    if (change == ItemVisibleHasChanged) TellVisibility();
+    if (change == ItemSceneChange && value.window != nullptr) {
+        connect(value.window, &QWindow::visibilityChanged, this, &SharedFrameItem::TellVisibility, Qt::UniqueConnection);
+    }
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange) TellVisibility();
 }
 
 void SharedFrameItem::StartSoon(int delayMs) { startTimer_.start(delayMs); }
@@ -179,6 +183,7 @@ void SharedFrameItem::TakeRing(frames::ChannelMessage& message) {
                           .arg(layout.width).arg(layout.height).arg(size_.width()).arg(size_.height()));
     }
     if (layout.stride != layout.width * frames::kBytesPerPixel) return Refuse(QStringLiteral("rows of %1 bytes").arg(layout.stride));
+    if (!frames::IsFrameWake(message.frameWake.Get())) return Refuse(QStringLiteral("a wake-up that is not an eventfd or a pipe"));
     ring_ = std::move(ring);
     frameWake_ = std::move(message.frameWake);
     wakeNotifier_ = Notifier(new QSocketNotifier(frameWake_.Get(), QSocketNotifier::Read));

@@ -9,7 +9,8 @@
 //   - a renderer that ends keeps its last frame on show and is started again after 1 s, then 2, 4,
 //     ... up to 60 s while it keeps ending before a frame; each end is one line on the log;
 //   - a ring whose header is refused, whose frames are not the size asked for or not packed rows,
-//     is not mapped: the renderer is ended and `errorText` says why;
+//     or whose wake-up is neither an eventfd nor a pipe, is not used: the renderer is ended and
+//     `errorText` says why;
 //   - a scene that cannot be played: `errorText` holds what the renderer said, and it is not
 //     started again until the arguments change.
 // The program is LUMORAPLAY_PROGRAM from the environment when set, else the installed player.

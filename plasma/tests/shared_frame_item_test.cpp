@@ -47,7 +47,11 @@ int RunWrongRenderer(int argc, char** argv) {
     frames::FileDescriptor memory(memfd_create("wrong-ring", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (ftruncate(memory.Get(), static_cast<off_t>(layout.FileBytes())) != 0 || pwrite(memory.Get(), &header, sizeof header, 0) < 0) return 1;
     if (kind != "unsealed") fcntl(memory.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
-    frames::FileDescriptor wake(dup(STDERR_FILENO));
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0) return 1;
+    close(ends[1]);
+    frames::FileDescriptor pipeEnd(ends[0]);
+    frames::FileDescriptor wake = kind == "wake" ? frames::FileDescriptor(open("/dev/zero", O_RDONLY | O_CLOEXEC)) : std::move(pipeEnd);
     if (!frames::SendRing(channel, memory.Get(), wake.Get())) return 1;
     pollfd closed{.fd = channel, .events = POLLIN, .revents = 0};
     for (;;) {
@@ -111,6 +115,7 @@ private slots:
         QTest::newRow("frames of another size") << "size" << "65x48 where 64x48 were asked for";
         QTest::newRow("rows with padding") << "stride" << "rows of 260 bytes";
         QTest::newRow("a file that could shrink") << "unsealed" << "not sealed";
+        QTest::newRow("a wake-up readable for ever") << "wake" << "not an eventfd or a pipe";
     }
     void wrongRingsAreRefused() {
         QFETCH(QString, kind);

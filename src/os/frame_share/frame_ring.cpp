@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace os::frame_share {
@@ -120,6 +122,16 @@ std::unique_ptr<MappedRing> MappedRing::Map(FileDescriptor memory, std::string& 
         ParseFrameHeader({mapping.Bytes(), static_cast<std::size_t>(size)}, size, error);
     if (!layout) return nullptr;
     return std::unique_ptr<MappedRing>(new MappedRing(*layout, std::move(mapping)));
+}
+
+bool IsFrameWake(int frameWake) {
+    struct stat file {};
+    if (fstat(frameWake, &file) != 0) return false;
+    if (S_ISFIFO(file.st_mode)) return true;
+    const std::string link = "/proc/self/fd/" + std::to_string(frameWake);
+    std::array<char, 64> target{};
+    const ssize_t size = readlink(link.c_str(), target.data(), target.size() - 1);
+    return size > 0 && std::string_view(target.data(), static_cast<std::size_t>(size)) == "anon_inode:[eventfd]";
 }
 
 bool DrainWake(int frameWake) {

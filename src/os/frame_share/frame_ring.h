@@ -79,6 +79,9 @@ private:
     Mapping mapping_;
 };
 
+// True when `frameWake` is an eventfd or a pipe: what may wake a consumer on new frames (another
+// kind of file could be readable for ever).
+bool IsFrameWake(int frameWake);
 // Empties an eventfd (or pipe) that wakes on new frames; false when it is closed or broken.
 bool DrainWake(int frameWake);
 

@@ -1,6 +1,7 @@
 #include "os/frame_share/frame_channel.h"
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -148,6 +149,19 @@ TEST(FrameChannel, OnlyASealedFileOfTheHeadersSizeIsMapped) {
     close(ends[1]);
     EXPECT_FALSE(MappedRing::Map(FileDescriptor(ends[0]), error));
     EXPECT_NE(error.find("not a file"), std::string::npos) << error;
+}
+
+TEST(FrameChannel, OnlyAnEventfdOrAPipeWakesTheConsumer) {
+    const FileDescriptor event(eventfd(0, EFD_CLOEXEC));
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    const FileDescriptor reading(ends[0]);
+    const FileDescriptor writing(ends[1]);
+    const FileDescriptor zero(open("/dev/zero", O_RDONLY | O_CLOEXEC));
+    EXPECT_TRUE(IsFrameWake(event.Get()));
+    EXPECT_TRUE(IsFrameWake(reading.Get()));
+    EXPECT_FALSE(IsFrameWake(zero.Get())) << "readable for ever";
+    EXPECT_FALSE(IsFrameWake(-1));
 }
 
 }  // namespace
