@@ -21,6 +21,8 @@ namespace {
 
 // A new size or new arguments wait this long for the next change before the renderer starts again.
 constexpr int kSettleMs = 300;
+// The most channel messages taken in one turn of the event loop.
+constexpr int kMessagesATurn = 16;
 // How long a renderer whose channel closed may take to end before it is killed.
 constexpr int kEndMs = 2000;
 
@@ -150,7 +152,8 @@ void SharedFrameItem::RendererEnded(const QString& how) {
 }
 
 void SharedFrameItem::ReadChannel() {
-    for (;;) {
+    // A few messages a turn: a renderer that floods its channel cannot hold the desktop up.
+    for (int taken = 0; taken < kMessagesATurn; ++taken) {
         frames::ChannelMessage message;
         std::string error;
         const frames::ReceiveStatus status = frames::ReceiveMessage(channel_.Get(), message, error);
@@ -164,7 +167,10 @@ void SharedFrameItem::ReadChannel() {
         if (message.kind == frames::MessageKind::Ring) {
             TakeRing(message);
         } else if (message.kind == frames::MessageKind::Failure) {
+            // The reason shows in place of any frame, which would be of another scene.
             gaveUp_ = true;
+            frameDropped_ = true;
+            update();
             SetError(QString::fromStdString(message.text));
         } else {
             return Refuse(QStringLiteral("a message meant for the renderer"));
@@ -216,6 +222,12 @@ void SharedFrameItem::FrameArrived() {
 
 QSGNode* SharedFrameItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<QSGSimpleTextureNode*>(old);
+    if (frameDropped_) {
+        frameDropped_ = false;
+        frameWaiting_ = false;
+        delete node;
+        return nullptr;
+    }
     const bool openGl = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL;
     if (node == nullptr) {
         if (!openGl || !frameWaiting_ || !ring_) return nullptr;

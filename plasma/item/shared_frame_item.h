@@ -11,8 +11,8 @@
 //   - a ring whose header is refused, whose frames are not the size asked for or not packed rows,
 //     or whose wake-up is neither an eventfd nor a pipe, is not used: the renderer is ended and
 //     `errorText` says why;
-//   - a scene that cannot be played: `errorText` holds what the renderer said, and it is not
-//     started again until the arguments change.
+//   - a scene that cannot be played: `errorText` holds what the renderer said, no frame shows,
+//     and it is not started again until the arguments change.
 // The program is LUMORAPLAY_PROGRAM from the environment when set, else the installed player.
 
 #include <QProcess>
@@ -101,5 +101,6 @@ private:
     Notifier wakeNotifier_;
     std::uint64_t frameNumber_ = 0;
     bool frameWaiting_ = false;  // a frame has arrived that is not uploaded yet
+    bool frameDropped_ = false;  // the frame on show goes: the scene cannot be played
     bool toldShown_ = true;      // what the renderer was told last
 };

@@ -228,6 +228,36 @@ TEST_F(DesktopPlasmaWallpaper, StandsStillWhileAFullScreenWindowCoversTheScreen)
     EXPECT_TRUE(FramesAdvance(renderer)) << "frames did not come back once the window went";
 }
 
+TEST_F(DesktopPlasmaWallpaper, AMissingSceneShowsItsReasonInPlaceOfAFrame) {
+    ASSERT_TRUE(WaitForScene());
+    const std::string missing = (directory_->Path() / "missing.scene").string();
+    const auto choose = [](const std::string& scene) {
+        desktop_->Evaluate("var d = desktops()[0]; d.currentConfigGroup = ['Wallpaper', '" + std::string(kPlugin) +
+                           "', 'General']; d.writeConfig('Scene', '" + scene + "'); d.reloadConfig();");
+    };
+    choose(missing);
+    // Black where the scene was, and the reason's white letters in the middle.
+    const auto reason = PollUntil([] { return desktop_->Screenshot(); }, [](const ScreenImage& image) {
+        if (!Whole(image)) return false;
+        for (const int y : kSampleY) {
+            for (const int x : kSampleX) {
+                if (!Near(MeanColour(image.rgba, kWidth, x, y), 0x000000)) return false;
+            }
+        }
+        int white = 0;
+        for (int y = kHeight / 2 - 30; y < kHeight / 2 + 30; ++y) {
+            for (int x = 0; x < kWidth; ++x) white += image.rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4] > 200 ? 1 : 0;
+        }
+        return white > 50;
+    });
+    EXPECT_TRUE(reason) << desktop_->ShellLog();
+    EXPECT_TRUE(PollUntilTrue([] { return desktop_->Renderers().empty(); })) << "the renderer that failed stays";
+    std::this_thread::sleep_for(1500ms);  // past the first restart's delay
+    EXPECT_TRUE(desktop_->Renderers().empty()) << "a scene that cannot be played is not retried";
+    choose(document_);
+    EXPECT_TRUE(WaitForScene());
+}
+
 TEST_F(DesktopPlasmaWallpaper, TheLayerShellWallpaperWarnsThatItCoversTheDesktop) {
     const ProgramResult result = RunProgram(LUMORAPLAY_BINARY, {"wallpaper", "--silent", document_}, desktop_->ForPrograms(), 3s);
     EXPECT_NE(result.err.find("covers its icons and widgets"), std::string::npos) << result.err;

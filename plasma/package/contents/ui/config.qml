@@ -131,6 +131,7 @@ Kirigami.FormLayout {
             anchors.margins: Kirigami.Units.smallSpacing
             visible: preview.errorText !== ""
             text: preview.errorText
+            textFormat: Text.PlainText  // a path or message, never markup
             color: "white"
             wrapMode: Text.Wrap
         }

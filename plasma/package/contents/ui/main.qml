@@ -54,6 +54,7 @@ Rectangle {
         width: parent.width * 0.8
         visible: frames.errorText !== ""
         text: frames.errorText
+        textFormat: Text.PlainText  // a path or message, never markup
         color: "white"
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
