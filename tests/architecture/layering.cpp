@@ -61,6 +61,7 @@ const FolderRule kRules[] = {
     {"os/desktop/protocols", {}},  // protocol descriptions, no sources
     {"os/video", {"os/window", "engine/platform/**"}},
     {"os/bus", {}},
+    {"os/frame_share", {"os/window", "engine/platform/**"}},
     // The application: the player at its base; nothing but the commands includes the commands.
     {"app/player", {"os/**", "engine/**"}},
     {"app/export", {"app/player", "os/**", "engine/**"}},

@@ -13,6 +13,7 @@
 //   lumoraplay config --example | --check [FILE] | --path
 //   lumoraplay ctl status|pause|resume|toggle|next|previous|set|volume|mute|reload
 //   lumoraplay daemon [--config FILE] [--gnome-shell]
+//   lumoraplay frames --channel FD --size WxH [DOCUMENT | --playlist FOLDER]
 
 #include <iostream>
 #include <new>
@@ -27,6 +28,7 @@
 #include "app/commands/ctl_command.h"
 #include "app/commands/daemon_command.h"
 #include "app/commands/export_command.h"
+#include "app/commands/frames_command.h"
 #include "app/commands/inspect_command.h"
 #include "app/commands/pack_command.h"
 #include "app/commands/play_command.h"
@@ -34,6 +36,7 @@
 #include "app/commands/screensaver_command.h"
 #include "app/commands/thumbnail_command.h"
 #include "app/commands/wallpaper_command.h"
+#include "app/desktop/daemon/daemon_config.h"
 #include "platform/text/shown_text.h"
 
 namespace {
@@ -272,6 +275,55 @@ WallpaperOptions Finish(ScreensaverArguments& arguments) {
     return arguments.options;
 }
 
+struct FramesArguments {
+    std::string document;
+    std::string playlist;
+    std::string size;
+    std::string scaling;
+    std::string onBattery = BatteryRuleName(IdleRules().onBattery);
+    std::int64_t intervalSeconds = 600;
+    FramesOptions options;
+};
+
+CLI::App* AddFramesCommand(CLI::App& app, FramesArguments& arguments) {
+    WallpaperOptions& options = arguments.options.wallpaper;
+    auto* command = app.add_subcommand(
+        "frames", "Draw a document headless and hand its frames over shared memory to the program at the other end of "
+                  "--channel (a desktop shell's wallpaper plugin starts it).");
+    auto* document = command->add_option("DOCUMENT", arguments.document, "The scene document (default: the one this program carries)");
+    command->add_option("--playlist", arguments.playlist, "A folder whose scene documents play one after another")->excludes(document);
+    command->add_option("--interval", arguments.intervalSeconds, "Seconds each playlist document stays (default 600)")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{kLongestInterval.count()}));
+    command->add_flag("--shuffle", arguments.options.shuffle, "Play the playlist in a random order");
+    command->add_option("--channel", arguments.options.request.channel, "The inherited socket the frames are announced on")
+        ->required()
+        ->check(CLI::Range(0, 1 << 20));
+    command->add_option("--size", arguments.size, "Frame size")->required()->check(GeometryCheck(false));
+    command->add_option("--fps", options.framesPerSecond, "Frame-rate cap (default 30); 0 renders then sleeps 10 ms")
+        ->check(FiniteRange(kFramesPerSecondRange));
+    command->add_option("--scaling", arguments.scaling, "stretch, fit or fill (default: as the document's layers do)")
+        ->check(ScalingCheck());
+    AddIdleOptions(*command, arguments.onBattery, options.idle, true);
+    command->add_flag("--silent", options.audio.silent, "Play no sound at all");
+    command->add_option("--volume", options.audio.volumePercent, "Music volume, 0 to 100 (default 100)")->check(VolumeRange());
+    command->add_flag("--quiet", options.quiet, "Say nothing about pictures that do not load or missing sound");
+    command->add_flag("--verbose", options.verbose, "Say where the frames go and why they stand still");
+    return command;
+}
+
+FramesOptions Finish(FramesArguments& arguments) {
+    FramesOptions& options = arguments.options;
+    if (!arguments.document.empty()) options.wallpaper.document = arguments.document;
+    if (!arguments.playlist.empty()) options.playlist = arguments.playlist;
+    options.interval = std::chrono::seconds(arguments.intervalSeconds);
+    if (!arguments.scaling.empty()) options.wallpaper.scaling = ParsePictureScaling(arguments.scaling);
+    options.wallpaper.idle.onBattery = ParseBatteryRule(arguments.onBattery).value_or(BatteryRule::Pause);
+    const std::optional<WindowGeometry> size = ParseWindowGeometry(arguments.size, false);
+    options.request.width = static_cast<std::uint32_t>(size->width);
+    options.request.height = static_cast<std::uint32_t>(size->height);
+    return options;
+}
+
 std::optional<WindowGeometry> SizeOption(const std::string& text) {
     if (text.empty()) return std::nullopt;
     return ParseWindowGeometry(text, false);
@@ -474,8 +526,11 @@ int Run(int argc, char** argv) {
                             "Draw into plain windows, one per monitor, for the GNOME Shell extension to show as the background "
                             "(it passes this; on Wayland only)");
 
+    FramesArguments frames;
+    CLI::App* framesCommand = AddFramesCommand(app, frames);
+
     for (CLI::App* command :
-         {playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,
+         {framesCommand, playCommand, renderCommand, inspect, exportCommand, buildCommand, packCommand, wallpaperCommand,
           screensaverCommand, thumbnailCommand, configCommand, ctlCommand, daemonCommand}) {
         command->set_version_flag("--version", version);
     }
@@ -513,6 +568,7 @@ int Run(int argc, char** argv) {
     }
     if (ctlCommand->parsed()) return RunCtl(ctl, std::cout, std::cerr);
     if (daemonCommand->parsed()) return RunDaemon(daemon, std::cerr);
+    if (framesCommand->parsed()) return RunFrames(Finish(frames), std::cerr);
     if (wallpaperCommand->parsed() && wallpaper.installAutostart) return InstallAutostart(Finish(wallpaper), std::cout, std::cerr);
     if (wallpaperCommand->parsed()) return RunWallpaper(Finish(wallpaper), std::cerr);
     if (screensaverCommand->parsed()) return RunScreensaver(Finish(screensaver), std::cerr);

@@ -6,6 +6,7 @@
 
 #include "app/desktop/wayland_wallpaper.h"
 #include "app/desktop/x11_wallpaper.h"
+#include "os/bus/bus_connection.h"
 #include "os/window/quit_signals.h"
 
 namespace {
@@ -23,6 +24,27 @@ bool OnWayland(const WallpaperOptions& options) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool x11Only = options.span || options.windowId || options.root || options.screensaver;
     return wayland != nullptr && *wayland != '\0' && !x11Only;
+}
+
+// True when the session bus has a connection owning `name`.
+bool NameOwned(os::bus::Connection& bus, const std::string& name) {
+    os::bus::Error error;
+    std::optional<os::bus::Message> reply =
+        bus.Call({"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus"}, "NameHasOwner",
+                 [&](os::bus::Message& call) { call.Append(std::string_view(name)); }, error);
+    bool owned = false;
+    return reply && reply->Read(owned) && owned;
+}
+
+// KWin with plasmashell: a layer surface on the background layer lies over Plasma's own desktop,
+// and so over its icons and widgets; its wallpaper plugin draws the scene beneath them.
+void WarnOnPlasma(std::ostream& err) {
+    std::string error;
+    std::unique_ptr<os::bus::Connection> bus = os::bus::Connection::Open("", error);
+    if (!bus || !NameOwned(*bus, "org.kde.KWin") || !NameOwned(*bus, "org.kde.plasmashell")) return;
+    err << "lumoraplay: KDE Plasma's desktop is running: this wallpaper covers its icons and widgets. Choose \"Lumoraplay "
+           "scene\" as the wallpaper in Plasma's \"Configure Desktop and Wallpaper\" dialog instead (the plugin "
+           "org.lumoraplay.wallpaper; see the README's section on Plasma).\n";
 }
 
 }  // namespace
@@ -57,5 +79,7 @@ std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
 
 int RunWallpaper(const WallpaperOptions& options, std::ostream& err) {
     os::window::InstallQuitSignals();
-    return OnWayland(options) ? RunWaylandWallpaper(options, err) : RunX11Wallpaper(options, err);
+    if (!OnWayland(options)) return RunX11Wallpaper(options, err);
+    WarnOnPlasma(err);
+    return RunWaylandWallpaper(options, err);
 }

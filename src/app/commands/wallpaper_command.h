@@ -4,6 +4,8 @@
 // (WAYLAND_DISPLAY set) the compositor's layer surfaces (app/desktop/wayland_wallpaper.h), unless
 // it is asked for what only X11 has (--span, --window-id, --root, a screensaver); X11 windows
 // otherwise (app/desktop/x11_wallpaper.h). What each desktop does with the options is said there.
+// On KWin with plasmashell running (both named on the session bus) it warns that it covers the
+// desktop's icons and widgets, and points to the Plasma wallpaper plugin.
 
 #include <cstdint>
 #include <optional>

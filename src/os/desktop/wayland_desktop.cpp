@@ -23,6 +23,7 @@
 
 #include "os/desktop/connection_wait.h"
 #include "os/desktop/wayland_toplevels.h"
+#include "os/window/framebuffer_read.h"
 #include "platform/text/shown_text.h"
 #include "viewporter-client.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client.h"
@@ -665,21 +666,7 @@ private:
         return true;
     }
 
-    // The window's picture, which the device has just put in its default framebuffer, as
-    // top-down XRGB8888 rows (blue, green, red, unused in memory). The device's own framebuffer
-    // binding is kept.
-    void ReadFrame(std::uint8_t* pixels) const {
-        GLint bound = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        for (std::uint32_t row = 0; row < frame_.height; ++row) {
-            // OpenGL's first row is the bottom one.
-            glReadPixels(0, static_cast<GLint>(frame_.height - 1 - row), static_cast<GLsizei>(frame_.width), 1, GL_BGRA, GL_UNSIGNED_BYTE,
-                         pixels + Stride() * row);
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
-    }
+    void ReadFrame(std::uint8_t* pixels) const { window::ReadDefaultFramebuffer(pixels, frame_.width, frame_.height, Stride()); }
 
     wl_shm* shm_ = nullptr;
     std::unique_ptr<window::Window> offscreen_;
