@@ -10,7 +10,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
 #include "support/colour_samples.h"
 
@@ -22,7 +21,6 @@ using namespace std::chrono_literals;
 constexpr const char* kSocket = "lumoraplay-shell";
 constexpr const char* kHelper = "lumoraplay-test-helper@lumoraplay.org";
 constexpr auto kStartLimit = 60s;
-constexpr auto kStopLimit = 5s;
 
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -150,18 +148,7 @@ bool GnomeShell::WaitUntilUp() {
 
 void GnomeShell::Stop() {
     if (shell_ <= 0) return;
-    kill(-shell_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
-    while (waitpid(shell_, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(-shell_, SIGKILL);
-            waitpid(shell_, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    // Whatever it started goes with it.
-    kill(-shell_, SIGKILL);
+    StopProcessGroup(shell_);
     shell_ = -1;
 }
 

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "support/colour_samples.h"
 
@@ -65,17 +64,7 @@ PlasmaDesktop::PlasmaDesktop(const PlasmaTools& tools) {
 }
 
 PlasmaDesktop::~PlasmaDesktop() {
-    if (group_ <= 0) return;
-    kill(-group_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline && kill(-group_, 0) == 0) {
-        while (waitpid(-group_, nullptr, WNOHANG) > 0) {
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    kill(-group_, SIGKILL);
-    while (waitpid(-group_, nullptr, 0) > 0) {
-    }
+    if (group_ > 0) StopProcessGroup(group_);
 }
 
 Environment PlasmaDesktop::ForPrograms() const {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 namespace test_support {
 namespace {
@@ -114,6 +115,21 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 }
 
 Environment Headless() { return {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}; }
+
+void StopProcessGroup(pid_t leader, std::chrono::milliseconds grace) {
+    kill(-leader, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (waitpid(leader, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-leader, SIGKILL);
+            waitpid(leader, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Whatever it started goes with it.
+    kill(-leader, SIGKILL);
+}
 
 ProgramResult RunLumoraplay(const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
     return RunProgram(LUMORAPLAY_BINARY, arguments, Headless(), limit);

@@ -51,6 +51,11 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const Environment& environment = {},
                          std::chrono::milliseconds limit = std::chrono::seconds(60));
 
+// Ends a server the test started in a process group of its own, led by our child `leader`: the
+// group is asked to end (SIGTERM), the leader given `grace` to do so, then whatever is left of the
+// group is killed and the leader reaped.
+void StopProcessGroup(pid_t leader, std::chrono::milliseconds grace = std::chrono::seconds(5));
+
 // The headless, silent environment the player's end-to-end tests run in.
 Environment Headless();
 

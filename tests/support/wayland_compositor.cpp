@@ -14,7 +14,6 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "support/colour_samples.h"
 
@@ -25,7 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kWestonSocket = "lumoraplay-weston";
 constexpr auto kStartLimit = 30s;
-constexpr auto kStopLimit = 5s;
 
 struct Account {
     uid_t uid = 0;
@@ -175,18 +173,7 @@ std::string WaylandCompositor::LogTail() const {
 
 void WaylandCompositor::Kill() {
     if (compositor_ <= 0) return;
-    kill(-compositor_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
-    while (waitpid(compositor_, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(-compositor_, SIGKILL);
-            waitpid(compositor_, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    // Whatever it started goes with it.
-    kill(-compositor_, SIGKILL);
+    StopProcessGroup(compositor_);
     compositor_ = -1;
 }
 
