@@ -101,7 +101,7 @@ void MonitorsPane::Refresh() {
     assign_->setEnabled(!picture_->Current().isEmpty());
 }
 
-void MonitorsPane::Assign(const QString& monitor, const QString& scene, const QString& playlist) {
+void MonitorsPane::Assign(QString monitor, const QString& scene, const QString& playlist) {
     if (monitor.isEmpty()) return;
     if (scene.isEmpty() && playlist.isEmpty()) {
         draft_.outputs.erase(monitor.toStdString());
@@ -113,7 +113,7 @@ void MonitorsPane::Assign(const QString& monitor, const QString& scene, const QS
     emit Edited();
 }
 
-void MonitorsPane::ChooseFor(const QString& monitor, const QPoint& globalPosition) {
+void MonitorsPane::ChooseFor(QString monitor, const QPoint& globalPosition) {
     if (monitor.isEmpty()) return;
     QMenu menu(this);
     menu.setAccessibleName("What " + monitor + " shows");

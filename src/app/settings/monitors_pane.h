@@ -23,9 +23,10 @@ public:
     // Shows the draft again (after it was replaced or edited elsewhere).
     void Refresh();
     // Gives `monitor` a scene, a playlist, or (both empty) no rule of its own.
-    void Assign(const QString& monitor, const QString& scene, const QString& playlist);
+    // `monitor` is taken by value: the name given may be a tile's, which the refresh replaces.
+    void Assign(QString monitor, const QString& scene, const QString& playlist);
     // The menu of what a monitor can show; and of the monitors a scene can go on.
-    void ChooseFor(const QString& monitor, const QPoint& globalPosition);
+    void ChooseFor(QString monitor, const QPoint& globalPosition);  // by value, as Assign
     void ChooseMonitorFor(const QString& scene, const QPoint& globalPosition);
     // The monitors to show: the daemon's, the window system's others, the config's others, "*".
     QStringList MonitorNames() const;

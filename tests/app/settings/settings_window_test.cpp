@@ -223,7 +223,8 @@ private slots:
         window_->Gallery()->SetFolders({folder_.filePath("scenes"), missing});
         QTRY_COMPARE(window_->Gallery()->FolderList()->count(), 2);
         QTRY_COMPARE(window_->Gallery()->FolderList()->item(1)->text(), missing + " — no such folder");
-        QCOMPARE(window_->GalleryModel()->rowCount(), 4);
+        // The folders are listed in turn: the missing one may be told before the scenes are back.
+        QTRY_COMPARE_WITH_TIMEOUT(window_->GalleryModel()->rowCount(), 4, kWait);
         QVERIFY(AllLoaded());
         window_->Gallery()->SetFolders({folder_.filePath("scenes")});
         QTRY_COMPARE(window_->GalleryModel()->rowCount(), 4);
