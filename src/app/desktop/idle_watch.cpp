@@ -1,6 +1,7 @@
 #include "app/desktop/idle_watch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +26,9 @@ constexpr const char* kMprisPrefix = "org.mpris.MediaPlayer2.";
 constexpr const char* kOwnMprisName = "org.mpris.MediaPlayer2.lumoraplay";
 constexpr const char* kMprisPath = "/org/mpris/MediaPlayer2";
 constexpr int kMostRoundsATurn = 4;
+// The reads are made between two frames: a service that has not answered by then (hung, or still
+// being started) counts as saying nothing, and is read again at its next change.
+constexpr std::chrono::milliseconds kReadTimeout{500};
 
 std::string ChangesOf(const std::string& service, const std::string& path) {
     return "type='signal',sender='" + service + "',path='" + path +
@@ -106,6 +110,7 @@ void IdleWatch::StartSystem(const IdleRules& rules) {
         return;
     }
     Connection& bus = *system_;
+    bus.SetCallTimeout(kReadTimeout);
     if (rules.onBattery != BatteryRule::Ignore) {
         Source& source = AddSource(true, [](IdleWatch& watch) {
             watch.state_.onBattery = ReadProperty<bool>(*watch.system_, kUPower, "OnBattery", "b").value_or(false);
@@ -163,6 +168,7 @@ void IdleWatch::StartSession(const IdleRules& rules) {
         return;
     }
     Connection& bus = *session_;
+    bus.SetCallTimeout(kReadTimeout);
     if (rules.pauseWhenLocked) {
         os::bus::Error ignored;  // no screensaver service: nothing blanks through it
         std::optional<Message> reply = bus.Call(kScreenSaver, "GetActive", {}, ignored);

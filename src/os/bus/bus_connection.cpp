@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <systemd/sd-bus.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace os::bus {
@@ -88,6 +89,10 @@ int Connection::Fd() const { return sd_bus_get_fd(bus_); }
 short Connection::Events() const {
     const int events = sd_bus_get_events(bus_);
     return static_cast<short>(events > 0 ? events : POLLIN);
+}
+
+void Connection::SetCallTimeout(std::chrono::milliseconds timeout) {
+    sd_bus_set_method_call_timeout(bus_, static_cast<std::uint64_t>(std::chrono::microseconds(timeout).count()));
 }
 
 bool Connection::Dispatch(std::string& error) {

@@ -4,8 +4,9 @@
 //
 //   A service polls Fd() for Events() and calls Dispatch() when it is ready: Dispatch handles
 //   every message that has arrived and returns without waiting. A client's Call waits for its
-//   reply, up to the bus's call timeout (25 s).
+//   reply, up to the connection's call timeout (sd-bus's 25 s unless SetCallTimeout says less).
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ public:
     int Fd() const;
     // The poll events Fd waits for: POLLIN, and POLLOUT while messages wait to be sent.
     short Events() const;
+    // How long a Call or Property waits for its reply before it fails.
+    void SetCallTimeout(std::chrono::milliseconds timeout);
     // Handles every message that has arrived; false (with the reason) when the bus is gone.
     bool Dispatch(std::string& error);
 

@@ -329,6 +329,28 @@ TEST_F(IdleRulesRender, MusicFadesUnderAnotherPlayer) {
     EXPECT_TRUE(silent()) << "--mute";
 }
 
+// A media player that owns its name but never answers holds up no frame for long: its reads give
+// up within a fraction of a second and the wallpaper draws on.
+TEST_F(IdleRulesRender, APlayerThatNeverAnswersHoldsNothingUp) {
+    const std::string name = "org.mpris.MediaPlayer2.hung";
+    const RunningProgram hung("/usr/bin/python3",
+                              {"-c", "import dbus, sys, time\n"
+                                     "bus = dbus.bus.BusConnection(sys.argv[1])\n"
+                                     "bus.request_name(sys.argv[2])\n"
+                                     "time.sleep(600)\n",
+                               session_.Address(), name});
+    const auto owned = [&] {
+        const ProgramResult result = RunProgram("/usr/bin/gdbus", {"call", "--address", session_.Address(), "-d", "org.freedesktop.DBus", "-o",
+                                                                   "/org/freedesktop/DBus", "-m", "org.freedesktop.DBus.NameHasOwner", name});
+        return result.out.find("true") != std::string::npos;
+    };
+    ASSERT_TRUE(PollUntilTrue(owned)) << "the silent player did not take its name";
+    Start({}, ForPlayer({{"SDL_AUDIODRIVER", "dummy"}}));  // with sound, so that other players are read
+    // sd-bus's own timeout would hold the first frame for 25 s.
+    EXPECT_TRUE(PollUntilTrue([&] { return LastDrawnFrames(log_).frames > 0; }, {.deadline = std::chrono::seconds(10)}))
+        << LogText(log_);
+}
+
 // Without the services, or without a system bus at all, each rule that cannot hold is said once
 // and the wallpaper draws on; UPower started later is followed from then on.
 TEST_F(IdleRulesRender, MissingServicesLeaveTheirRulesOff) {
