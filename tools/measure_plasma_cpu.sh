@@ -28,8 +28,6 @@ source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 source "$(dirname "${BASH_SOURCE[0]}")/measure_support.sh"
 
-ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
-
 # "PERCENT PERCENT ..." for the processes given, over `seconds`.
 measure() {
     local before=() pid

@@ -33,9 +33,6 @@ document=()
 
 source "$(dirname "${BASH_SOURCE[0]}")/measure_support.sh"
 
-# The processor time the process has used, in clock ticks (user and system time).
-ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
-
 # The last frame count the wallpaper's --verbose gave.
 frames() { { grep -o '^lumoraplay: [0-9]* frames' "$work/wallpaper.log" || true; } | tail -n 1 | awk '{print $2}'; }
 
@@ -48,17 +45,6 @@ measure() {
     awk -v t0="$before_ticks" -v t1="$(ticks "$1")" -v f0="${before_frames:-0}" -v f1="$(frames)" \
         -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
         'BEGIN { printf "%.1f %.1f\n", 100 * (t1 - t0) / hz / s, (f1 - f0) / s }'
-}
-
-start_x11() {
-    screen=1920x1080
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-    pids+=($!)
-    wait_for grep -q . "$work/display"
-    export DISPLAY=":$(head -n 1 "$work/display")" WAYLAND_DISPLAY=
-    openbox --sm-disable >/dev/null 2>&1 &
-    pids+=($!)
-    wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
 
 # sway refuses to run as root: then it runs as lumoraplay-test, which owns its runtime directory.

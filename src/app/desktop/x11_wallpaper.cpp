@@ -88,6 +88,12 @@ bool ChooseSurfaces(const WallpaperOptions& options, const XDesktop& desktop, st
 }
 
 // One player drawing one surface.
+// What --verbose says below render scale 1: who scales a view's frames up to its window.
+std::string UpscaleText(const os::window::Window& window) {
+    const bool byServer = window.FrameWidth() != window.DrawableWidth() || window.FrameHeight() != window.DrawableHeight();
+    return byServer ? "frames scaled up by the X server" : "frames scaled up by the player (the X server cannot)";
+}
+
 struct View : WallpaperView {
     Surface surface;
     NativeWindow xWindow = 0;  // the window's X id
@@ -168,6 +174,9 @@ private:
         view->output = surface.monitor;
         view->player = std::make_unique<Player>(SettingsFor(*view, views_.empty()));
         if (!StartView(*view, document, shelf_, options_.verbose, err_)) return false;
+        if (options_.verbose && options_.renderScale < kLargestRenderScale) {
+            err_ << "lumoraplay: monitor " << platform::ShownText(surface.monitor) << ": " << UpscaleText(*view->window) << '\n';
+        }
         if (surface.existing == 0 && options_.screensaver) desktop_->MakeScreensaver(view->xWindow);
         if (surface.existing == 0 && !options_.screensaver) desktop_->MakeBackground(view->xWindow);
         view->player->ShowWindow();

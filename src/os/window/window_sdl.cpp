@@ -3,6 +3,7 @@
 // Our headers first: SDL_syswm.h brings Xlib's macros (None, Always), which would rewrite them.
 #include "os/window/window.h"
 #include "os/window/x11_window.h"
+#include "os/window/x_render_upscaler.h"
 #include "platform/text/shown_text.h"
 
 #include <SDL.h>
@@ -47,6 +48,7 @@ public:
         : window_(window), context_(context), headless_(headless), foreign_(foreign) {}
 
     ~SdlWindow() override {
+        upscaler_.reset();  // its picture of the window goes before the window
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
     }
@@ -94,7 +96,32 @@ public:
 
     std::uint32_t DrawableWidth() const override { return DrawableSize().first; }
     std::uint32_t DrawableHeight() const override { return DrawableSize().second; }
-    void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
+    std::uint32_t FrameWidth() const override { return frame_ ? frame_->first : DrawableWidth(); }
+    std::uint32_t FrameHeight() const override { return frame_ ? frame_->second : DrawableHeight(); }
+
+    void SwapBuffers() override {
+        if (!frame_) {
+            SDL_GL_SwapWindow(window_);
+            return;
+        }
+        const auto [width, height] = DrawableSize();
+        upscaler_->Show(width, height);
+    }
+
+    // Where the X server may scale frames up, smaller ones are stretched over the window by it.
+    bool ScaleFramesUpFrom(std::uint32_t width, std::uint32_t height) override {
+        const auto [drawableWidth, drawableHeight] = DrawableSize();
+        frame_.reset();
+        if (width == drawableWidth && height == drawableHeight) return true;
+        if (!xServerScales_ || width == 0 || height == 0 || width > drawableWidth || height > drawableHeight) return false;
+        if (!upscaler_) upscaler_ = MakeXRenderUpscaler(window_);
+        if (!upscaler_ || !upscaler_->SetFrameSize(width, height)) return false;
+        frame_ = {width, height};
+        return true;
+    }
+
+    // Lets the X server scale smaller frames up (ScaleFramesUpFrom).
+    void LetXServerScale() { xServerScales_ = true; }
 
     // The X window id, or 0 on another window system.
     std::uint64_t XId() const {
@@ -135,6 +162,10 @@ private:
     bool foreign_;  // an existing X window we only draw into
     // An existing window's size once its owner changed it: SDL is not told.
     std::optional<std::pair<std::uint32_t, std::uint32_t>> foreignSize_;
+    bool xServerScales_ = false;
+    std::unique_ptr<FrameUpscaler> upscaler_;  // made for the first smaller frame
+    // The frames' size while the X server scales them up; none while they are the drawable's.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_;
 };
 
 void RequestContext() {
@@ -262,6 +293,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
 X11Window CreateX11Window(const WindowSettings& settings, std::string& error) {
     std::unique_ptr<SdlWindow> window = CreateSdlWindow(settings, error);
     const std::uint64_t id = window ? window->XId() : 0;
+    if (id != 0) window->LetXServerScale();
     return {std::move(window), id};
 }
 

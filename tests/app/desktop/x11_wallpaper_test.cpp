@@ -254,6 +254,25 @@ TEST_F(WallpaperRender, FollowsTheMonitorsAsTheyChange) {
     EXPECT_EQ(player_->Wait(20s).status, 0);
 }
 
+// At render scale 0.5 each monitor's smaller frame is stretched over its window by the X server:
+// the picture fills both monitors, and again once one of them changes size.
+TEST_F(WallpaperRender, AtHalfRenderScaleTheXServerScalesTheFramesUp) {
+    TwoMonitors();
+    Start({"--verbose", "--render-scale", "0.5"});
+    ASSERT_TRUE(WaitForGeometries({{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
+    EXPECT_TRUE(WaitForQuadrants("root", {{0, 0, kHalf, XServer::kScreenHeight}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
+    ASSERT_TRUE(client_.SetMonitor("left", 0, 0, 800, 600, true));
+    ASSERT_TRUE(WaitForGeometries({{0, 0, 800, 600}, {kHalf, 0, kHalf, XServer::kScreenHeight}}));
+    EXPECT_TRUE(WaitForQuadrants("root", {{0, 0, 800, 600}}));
+    player_->Signal(SIGTERM);
+    const ProgramResult ended = player_->Wait(10s);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    for (const char* monitor : {"left", "right"}) {
+        const std::string said = std::string("monitor ") + monitor + ": frames scaled up by the X server";
+        EXPECT_NE(ended.err.find(said), std::string::npos) << ended.err;
+    }
+}
+
 // The first monitor's window plays the music. When that monitor goes, the music plays on with the
 // window that stays, without a break (the disk driver's output goes on growing, loud), instead of
 // stopping with the window it played in.
