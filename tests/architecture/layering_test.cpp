@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "architecture/layering.h"
+#include "support/build_paths.h"
 #include "support/temporary_directory.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "support/gnome_shell.h"
+#include "support/build_paths.h"
 
 #include <fcntl.h>
 #include <signal.h>

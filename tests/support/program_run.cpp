@@ -1,4 +1,5 @@
 #include "support/program_run.h"
+#include "support/build_paths.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -22,6 +22,7 @@
 #include "platform/image/image_decoder.h"
 #include "platform/mesh/x_mesh_loader.h"
 #include "platform/resources/resource_pack.h"
+#include "support/build_paths.h"
 
 using platform::MeshData;
 using platform::MeshVertex;

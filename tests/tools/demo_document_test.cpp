@@ -10,6 +10,7 @@
 #include "app/commands/build_command.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
+#include "support/build_paths.h"
 
 namespace {
 

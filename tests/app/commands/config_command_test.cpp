@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/build_paths.h"
 #include "support/program_run.h"
 #include "support/temporary_directory.h"
 
@@ -36,7 +37,7 @@ ProgramResult RunConfig(const std::vector<std::string>& arguments, const Environ
 TEST(ConfigCommand, TheExampleIsTheShippedFileAndChecksCleanNamingTheDocumentsItLacks) {
     const ProgramResult example = RunConfig({"--example"});
     EXPECT_EQ(example.status, 0) << example.err;
-    EXPECT_EQ(example.out, ReadText(LUMORAPLAY_SOURCE_DIR "/share/lumoraplay/config.example.toml"));
+    EXPECT_EQ(example.out, ReadText(std::string(LUMORAPLAY_SOURCE_DIR) + "/share/lumoraplay/config.example.toml"));
 
     TemporaryDirectory home;
     const std::string file = home / "example.toml";

@@ -12,6 +12,7 @@
 #include "os/frame_share/frame_channel.h"
 #include "os/frame_share/frame_ring.h"
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/colour_samples.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"

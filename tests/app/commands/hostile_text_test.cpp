@@ -13,6 +13,7 @@
 #include "app/player/startup_failure.h"
 #include "document/archive_writer.h"
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
 #include "support/temporary_directory.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "support/build_paths.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
 #include "support/test_files.h"

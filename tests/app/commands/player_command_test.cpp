@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "sample_scene.h"
+#include "support/build_paths.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
 #include "support/test_files.h"

@@ -14,6 +14,7 @@
 #include "app/commands/build_command.h"
 #include "app/commands/export_command.h"
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/document_builder.h"
 #include "support/effect_scenes.h"
 #include "support/scene_fixtures.h"

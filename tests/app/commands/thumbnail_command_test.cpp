@@ -19,6 +19,7 @@
 
 #include "platform/files/file_io.h"
 #include "platform/image/image_decoder.h"
+#include "support/build_paths.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"

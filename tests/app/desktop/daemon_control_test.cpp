@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/colour_samples.h"
 #include "support/disk_audio.h"
 #include "support/frame_log.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/colour_samples.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"

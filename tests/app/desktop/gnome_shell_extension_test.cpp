@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/colour_samples.h"
 #include "support/gnome_shell.h"
 #include "support/program_run.h"

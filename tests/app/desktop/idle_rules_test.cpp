@@ -15,6 +15,7 @@
 #include "app/desktop/idle_policy.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
+#include "support/build_paths.h"
 #include "support/bus_mock.h"
 #include "support/program_run.h"
 #include "support/disk_audio.h"

@@ -16,6 +16,7 @@
 
 #include "os/frame_share/frame_ring.h"
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/colour_samples.h"
 #include "support/plasma_desktop.h"
 #include "support/render_command_run.h"
@@ -74,7 +75,7 @@ bool FramesAdvance(pid_t pid) {
 class DesktopPlasmaWallpaper : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-#if !defined(LUMORAPLAY_KWIN_SCREENSHOT)
+#if !defined(LUMORAPLAY_PLASMA)
         skipReason_ = "the Plasma wallpaper is not built (LUMORAPLAY_PLASMA=OFF)";
 #elif defined(LUMORAPLAY_SANITIZED)
         skipReason_ = "plasmashell cannot load the sanitized build's QML module";

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/files/file_io.h"
+#include "support/build_paths.h"
 #include "support/colour_samples.h"
 #include "support/frame_log.h"
 #include "support/program_run.h"

@@ -20,6 +20,7 @@
 
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
+#include "support/build_paths.h"
 #include "support/disk_audio.h"
 #include "support/case_name.h"
 #include "support/colour_samples.h"

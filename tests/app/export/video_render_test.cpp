@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "sample_scene.h"
+#include "support/build_paths.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/render_command_run.h"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/build_paths.h"
 #include "support/disk_audio.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"

@@ -6,6 +6,7 @@
 #include "document/guid.h"
 #include "platform/files/file_io.h"
 #include "platform/image/picture_writer.h"
+#include "support/build_paths.h"
 #include "support/program_run.h"
 #include "support/scene_fixtures.h"
 #include "support/temporary_directory.h"

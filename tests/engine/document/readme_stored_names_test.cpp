@@ -22,6 +22,7 @@
 #include "scene/audio_item.h"
 #include "scene/slide.h"
 #include "scene/slide_show.h"
+#include "support/build_paths.h"
 #include "support/test_items.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "params/resource_link.h"
 #include "platform/gfx/device.h"
 #include "platform/resources/resource_library.h"
+#include "support/build_paths.h"
 #include "support/scene_fixtures.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/resources/resource_library.h"
 #include "platform/resources/resource_pack.h"
 #include "engine/platform/gfx/gl_device_fixture.h"
+#include "support/build_paths.h"
 #include "support/temporary_directory.h"
 #include "scene/scene_document.h"
 #include "support/document_builder.h"

@@ -19,6 +19,7 @@
 
 #include "app/desktop/daemon/control_bus_names.h"
 #include "app/desktop/daemon/control_service.h"
+#include "support/build_paths.h"
 #include "support/program_run.h"
 #include "support/session_bus.h"
 #include "support/temporary_directory.h"

@@ -23,6 +23,7 @@
 #include "engine/generators/sprites/sprite_render_scene.h"
 #include "platform/files/file_io.h"
 #include "scene/scene_document.h"
+#include "support/build_paths.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/math/matrix4.h"
+#include "support/build_paths.h"
 
 namespace effect_test {
 

@@ -12,6 +12,7 @@
 #include "platform/image/image_sniffer.h"
 #include "platform/resources/resource_pack.h"
 #include "scene/scene_document.h"
+#include "support/build_paths.h"
 
 namespace image_test {
 
