@@ -250,6 +250,10 @@ TEST_F(DesktopGnomeShell, ShowsTheConfiguredScenesMovingOutOfEveryWindowList) {
     for (const char* monitor : GnomeShell::kMonitors) EXPECT_NE(status.out.find(monitor), std::string::npos) << status.out << status.err;
 }
 
+// How long a player's window may take to show in the shell: on two busy cores, with the shell
+// and the renderer drawing in software beside it, its first frame has taken over half a minute.
+constexpr auto kClientWindowWait = 90s;
+
 TEST_F(DesktopGnomeShell, ANormalWindowStaysAboveAndAFullScreenOneHidesTheScene) {
     RunningProgram window(LUMORAPLAY_BINARY, {"play", (files_->Path() / "cyan.scene").string(), "--window", "200x150", "--silent"},
                           shell_->ForPrograms());
@@ -274,7 +278,7 @@ TEST_F(DesktopGnomeShell, ANormalWindowStaysAboveAndAFullScreenOneHidesTheScene)
         if (seen.screen.Empty()) return false;
         const Rgb scene = ColourAt(seen.screen, kSamples[3]);
         return Near(ColourAt(seen.screen, seen.middle), kCyan) && (Near(scene, rendered_[3]) || Near(scene, kYellow));
-    }, {.interval = 50ms});
+    }, {.deadline = kClientWindowWait, .interval = 50ms});
     EXPECT_TRUE(above) << "the window's middle (" << above.last.middle.x << "," << above.last.middle.y << ") and the samples showed "
                        << Described(above.last.screen);
     window.Signal(SIGTERM);
@@ -287,7 +291,8 @@ TEST_F(DesktopGnomeShell, ANormalWindowStaysAboveAndAFullScreenOneHidesTheScene)
     const pid_t renderer = RendererPid();
     RunningProgram fullScreen(LUMORAPLAY_BINARY, {"play", (files_->Path() / "cyan.scene").string(), "--fullscreen", "--silent"},
                               shell_->ForPrograms());
-    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == R"("[false,true]")"; })) << shell_->Eval(clonesShown).value_or("");
+    EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == R"("[false,true]")"; }, {.deadline = kClientWindowWait}))
+        << shell_->Eval(clonesShown).value_or("");
     fullScreen.Signal(SIGTERM);
     fullScreen.Wait(10s);
     EXPECT_TRUE(PollUntilTrue([&] { return shell_->Eval(clonesShown) == R"("[true,true]")"; })) << "the scene does not come back";
