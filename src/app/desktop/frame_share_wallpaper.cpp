@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/player/startup_failure.h"
+#include "os/desktop/connection_wait.h"
 #include "os/frame_share/frame_channel.h"
 #include "os/frame_share/frame_share_window.h"
 
@@ -81,10 +82,7 @@ public:
     }
 
     void Wait(std::chrono::milliseconds timeout, std::span<pollfd> alsoWatched) override {
-        std::vector<pollfd> fds(alsoWatched.begin(), alsoWatched.end());
-        fds.push_back({.fd = request_.channel, .events = POLLIN, .revents = 0});
-        const int ready = poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
-        for (std::size_t i = 0; i < alsoWatched.size(); ++i) alsoWatched[i].revents = ready > 0 ? fds[i].revents : 0;
+        os::desktop::WaitForEither(request_.channel, timeout, alsoWatched);
     }
 
     std::vector<WallpaperView*> Views() override { return {view_.get()}; }
